@@ -1,0 +1,78 @@
+#include "console/platform/exit_path.h"
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+
+#include "console/platform/runtime_error.h"
+#include "console/platform/services.h"
+
+namespace platform {
+namespace {
+
+struct ExitPathState {
+    std::array<std::atomic<ExitHook>, ExitStageCount> hooks{};
+    std::atomic<bool> exiting{false};
+};
+
+ExitPathState exitPath;
+
+bool StageRuns(ExitStage stage, ExitReason reason) {
+    switch (stage) {
+    case ExitStage::Ticks:
+        return reason != ExitReason::Crash;
+    case ExitStage::SaveFiles:
+        return reason == ExitReason::Signal;
+    case ExitStage::Keying:
+    case ExitStage::Terminal:
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void SetExitHook(ExitStage stage, ExitHook hook) {
+    exitPath.hooks[static_cast<std::size_t>(stage)].store(hook);
+}
+
+void RunExitStage(ExitStage stage, ExitReason reason) {
+    if (!StageRuns(stage, reason)) {
+        return;
+    }
+    if (ExitHook hook = exitPath.hooks[static_cast<std::size_t>(stage)].load()) {
+        hook(reason);
+    }
+}
+
+void ExitProgram(int exitCode, ExitReason reason) {
+    // A failure inside a hook (say the disk fills while the log is written on SIGTERM) comes
+    // back here: the key is already up, so only the terminal is left to restore.
+    if (exitPath.exiting.exchange(true)) {
+        RunExitStage(ExitStage::Keying, reason);
+        RunExitStage(ExitStage::Terminal, reason);
+    } else {
+        RunExitStage(ExitStage::Keying, reason);
+        RunExitStage(ExitStage::Ticks, reason);
+        RunExitStage(ExitStage::SaveFiles, reason);
+        RunExitStage(ExitStage::Terminal, reason);
+    }
+    if (reason == ExitReason::RuntimeError) {
+        services.program->ReportRuntimeError(exitCode);
+    }
+    services.program->Terminate(exitCode);
+    std::abort(); // Terminate does not return
+}
+
+void ResetExitPath() {
+    for (auto& hook : exitPath.hooks) {
+        hook.store(nullptr);
+    }
+    exitPath.exiting.store(false);
+}
+
+void RunError(RuntimeErrorCode code) { RunError(static_cast<int>(code)); }
+
+void RunError(int code) { ExitProgram(code, ExitReason::RuntimeError); }
+
+} // namespace platform

@@ -1,0 +1,35 @@
+#include "console/platform/keyboard.h"
+
+#include "console/platform/services.h"
+
+namespace platform {
+namespace {
+
+struct KeyboardState {
+    bool scanPending = false;
+    std::uint8_t pendingScan = 0;
+};
+
+KeyboardState keyboardState;
+
+} // namespace
+
+bool KeyPressed() { return keyboardState.scanPending || services.keyboard->KeyWaiting(); }
+
+std::uint8_t ReadKey() {
+    if (keyboardState.scanPending) {
+        keyboardState.scanPending = false;
+        return keyboardState.pendingScan;
+    }
+    const KeyCode key = services.keyboard->WaitKey();
+    if (IsExtendedKey(key)) {
+        keyboardState.scanPending = true;
+        keyboardState.pendingScan = ScanCodeOf(key);
+        return 0;
+    }
+    return static_cast<std::uint8_t>(key);
+}
+
+void ResetKeyboardState() { keyboardState = KeyboardState{}; }
+
+} // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// The keyboard as the PC gives it: a key is waiting or not; reading a key gives its
+// character, or 0 and then on the next read the scan code of an extended key.
+
+#include <cstdint>
+
+#include "shared/key_code.h"
+
+namespace platform {
+
+class Keyboard {
+public:
+    virtual ~Keyboard() = default;
+    // True when a key can be read without waiting; removes nothing.
+    virtual bool KeyWaiting() = 0;
+    // Waits for the next key and removes it.
+    virtual KeyCode WaitKey() = 0;
+};
+
+// Over the installed keyboard, with the PC's split of an extended key into 0 and scan code.
+bool KeyPressed();
+std::uint8_t ReadKey();
+// Drops a scan code left pending by ReadKey; part of resetting the keyboard between tests.
+void ResetKeyboardState();
+
+} // namespace platform

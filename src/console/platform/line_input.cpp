@@ -1,0 +1,69 @@
+#include "console/platform/line_input.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/platform/keyboard.h"
+#include "console/platform/number_text.h"
+#include "console/platform/text_output.h"
+
+namespace platform {
+namespace {
+
+void EraseLastEcho() {
+    WriteChar('\b');
+    WriteChar(' ');
+    WriteChar('\b');
+}
+
+} // namespace
+
+std::size_t ReadLineInput(char* buffer, std::size_t capacity) {
+    char line[MaxLineInput];
+    std::size_t length = 0;
+    for (;;) {
+        const std::uint8_t c = ReadKey();
+        if (c == 0) {
+            ReadKey(); // an extended key's scan code: ignored
+            continue;
+        }
+        if (c == KeyEnter) {
+            EndLine();
+            break;
+        }
+        if (c == KeyBackspace) {
+            if (length > 0) {
+                --length;
+                EraseLastEcho();
+            }
+            continue;
+        }
+        if (c == KeyEsc) {
+            while (length > 0) {
+                --length;
+                EraseLastEcho();
+            }
+            continue;
+        }
+        if (c >= ' ' && length < MaxLineInput) {
+            line[length++] = static_cast<char>(c);
+            WriteChar(static_cast<char>(c));
+        }
+    }
+    const std::size_t n = std::min(length, capacity);
+    std::memcpy(buffer, line, n);
+    return n;
+}
+
+std::optional<std::int64_t> ReadLineNumber() {
+    char line[MaxLineInput];
+    const std::string_view text(line, ReadLineInput(line, MaxLineInput));
+    const std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::size_t end = text.find(' ', start);
+    return ParseInteger(text.substr(start, end == std::string_view::npos ? end : end - start));
+}
+
+} // namespace platform

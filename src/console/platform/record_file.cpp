@@ -1,0 +1,141 @@
+#include "console/platform/record_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console/platform/file_commit.h"
+#include "console/platform/runtime_error.h"
+#include "console/platform/services.h"
+
+namespace platform {
+
+RecordFile::~RecordFile() {
+    if (fd_ < 0) {
+        return;
+    }
+    if (created_) {
+        AbandonTemporary(fd_, tempName_);
+    } else {
+        close(fd_);
+    }
+}
+
+void RecordFile::Open(std::string_view name, std::size_t recordSize) {
+    if (fd_ >= 0) {
+        Close();
+    }
+    fd_ = OpenExisting(name, O_RDWR, finalName_);
+    created_ = false;
+    recordSize_ = recordSize;
+    position_ = 0;
+}
+
+void RecordFile::Create(std::string_view name, std::size_t recordSize) {
+    if (fd_ >= 0) {
+        Close();
+    }
+    fd_ = CreateTemporaryFor(name, finalName_, tempName_);
+    created_ = true;
+    recordSize_ = recordSize;
+    position_ = 0;
+}
+
+std::uint32_t RecordFile::RecordCount() {
+    if (fd_ < 0) {
+        RunError(RuntimeErrorCode::FileNotOpen);
+    }
+    struct stat info{};
+    if (fstat(fd_, &info) != 0) {
+        FileFailure(FileOperation::Read, errno);
+    }
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(info.st_size) / recordSize_);
+}
+
+void RecordFile::Seek(std::uint32_t record) {
+    if (fd_ < 0) {
+        RunError(RuntimeErrorCode::FileNotOpen);
+    }
+    const int fault = services.files->TakeFault(FileOperation::Seek);
+    if (fault != 0) {
+        FileFailure(FileOperation::Seek, fault);
+    }
+    if (record > RecordCount()) {
+        RunError(RuntimeErrorCode::DiskReadError);
+    }
+    position_ = record;
+}
+
+void RecordFile::Read(void* record) {
+    if (fd_ < 0) {
+        RunError(RuntimeErrorCode::FileNotOpen);
+    }
+    int fault = services.files->TakeFault(FileOperation::Read);
+    if (fault == 0) {
+        const auto offset = static_cast<off_t>(static_cast<std::uint64_t>(position_) * recordSize_);
+        ssize_t n;
+        do {
+            n = pread(fd_, record, recordSize_, offset);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            fault = errno;
+        } else if (static_cast<std::size_t>(n) != recordSize_) {
+            RunError(RuntimeErrorCode::DiskReadError);
+        }
+    }
+    if (fault != 0) {
+        FileFailure(FileOperation::Read, fault);
+    }
+    ++position_;
+}
+
+void RecordFile::Write(const void* record) {
+    if (fd_ < 0) {
+        RunError(RuntimeErrorCode::FileNotOpen);
+    }
+    int fault = services.files->TakeFault(FileOperation::Write);
+    if (fault == 0) {
+        const auto offset = static_cast<off_t>(static_cast<std::uint64_t>(position_) * recordSize_);
+        const auto* bytes = static_cast<const char*>(record);
+        std::size_t done = 0;
+        while (done < recordSize_) {
+            const ssize_t n =
+                pwrite(fd_, bytes + done, recordSize_ - done, offset + static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                fault = n < 0 ? errno : ENOSPC;
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    if (fault != 0) {
+        const int fd = fd_;
+        fd_ = -1;
+        if (created_) {
+            AbandonTemporary(fd, tempName_);
+        } else {
+            close(fd);
+        }
+        FileFailure(FileOperation::Write, fault);
+    }
+    ++position_;
+}
+
+void RecordFile::Close() {
+    if (fd_ < 0) {
+        RunError(RuntimeErrorCode::FileNotOpen);
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (created_) {
+        CommitTemporary(fd, finalName_, tempName_);
+    } else {
+        SyncAndClose(fd);
+    }
+}
+
+} // namespace platform

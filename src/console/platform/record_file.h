@@ -1,0 +1,44 @@
+#pragma once
+// Files of fixed-size records, counted from 0. Open reads and updates a file in place, and
+// Close syncs what was written, so a record is on disk when Close returns. Create writes a
+// new file through a temporary file that Close syncs and renames over the old one. Every
+// failure is a run-time error.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "console/platform/files.h"
+
+namespace platform {
+
+class RecordFile {
+public:
+    RecordFile() = default;
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+    ~RecordFile();
+
+    void Open(std::string_view name, std::size_t recordSize);   // error 2 when missing
+    void Create(std::string_view name, std::size_t recordSize);
+
+    bool IsOpen() const { return fd_ >= 0; }
+    // Whole records in the file; a shorter tail is not counted.
+    std::uint32_t RecordCount();
+    // Positions at a record; at most one past the last.
+    void Seek(std::uint32_t record);
+    // Reads the record at the position; run-time error 100 past the end.
+    void Read(void* record);
+    void Write(const void* record);
+    void Close();
+
+private:
+    int fd_ = -1;
+    bool created_ = false;
+    std::size_t recordSize_ = 0;
+    std::uint32_t position_ = 0;
+    FileName finalName_;
+    FileName tempName_;
+};
+
+} // namespace platform

@@ -1,0 +1,9 @@
+#include "console/platform/services.h"
+
+namespace platform {
+
+Services services;
+
+void InstallServices(const Services& installed) { services = installed; }
+
+} // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+// The PC speaker: a tone at a frequency, silence, and a delay. Implementations are called
+// from the timer thread and from the foreground and must be safe for both.
+
+#include <cstdint>
+
+namespace platform {
+
+class Speaker {
+public:
+    virtual ~Speaker() = default;
+    virtual void ToneOn(std::uint16_t toneHz) = 0;
+    virtual void ToneOff() = 0;
+};
+
+// Tone on at toneHz. The speaker timer's divisor is 1193181 / toneHz, which does not fit
+// its 16 bits at 18 Hz or less: such a frequency leaves the speaker as it was.
+void Sound(unsigned toneHz);
+void NoSound();
+void Delay(unsigned delayMs);
+// 300 Hz for 500 ms, then silence: the program's warning tone.
+void Beep();
+
+} // namespace platform

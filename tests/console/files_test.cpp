@@ -1,0 +1,171 @@
+#include <cerrno>
+#include <gtest/gtest.h>
+
+#include "console/platform/exit_path.h"
+#include "console/platform/files.h"
+#include "console/platform/record_file.h"
+#include "console/platform/text_file.h"
+#include "support/platform_fixture.h"
+
+using namespace platform;
+using platform::test::ProgramExit;
+
+using FilesTest = PlatformTest;
+
+namespace {
+
+// Runs an operation that must end the program and returns the exit code.
+template <typename F> int ExitCodeOf(F&& operation) {
+    try {
+        operation();
+    } catch (const ProgramExit& exit) {
+        return exit.exitCode;
+    }
+    ADD_FAILURE() << "the operation did not end the program";
+    return -1;
+}
+
+} // namespace
+
+TEST_F(FilesTest, CreatedFilesGetUpperCaseNamesAndAreFoundInAnyCase) {
+    TextFile file;
+    file.Create("test.par");
+    file.WriteLine("SP9ABC");
+    file.Close();
+    EXPECT_EQ(pc.files.Names(), std::vector<std::string>{"TEST.PAR"});
+    EXPECT_EQ(pc.files.ReadFile("TEST.PAR"), "SP9ABC\r\n");
+
+    pc.files.WriteFile("lower.log", "x");
+    EXPECT_TRUE(FileExists("LOWER.LOG"));
+    EXPECT_TRUE(FileExists("Lower.Log"));
+    // Rewriting keeps the existing name instead of making a second file.
+    TextFile again;
+    again.Create("LOWER.LOG");
+    again.Write("y");
+    again.Close();
+    EXPECT_EQ(pc.files.ReadFile("lower.log"), "y");
+    EXPECT_FALSE(pc.files.Exists("LOWER.LOG"));
+}
+
+TEST_F(FilesTest, ReadingLinesCutsToTheCapacityAndAcceptsEveryLineEnd) {
+    pc.files.WriteFile("A.TXT", "first line\r\nsecond\nthird\rlast\x1Aignored");
+    TextFile file;
+    file.OpenRead("a.txt");
+    char line[5];
+    EXPECT_EQ(std::string_view(line, file.ReadLine(line, 5)), "first");
+    LenStr<10> text;
+    file.ReadLine(text);
+    EXPECT_EQ(text, "second");
+    file.ReadLine(text);
+    EXPECT_EQ(text, "third");
+    EXPECT_FALSE(file.Eof());
+    file.ReadLine(text);
+    EXPECT_EQ(text, "last");
+    EXPECT_TRUE(file.Eof());
+    file.Close();
+}
+
+TEST_F(FilesTest, NumberLinesSkipLineEndsAndTheRestOfTheirLine) {
+    pc.files.WriteFile("N.TXT", "  744 rest\r\n\r\n-12\r\n$FF\r\nxyz\r\n");
+    TextFile file;
+    file.OpenRead("N.TXT");
+    EXPECT_EQ(file.ReadNumberLine(), 744);
+    EXPECT_EQ(file.ReadNumberLine(), -12);
+    EXPECT_EQ(file.ReadNumberLine(), 255);
+    EXPECT_EQ(ExitCodeOf([&] { file.ReadNumberLine(); }), 106);
+    EXPECT_EQ(pc.program.RuntimeErrorMessage(), "Runtime error 106");
+}
+
+TEST_F(FilesTest, RecordsAreWrittenInPlaceAndReadBack) {
+    RecordFile file;
+    file.Create("LOG.LOG", 4);
+    file.Write("AAAA");
+    file.Write("BBBB");
+    file.Close();
+    file.Open("log.log", 4);
+    file.Seek(1);
+    file.Write("CCCC");
+    EXPECT_EQ(file.RecordCount(), 2U);
+    file.Seek(0);
+    char record[4];
+    file.Read(record);
+    EXPECT_EQ(std::string_view(record, 4), "AAAA");
+    file.Close();
+    EXPECT_EQ(pc.files.ReadFile("LOG.LOG"), "AAAACCCC");
+}
+
+TEST_F(FilesTest, AShortTailIsNotARecord) {
+    pc.files.WriteFile("T.LOG", "AAAABB");
+    RecordFile file;
+    file.Open("T.LOG", 4);
+    EXPECT_EQ(file.RecordCount(), 1U);
+    file.Close();
+}
+
+TEST_F(FilesTest, FailuresEndTheProgramWithTheirRuntimeError) {
+    struct Row {
+        const char* name;
+        FileOperation operation;
+        int error;
+        int expected;
+    };
+    const Row rows[] = {
+        {"write on a full disk", FileOperation::Write, ENOSPC, 101},
+        {"sync fails", FileOperation::Sync, EIO, 101},
+        {"rename refused", FileOperation::Rename, EACCES, 5},
+        {"create refused", FileOperation::Create, EACCES, 5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        pc.files.WriteFile("KEEP.PAR", "old\r\n");
+        pc.files.FailNext(row.operation, row.error);
+        EXPECT_EQ(ExitCodeOf([] {
+                      TextFile file;
+                      file.Create("KEEP.PAR");
+                      file.WriteLine("new");
+                      file.Close();
+                  }),
+                  row.expected);
+        // The old file is whole and no temporary file is left behind.
+        EXPECT_EQ(pc.files.ReadFile("KEEP.PAR"), "old\r\n");
+        EXPECT_EQ(pc.files.Names(), std::vector<std::string>{"KEEP.PAR"});
+        ResetExitPath();
+    }
+}
+
+TEST_F(FilesTest, OpeningAMissingFileIsError2AndReadingPastTheEndIs100) {
+    EXPECT_EQ(ExitCodeOf([] {
+                  TextFile file;
+                  file.OpenRead("NONE.TXT");
+              }),
+              2);
+    ResetExitPath();
+    pc.files.WriteFile("R.LOG", "AAAA");
+    EXPECT_EQ(ExitCodeOf([] {
+                  RecordFile file;
+                  file.Open("R.LOG", 4);
+                  char record[4];
+                  file.Read(record);
+                  file.Read(record);
+              }),
+              100);
+}
+
+TEST_F(FilesTest, DirectorySearchMatchesPatternsWithoutRegardToCase) {
+    pc.files.WriteFile("ALPHA.PAR", "");
+    pc.files.WriteFile("beta.par", "");
+    pc.files.WriteFile("GAMMA.LOG", "");
+    DirectorySearch search;
+    DirectoryEntry entry;
+    std::vector<std::string> found;
+    for (bool more = search.First("*.PAR", AttributeArchive, entry); more;
+         more = search.Next(entry)) {
+        found.emplace_back(entry.name.View());
+        EXPECT_EQ(entry.attributes & AttributeArchive, AttributeArchive);
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{"ALPHA.PAR", "beta.par"}));
+    EXPECT_TRUE(MatchesPattern("TEST.SET", "*.set"));
+    EXPECT_TRUE(MatchesPattern("AB.C", "A?.*"));
+    EXPECT_FALSE(MatchesPattern("ABC.PARX", "*.PAR"));
+    EXPECT_GT(FreeDiskBytes(), 0);
+}
