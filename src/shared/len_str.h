@@ -21,10 +21,15 @@ template <std::size_t N> struct LenStr {
 
     constexpr LenStr() = default;
     constexpr LenStr(std::string_view text) { Assign(text); } // NOLINT: implicit like a Pascal string
+    constexpr LenStr(const char* text) { Assign(std::string_view(text)); } // NOLINT: as above
     template <std::size_t M> constexpr LenStr(const LenStr<M>& other) { Assign(other.View()); }
 
     constexpr LenStr& operator=(std::string_view text) {
         Assign(text);
+        return *this;
+    }
+    constexpr LenStr& operator=(const char* text) {
+        Assign(std::string_view(text));
         return *this;
     }
     template <std::size_t M> constexpr LenStr& operator=(const LenStr<M>& other) {
@@ -105,6 +110,9 @@ template <std::size_t N> struct LenStr {
         return a.View() == b.View();
     }
     friend constexpr bool operator==(const LenStr& a, std::string_view b) { return a.View() == b; }
+    friend constexpr bool operator==(const LenStr& a, const char* b) {
+        return a.View() == std::string_view(b);
+    }
 };
 
 // The length is clamped on every read, so an oversized length byte never reaches a reader.

@@ -5,6 +5,7 @@
 
 #include "console/platform/test/screen_reader.h"
 #include "console/platform/test/test_platform.h"
+#include "support/len_str_printer.h"
 
 class PlatformTest : public ::testing::Test {
 protected:

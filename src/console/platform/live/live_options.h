@@ -1,0 +1,31 @@
+#pragma once
+// The command line of the live program: options for the ports and the side-tone, and the
+// remaining (positional) arguments, which the program sees as its arguments.
+
+#include <string>
+#include <vector>
+
+namespace platform::live {
+
+// What a port of the map stands for: a device path, "record:FILE", "none", or unset (the
+// default map found on the system).
+struct PortMapping {
+    bool set = false;
+    std::string target;
+};
+
+struct LiveOptions {
+    PortMapping com[4]; // --com1 .. --com4
+    PortMapping lpt[3]; // --lpt1 .. --lpt3
+    std::string tone = "auto"; // --tone auto|audio|pcspkr|wav:FILE|none
+    bool listPorts = false;    // --list-ports
+    bool keyTest = false;      // --key-test
+    bool help = false;         // --help
+    bool version = false;      // --version
+    std::vector<std::string> positional;
+};
+
+// Parses argv; false with a message in error for an unknown option or a missing value.
+bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, std::string& error);
+
+} // namespace platform::live

@@ -1,0 +1,23 @@
+#include "core/program_reset.h"
+
+#include "core/contest_params.h"
+#include "core/log_table.h"
+#include "core/program_state.h"
+#include "keyer/cw_buffers.h"
+#include "keyer/keying_driver.h"
+#include "keyer/morse_engine.h"
+#include "scoring/locator.h"
+#include "scoring/multipliers.h"
+#include "scoring/statistics.h"
+
+void ResetProgram() {
+    ResetProgramState();
+    ResetContestParams();
+    ResetLogTable();
+    ResetMorseEngine();
+    ResetKeyingDriver();
+    ResetCwBuffers();
+    ResetLocatorState();
+    ResetMultipliers();
+    ResetStatistics();
+}
