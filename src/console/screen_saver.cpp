@@ -1,5 +1,7 @@
 #include "console/screen_saver.h"
 
+#include <algorithm>
+
 #include "console/platform/clock.h"
 #include "console/platform/keyboard.h"
 #include "console/platform/memory.h"

@@ -106,6 +106,18 @@ TEST_F(WindowStackTest, CoveredWindowsWearASingleFrameAndPopGivesEverythingBack)
     EXPECT_EQ(pc.memory.BytesInUse(), heapBefore);
 }
 
+TEST_F(WindowStackTest, PopGivesBackTheWholeRectangleWhateverWindowIsLeft) {
+    PaintPattern();
+    const PageImage before = TakePage();
+    PushWindow(10, 5, 40, 12, " X ", 14, 15);
+    SetWindow(12, 7, 20, 8); // a part of the interior
+    ClearWindow();
+    PopWindow();
+    EXPECT_EQ(TakePage(), before);
+    EXPECT_EQ(CurrentWindow(), (WindowRect{}));
+    EXPECT_EQ(pc.memory.BytesInUse(), 0U);
+}
+
 TEST_F(WindowStackTest, PopAndFrameOnAnEmptyStackDoNothing) {
     SetWindow(4, 4, 20, 10);
     GoTo(3, 3);
