@@ -7,16 +7,25 @@
 
 #include "shared/len_str.h"
 
+// The element operations run at tick level; StopSending and KeyUp with the ticks held off.
 struct KeyingDriver {
     void (*KeyDot)() = nullptr;
     void (*KeyDash)() = nullptr;
     void (*StopSending)() = nullptr;
+    // The key up (the element being keyed ends), nothing else.
+    void (*KeyUp)() = nullptr;
 };
 
 extern const KeyingDriver ComDriver;
 extern const KeyingDriver LptDriver;
-// The selected driver, or null before a port is identified.
+// The engine's stand-in while no port is selected: it counts the elements with the same
+// timing and sounds the side-tone, and keys nothing (practice without a transmitter).
+extern const KeyingDriver NullDriver;
+// The selected driver, or null before a port is identified. Changed together with
+// keyingRegister, with the ticks held off.
 extern const KeyingDriver* selectedDriver;
+// The selected driver, or the NullDriver.
+const KeyingDriver& ActiveDriver();
 
 extern std::uint8_t comCount;
 extern std::uint8_t lptCount;
@@ -35,7 +44,10 @@ void ReleaseForLpt();
 // The foreground's stop: the selected driver's StopSending with the ticks held off, or the
 // same resets when no driver is selected.
 void StopSending();
+// The same for a caller that already holds the ticks off.
+void StopSendingHeld();
 // The command DZW with what follows it.
 void SideToneCommand(std::string_view digits);
 
+// No ports, no driver, and the exit hook of the keying stage registered.
 void ResetKeyingDriver();

@@ -32,6 +32,18 @@ extern LenStr<4> typeAhead;
 extern bool typeAheadOn;
 extern LenStr<3> serialText;
 
+// The call editor's changes of the type-ahead, each with the ticks held off: a character
+// appended (cut to 4), the last one removed, and the whole emptied.
+void AddTypeAhead(char character);
+void DropLastTypeAhead();
+void ClearTypeAhead();
+
+// The working time as the foreground reads and sets it, with the ticks held off (the clock
+// routine counts it), and the switch of its counting.
+std::int32_t ReadWorkTicks();
+void SetWorkTicks(std::int32_t ticks);
+void SetWorkClock(bool on);
+
 // Foreground access to the send queue; each holds the ticks off for its change.
 void AppendToSendQueue(std::string_view text);
 void ReplaceSendQueue(std::string_view text);
@@ -39,10 +51,18 @@ void EmptySendQueue();
 bool SendQueueEmpty();
 char SendQueueLastChar(); // '\0' when empty
 
-// Recomputes the keyer timing for a speed; from the foreground it also discards waiting keys.
+// Recomputes the keyer timing for a speed, with the ticks held off, and discards the keys
+// waiting; call it from the foreground only. A speed of 0 changes nothing: the previous
+// timing stays.
 void SetSpeed(std::uint8_t speedWpm);
-// The timing for a speed without touching the keyboard (start-up defaults, the tick routines).
+// The timing for a speed without touching the keyboard or the tick lock (start-up defaults,
+// the tick routines, or a caller that holds the ticks off). 0 changes nothing.
 void ComputeTiming(std::uint8_t speedWpm);
+
+// For the keying drivers, at tick level: one tick of the element at the head of the queue
+// counted towards its length; true when the element is over (elementTicks back to 0, the
+// next step taken).
+bool AdvanceElement(std::uint16_t lengthTicks);
 
 std::uint8_t FindFreeVector();
 void InstallKeyer();
@@ -52,5 +72,7 @@ void TickHandler();
 void MorseDispatcher();
 void ClockTickHandler();
 
-// The keyer's start values (the defaults of start-up).
+// The keyer's start values (the defaults of start-up): settings and timing, the engine's
+// counters, an empty queue, the CQ and working-time state, and engineVector from
+// FindFreeVector. Forgets an installation (the vectors are not touched).
 void ResetMorseEngine();

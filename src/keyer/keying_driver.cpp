@@ -1,0 +1,423 @@
+#include "keyer/keying_driver.h"
+
+#include "console/platform/exit_path.h"
+#include "console/platform/number_text.h"
+#include "console/platform/ports.h"
+#include "console/platform/services.h"
+#include "console/platform/speaker.h"
+#include "console/platform/timer.h"
+#include "keyer/keyer_display.h"
+#include "keyer/keyer_settings.h"
+#include "keyer/morse_engine.h"
+
+std::uint8_t comCount = 0;
+std::uint8_t lptCount = 0;
+std::uint16_t ComBases[5] = {};
+std::uint16_t LptBases[5] = {};
+LenStr<4> portName;
+const KeyingDriver* selectedDriver = nullptr;
+
+namespace {
+
+// Register bits (bit n has the mask 2 to the power n).
+constexpr int DtrBit = 0, RtsBit = 1, Out2Bit = 3;
+constexpr int StrobeBit = 0, AutoFeedBit = 1, SelectInBit = 3;
+
+constexpr std::uint16_t EquipmentByte = 0x11;
+constexpr std::uint16_t SerialRegisterOffset = 4;
+constexpr std::uint16_t ParallelRegisterOffset = 2;
+constexpr std::size_t ReasonSize = 96;
+
+constexpr std::uint32_t Mask(int bit) { return std::uint32_t{1} << bit; }
+constexpr bool TestBit(std::uint32_t value, std::uint32_t mask) { return (value & mask) == mask; }
+constexpr std::uint32_t SetBitIn(std::uint32_t value, std::uint32_t mask) { return value | mask; }
+constexpr std::uint32_t ClearBitIn(std::uint32_t value, std::uint32_t mask) {
+    return value & ~mask;
+}
+
+// One bit of the keying register by read, modify and write; the other bits keep what was read.
+void SetRegisterBit(int bit) {
+    const std::uint16_t reg = keyerSettings.keyingRegister;
+    platform::PortOut(reg, static_cast<std::uint8_t>(SetBitIn(platform::PortIn(reg), Mask(bit))));
+}
+
+void ClearRegisterBit(int bit) {
+    const std::uint16_t reg = keyerSettings.keyingRegister;
+    platform::PortOut(reg,
+                      static_cast<std::uint8_t>(ClearBitIn(platform::PortIn(reg), Mask(bit))));
+}
+
+void ToneForElement() {
+    if (keyerSettings.toneOn) {
+        platform::Sound(keyerSettings.toneHz);
+    }
+}
+
+// The end of an element: a dot always silences the speaker; a dash only with the tone on.
+void ToneAfterElement(bool dash) {
+    if (!dash || keyerSettings.toneOn) {
+        platform::NoSound();
+    }
+}
+
+// The resets every StopSending shares, after its key-up writes.
+void StopResets() {
+    platform::NoSound();
+    morseEngine.elementTicks = 0;
+    morseEngine.elementStep = 0;
+    sendQueue = " ";
+    cqCounter = 0;
+    cqSuspended = true;
+}
+
+void ComElement(std::uint16_t lengthTicks, bool dash) {
+    SetRegisterBit(DtrBit);
+    ToneForElement();
+    if (AdvanceElement(lengthTicks)) {
+        ClearRegisterBit(DtrBit);
+        ToneAfterElement(dash);
+    }
+}
+
+void ComKeyDot() { ComElement(keyerTiming.dotTicks, false); }
+void ComKeyDash() { ComElement(keyerTiming.dashTicks, true); }
+void ComKeyUp() { ClearRegisterBit(DtrBit); }
+void ComStop() {
+    ComKeyUp();
+    StopResets();
+}
+
+void LptElement(std::uint16_t lengthTicks, bool dash) {
+    ClearRegisterBit(SelectInBit);
+    ToneForElement();
+    if (AdvanceElement(lengthTicks)) {
+        SetRegisterBit(SelectInBit);
+        ToneAfterElement(dash);
+    }
+}
+
+void LptKeyDot() { LptElement(keyerTiming.dotTicks, false); }
+void LptKeyDash() { LptElement(keyerTiming.dashTicks, true); }
+void LptKeyUp() { SetRegisterBit(SelectInBit); }
+void LptStop() {
+    LptKeyUp();
+    SetRegisterBit(StrobeBit);
+    StopResets();
+}
+
+void NullElement(std::uint16_t lengthTicks, bool dash) {
+    ToneForElement();
+    if (AdvanceElement(lengthTicks)) {
+        ToneAfterElement(dash);
+    }
+}
+
+void NullKeyDot() { NullElement(keyerTiming.dotTicks, false); }
+void NullKeyDash() { NullElement(keyerTiming.dashTicks, true); }
+void NullKeyUp() {}
+void NullStop() { StopResets(); }
+
+bool IsSerialRegister(std::uint16_t reg) {
+    for (int i = 1; i <= 4; ++i) {
+        if (ComBases[i] != 0 && static_cast<std::uint16_t>(reg - SerialRegisterOffset) == ComBases[i]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsParallelRegister(std::uint16_t reg) {
+    for (int i = 1; i <= 3; ++i) {
+        if (LptBases[i] != 0 &&
+            static_cast<std::uint16_t>(reg - ParallelRegisterOffset) == LptBases[i]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// With the ticks held off.
+void ReleaseForComHeld() {
+    // The parallel port's key is up with SELECT IN set (also with no driver on a parallel
+    // register, where clearing the bit would put the key down).
+    const bool parallel = selectedDriver == &LptDriver ||
+                          (selectedDriver == nullptr && IsParallelRegister(keyerSettings.keyingRegister));
+    if (parallel) {
+        SetRegisterBit(Out2Bit);
+    } else {
+        ClearRegisterBit(Out2Bit);
+    }
+    ClearRegisterBit(DtrBit);
+}
+
+void ReleaseForLptHeld() {
+    ClearRegisterBit(StrobeBit);
+    ClearRegisterBit(AutoFeedBit);
+}
+
+LenStr<4> PortNameOf(std::string_view kind, int number) {
+    LenStr<4> name = kind;
+    name.Append(static_cast<char>('0' + number));
+    return name;
+}
+
+// Opens the device of a keying register; on failure the message line says why.
+bool OpenDevice(std::uint16_t reg, std::string_view name) {
+    char reason[ReasonSize] = "";
+    if (platform::OpenKeyingDevice(reg, reason, sizeof reason)) {
+        return true;
+    }
+    LenStr<80> message = "  ";
+    message.Append(name);
+    message.Append(" not opened: ");
+    message.Append(std::string_view(reason));
+    ShowMessageLine(message.View(), 60);
+    return false;
+}
+
+// The two selections share their shape: the old port released and the new one taken in one
+// change seen from the ticks, so that no tick keys the old register after its release or
+// uses the new register with the old driver.
+void SelectPort(char digit, bool serial) {
+    const int number = digit - '0';
+    const int count = serial ? comCount : lptCount;
+    const bool exists = digit >= '1' && digit <= '4' && number <= count;
+    const LenStr<4> name = PortNameOf(serial ? "COM" : "LPT", exists ? number : 0);
+    std::uint16_t reg = 0;
+    bool opened = false;
+    if (exists) {
+        reg = static_cast<std::uint16_t>(serial ? ComBases[number] + SerialRegisterOffset
+                                                : LptBases[number] + ParallelRegisterOffset);
+        opened = OpenDevice(reg, name);
+    }
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        if (exists) {
+            // An element in progress ends on the old port before its lines are released:
+            // the release alone would leave a parallel key down.
+            ActiveDriver().KeyUp();
+        }
+        if (serial) {
+            ReleaseForComHeld();
+        } else {
+            ReleaseForLptHeld();
+        }
+        if (exists) {
+            keyerSettings.keyingRegister = reg;
+            selectedDriver = opened ? (serial ? &ComDriver : &LptDriver) : nullptr;
+            portName = opened ? name : LenStr<4>{};
+            if (opened && !serial) {
+                SetRegisterBit(StrobeBit);
+                SetRegisterBit(SelectInBit);
+            }
+        }
+    }
+    if (!exists) {
+        LenStr<40> message = serial ? "  No COM" : "  No LPT";
+        message.Append(digit);
+        message.Append("on this machine...");
+        ShowMessageLine(message.View());
+    } else if (opened) {
+        WritePanelField(19, 7, name.View());
+    }
+    ReturnToLogWindow();
+}
+
+// Up to 100 ms for the tick lock at exit: the tick holds it for microseconds, but an exit
+// from inside a held change (a programming error) must not hang with the key down.
+bool TakeTicksForExit() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (platform::tickLock.try_lock()) {
+            return true;
+        }
+        if (platform::services.clock != nullptr) {
+            platform::services.clock->SleepMicros(1000);
+        }
+    }
+    return false;
+}
+
+// The key up and the lines released on the keying register by one write each, without the
+// tick lock and without touching the engine: the atomics of the register shadows and the
+// device's own write are all it uses.
+void ReleaseWithoutLock() {
+    const std::uint16_t reg = keyerSettings.keyingRegister;
+    const std::uint32_t value = platform::PortIn(reg);
+    if (IsSerialRegister(reg)) {
+        platform::PortOut(reg, static_cast<std::uint8_t>(
+                                   ClearBitIn(value, Mask(DtrBit) | Mask(RtsBit) | Mask(Out2Bit))));
+    } else if (IsParallelRegister(reg)) {
+        platform::PortOut(reg, static_cast<std::uint8_t>(SetBitIn(
+                                   ClearBitIn(value, Mask(StrobeBit) | Mask(AutoFeedBit)),
+                                   Mask(SelectInBit))));
+    }
+}
+
+// The keying stage of every exit: the transmitter must never be left keyed.
+//
+// A crash runs this inside a signal handler, on whichever thread faulted, and that may be
+// the tick thread in the middle of a tick or the foreground inside a held change. Taking the
+// tick lock there could deadlock (the owner is the thread we interrupted) and is not
+// async-signal-safe, and try_lock would not help when the lock is held, which is exactly
+// the case that matters. So a crash takes no lock at all: it writes the key-up and released
+// lines straight into the register (the shadow is an atomic; the device write is one system
+// call) and then closes the devices, whose close drops the lines again. A tick that runs in
+// between can only key the register again until the device closes a moment later; the
+// engine's state is left alone, since its plain fields must not be written from a handler.
+void ReleaseKeyingAtExit(platform::ExitReason reason) {
+    if (reason == platform::ExitReason::Crash) {
+        ReleaseWithoutLock();
+        platform::CloseAllPortDevices(true);
+        return;
+    }
+    if (TakeTicksForExit()) {
+        StopSendingHeld();
+        ReleaseForComHeld();
+        ReleaseForLptHeld();
+        platform::tickLock.unlock();
+        RemoveKeyer();
+    } else {
+        ReleaseWithoutLock();
+    }
+    platform::CloseAllPortDevices(false);
+}
+
+void RegisterExitHook() {
+    platform::SetExitHook(platform::ExitStage::Keying, ReleaseKeyingAtExit);
+}
+
+} // namespace
+
+const KeyingDriver ComDriver{ComKeyDot, ComKeyDash, ComStop, ComKeyUp};
+const KeyingDriver LptDriver{LptKeyDot, LptKeyDash, LptStop, LptKeyUp};
+const KeyingDriver NullDriver{NullKeyDot, NullKeyDash, NullStop, NullKeyUp};
+
+const KeyingDriver& ActiveDriver() {
+    return selectedDriver != nullptr ? *selectedDriver : NullDriver;
+}
+
+void ReadPortTables() {
+    const std::uint8_t equipment = platform::BiosDataByte(EquipmentByte);
+    comCount = static_cast<std::uint8_t>((equipment >> 1) & 0x07);
+    if (comCount > 4) {
+        comCount = 4;
+    }
+    lptCount = static_cast<std::uint8_t>((equipment >> 6) & 0x03);
+    for (int i = 1; i <= 4; ++i) {
+        ComBases[i] = i <= comCount ? platform::BiosDataWord(static_cast<std::uint16_t>(2 * i - 2))
+                                    : std::uint16_t{0};
+        LptBases[i] = i <= lptCount ? platform::BiosDataWord(static_cast<std::uint16_t>(2 * i + 6))
+                                    : std::uint16_t{0};
+    }
+    RegisterExitHook();
+}
+
+LenStr<4> IdentifyPort() {
+    RegisterExitHook();
+    const std::uint16_t reg = keyerSettings.keyingRegister;
+    LenStr<4> name;
+    const KeyingDriver* driver = nullptr;
+    for (int i = 1; i <= comCount; ++i) {
+        if (static_cast<std::uint16_t>(reg - SerialRegisterOffset) == ComBases[i]) {
+            name = PortNameOf("COM", i);
+            driver = &ComDriver;
+        }
+    }
+    for (int i = 1; i <= lptCount; ++i) {
+        if (static_cast<std::uint16_t>(reg - ParallelRegisterOffset) == LptBases[i]) {
+            name = PortNameOf("LPT", i);
+            driver = &LptDriver;
+        }
+    }
+    if (driver != nullptr && !OpenDevice(reg, name)) {
+        driver = nullptr;
+        name.Clear();
+    }
+    platform::HoldTicks hold(platform::tickLock);
+    if (driver == &LptDriver) {
+        SetRegisterBit(StrobeBit);
+        SetRegisterBit(SelectInBit);
+    }
+    selectedDriver = driver;
+    portName = name;
+    return portName;
+}
+
+void SelectComPort(char digit) { SelectPort(digit, true); }
+
+void SelectLptPort(char digit) { SelectPort(digit, false); }
+
+void ToggleRts() {
+    if (!IsSerialRegister(keyerSettings.keyingRegister)) {
+        return;
+    }
+    bool nowOn = false;
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        nowOn = !TestBit(platform::PortIn(keyerSettings.keyingRegister), Mask(RtsBit));
+        if (nowOn) {
+            SetRegisterBit(RtsBit);
+        } else {
+            ClearRegisterBit(RtsBit);
+        }
+    }
+    WritePanelField(24, 7, nowOn ? "+12 V" : "0 V  ");
+}
+
+void ReleaseForCom() {
+    platform::HoldTicks hold(platform::tickLock);
+    ReleaseForComHeld();
+}
+
+void ReleaseForLpt() {
+    platform::HoldTicks hold(platform::tickLock);
+    ReleaseForLptHeld();
+}
+
+void StopSendingHeld() { ActiveDriver().StopSending(); }
+
+void StopSending() {
+    platform::HoldTicks hold(platform::tickLock);
+    StopSendingHeld();
+}
+
+void SideToneCommand(std::string_view digits) {
+    const std::optional<std::int64_t> value = platform::ParseInteger(digits.substr(0, 3));
+    bool toneOn = false;
+    std::uint16_t toneHz = 0;
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        keyerSettings.toneOn = !keyerSettings.toneOn;
+        if (value.has_value()) {
+            keyerSettings.toneHz = static_cast<std::uint16_t>(*value & 0xFFFF);
+        }
+        // A tone switched off in the middle of a dash would otherwise sound on: the dash
+        // silences the speaker at its end only while the tone is on.
+        if (!keyerSettings.toneOn) {
+            platform::NoSound();
+        }
+        toneOn = keyerSettings.toneOn;
+        toneHz = keyerSettings.toneHz;
+    }
+    LenStr<20> shown = "WYL.  ";
+    if (toneOn) {
+        shown = DecimalText(toneHz);
+        shown.Append(" Hz");
+    }
+    WritePanelField(46, 5, shown.View());
+}
+
+void ResetKeyingDriver() {
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        selectedDriver = nullptr;
+    }
+    comCount = 0;
+    lptCount = 0;
+    for (int i = 0; i < 5; ++i) {
+        ComBases[i] = 0;
+        LptBases[i] = 0;
+    }
+    portName.Clear();
+    RegisterExitHook();
+}

@@ -1,0 +1,373 @@
+#include "keyer/morse_engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "console/keys.h"
+#include "console/platform/interrupts.h"
+#include "console/platform/ports.h"
+#include "console/platform/text_page.h"
+#include "console/platform/timer.h"
+#include "console/text_utils.h"
+#include "core/clock_texts.h"
+#include "core/log_table.h"
+#include "keyer/cw_buffers.h"
+#include "keyer/keyer_settings.h"
+#include "keyer/keying_driver.h"
+#include "keyer/morse_code.h"
+#include "keyer/step_machine.h"
+
+KeyerSettings keyerSettings;
+KeyerTiming keyerTiming;
+MorseEngine morseEngine;
+LenStr<255> sendQueue;
+bool cqSuspended = false;
+std::int32_t cqCounter = 0;
+bool workClockOn = true;
+std::int32_t workTicks = 0;
+LenStr<4> typeAhead;
+bool typeAheadOn = false;
+LenStr<3> serialText;
+
+namespace {
+
+constexpr std::uint8_t TimerVector = 0x08;
+constexpr std::uint8_t ClockHookVector = 0x1C;
+constexpr std::uint16_t TimerPort = 0x40;
+constexpr std::uint16_t InterruptControllerPort = 0x20;
+constexpr std::uint8_t EndOfInterrupt = 0x20;
+constexpr std::int32_t TicksPerFirmwareTick = 11;
+constexpr std::uint8_t ClockRedrawDivider = 5;
+constexpr int ClockFirstCell = 70; // row 1, columns 71..78
+
+// What the installation saved, for the shutdown; written with the ticks held off.
+struct InstalledVectors {
+    bool installed = false;
+    platform::InterruptVector engine;
+    platform::InterruptVector clockHook;
+    platform::InterruptVector timer;
+};
+
+InstalledVectors installedVectors;
+
+// The text is put in front of the queue; what passes 255 characters is lost.
+void PutInFront(std::string_view text) {
+    LenStr<255> joined = text;
+    joined.Append(sendQueue.View());
+    sendQueue = joined;
+}
+
+void RemoveHead(std::size_t count = 1) {
+    sendQueue.Delete(1, count);
+    morseEngine.elementStep = 0;
+}
+
+// The first 4 characters; with cutNumbers on, '9' sent as 'N' and '0' as 'T'.
+LenStr<4> CutNumbersText(std::string_view text) {
+    LenStr<4> result = text.substr(0, 4);
+    if (keyerSettings.cutNumbers) {
+        for (std::size_t i = 1; i <= result.Length(); ++i) {
+            char& c = result.At(i);
+            c = c == '9' ? 'N' : (c == '0' ? 'T' : c);
+        }
+    }
+    return result;
+}
+
+// The line being edited, when the log has been allocated.
+const QsoRecord* CurrentRecord() {
+    if (logTable.current < 1 || logTable.current > MaxLogRecords) {
+        return nullptr;
+    }
+    return logTable.records[logTable.current];
+}
+
+void ExpandMacro(char mark) {
+    const QsoRecord* record = CurrentRecord();
+    switch (mark) {
+    case '1':
+        if (record != nullptr) {
+            PutInFront(record->call.View());
+        }
+        break;
+    case '2':
+        if (record != nullptr) {
+            PutInFront(CutNumbersText(record->rstSent.View()).View());
+        }
+        break;
+    case '3':
+        PutInFront(CutNumbersText(serialText.View()).View());
+        break;
+    default:
+        break;
+    }
+}
+
+std::uint8_t RaisedSpeed() {
+    return static_cast<std::uint8_t>(
+        std::min<unsigned>(255U, unsigned{keyerSettings.speedWpm} + keyerSettings.qrqStep));
+}
+
+void RunCharacterStep(std::string_view pattern) {
+    const KeyingDriver& driver = ActiveDriver();
+    switch (StepOf(pattern, morseEngine.elementStep)) {
+    case CharacterStep::Dot:
+        driver.KeyDot();
+        break;
+    case CharacterStep::Dash:
+        driver.KeyDash();
+        break;
+    case CharacterStep::ElementGap:
+        if (CountTick(morseEngine.elementTicks, keyerTiming.elementGapTicks)) {
+            ++morseEngine.elementStep;
+        }
+        break;
+    case CharacterStep::LetterGap:
+        if (CountTick(morseEngine.elementTicks, keyerTiming.letterGapTicks)) {
+            ++morseEngine.elementStep;
+        }
+        break;
+    case CharacterStep::Remove:
+        RemoveHead();
+        break;
+    }
+}
+
+void DrawScreenClock() {
+    const LenStr<8> text = ClockText();
+    for (std::size_t i = 0; i < text.Length(); ++i) {
+        platform::SetPageCharacter(ClockFirstCell + static_cast<int>(i),
+                                   static_cast<std::uint8_t>(text.At(i + 1)));
+    }
+}
+
+} // namespace
+
+void AppendToSendQueue(std::string_view text) {
+    platform::HoldTicks hold(platform::tickLock);
+    sendQueue.Append(text);
+}
+
+void ReplaceSendQueue(std::string_view text) {
+    platform::HoldTicks hold(platform::tickLock);
+    sendQueue = text;
+}
+
+void EmptySendQueue() {
+    platform::HoldTicks hold(platform::tickLock);
+    sendQueue.Clear();
+}
+
+bool SendQueueEmpty() {
+    platform::HoldTicks hold(platform::tickLock);
+    return sendQueue.Empty();
+}
+
+char SendQueueLastChar() {
+    platform::HoldTicks hold(platform::tickLock);
+    return sendQueue.Empty() ? '\0' : sendQueue.At(sendQueue.Length());
+}
+
+void AddTypeAhead(char character) {
+    platform::HoldTicks hold(platform::tickLock);
+    typeAhead.Append(character);
+}
+
+void DropLastTypeAhead() {
+    platform::HoldTicks hold(platform::tickLock);
+    typeAhead.Delete(typeAhead.Length());
+}
+
+void ClearTypeAhead() {
+    platform::HoldTicks hold(platform::tickLock);
+    typeAhead.Clear();
+}
+
+std::int32_t ReadWorkTicks() {
+    platform::HoldTicks hold(platform::tickLock);
+    return workTicks;
+}
+
+void SetWorkTicks(std::int32_t ticks) {
+    platform::HoldTicks hold(platform::tickLock);
+    workTicks = ticks;
+}
+
+void SetWorkClock(bool on) {
+    platform::HoldTicks hold(platform::tickLock);
+    workClockOn = on;
+}
+
+void ComputeTiming(std::uint8_t speedWpm) {
+    // A speed of 0 can only come from a configuration file; the keyer keeps its timing.
+    if (speedWpm == 0) {
+        return;
+    }
+    keyerTiming.dotTicks = static_cast<std::uint16_t>(300U / speedWpm);
+    keyerTiming.dashTicks = static_cast<std::uint16_t>(keyerSettings.dashFactor / speedWpm);
+    keyerTiming.elementGapTicks =
+        static_cast<std::uint16_t>(std::round(keyerSettings.spaceRatio * 200.0 / speedWpm));
+    keyerTiming.letterGapTicks = keyerTiming.dashTicks;
+}
+
+void SetSpeed(std::uint8_t speedWpm) {
+    if (speedWpm == 0) {
+        return;
+    }
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        ComputeTiming(speedWpm);
+    }
+    // An auto-repeated speed key must not run on.
+    FlushKeys();
+}
+
+bool AdvanceElement(std::uint16_t lengthTicks) {
+    if (!CountTick(morseEngine.elementTicks, lengthTicks)) {
+        return false;
+    }
+    ++morseEngine.elementStep;
+    return true;
+}
+
+std::uint8_t FindFreeVector() {
+    for (unsigned vector = 0xFF; vector >= 0x5A; --vector) {
+        if (platform::GetVector(static_cast<std::uint8_t>(vector)).farAddress == 0) {
+            return static_cast<std::uint8_t>(vector);
+        }
+    }
+    return 0xFD;
+}
+
+void InstallKeyer() {
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        if (installedVectors.installed) {
+            return;
+        }
+        // The engine's vector first, so that no tick can raise an empty vector.
+        installedVectors.engine = platform::GetVector(morseEngine.engineVector);
+        platform::InstallRoutine(morseEngine.engineVector, MorseDispatcher);
+        installedVectors.clockHook = platform::GetVector(ClockHookVector);
+        platform::InstallRoutine(ClockHookVector, ClockTickHandler);
+        installedVectors.timer = platform::GetVector(TimerVector);
+        platform::InstallRoutine(TimerVector, TickHandler);
+        installedVectors.installed = true;
+    }
+    // Divisor 1745h (5957), low byte first; the firmware's mode stays. Written without the
+    // tick lock: the timer takes the new rate on its own thread.
+    platform::PortOut(TimerPort, 0x45);
+    platform::PortOut(TimerPort, 0x17);
+}
+
+void RemoveKeyer() {
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        if (!installedVectors.installed) {
+            return;
+        }
+        platform::SetVector(TimerVector, installedVectors.timer);
+        platform::SetVector(ClockHookVector, installedVectors.clockHook);
+        platform::SetVector(morseEngine.engineVector, installedVectors.engine);
+        installedVectors.installed = false;
+    }
+    platform::PortOut(TimerPort, 0xFF);
+    platform::PortOut(TimerPort, 0xFF);
+}
+
+void TickHandler() {
+    ++morseEngine.tickDivider;
+    if (morseEngine.tickDivider >= TicksPerFirmwareTick) {
+        morseEngine.tickDivider = 0;
+        // The firmware's routine runs the clock hook and acknowledges the interrupt itself.
+        if (platform::InterruptRoutine firmware = installedVectors.timer.routine) {
+            firmware();
+            return;
+        }
+    } else {
+        platform::RaiseInterrupt(morseEngine.engineVector);
+    }
+    platform::PortOut(InterruptControllerPort, EndOfInterrupt);
+}
+
+void MorseDispatcher() {
+    if (sendQueue.Empty()) {
+        return;
+    }
+    const char character = UpperLatinChar(sendQueue.At(1));
+    const std::string_view pattern = MorsePattern(character);
+    if (character == ' ' || !pattern.empty()) {
+        RunCharacterStep(pattern);
+        return;
+    }
+    switch (character) {
+    case '+':
+        ComputeTiming(RaisedSpeed());
+        RemoveHead();
+        break;
+    case '-':
+        ComputeTiming(keyerSettings.speedWpm);
+        RemoveHead();
+        break;
+    case '#': {
+        RemoveHead();
+        PutInFront(typeAhead.View());
+        typeAhead.Clear();
+        break;
+    }
+    case '%': {
+        const char mark = sendQueue.Length() >= 2 ? sendQueue.At(2) : '\0';
+        RemoveHead(sendQueue.Length() >= 2 ? 2 : 1);
+        ExpandMacro(mark);
+        break;
+    }
+    case CqEndMark:
+        cqCounter = 0;
+        RemoveHead();
+        break;
+    default:
+        RemoveHead();
+        break;
+    }
+}
+
+void ClockTickHandler() {
+    ++morseEngine.clockDivider;
+    if (keyerSettings.cqAuto && !cqSuspended) {
+        ++cqCounter;
+    }
+    if (workClockOn) {
+        ++workTicks;
+    }
+    // Only with automatic CQ on: a counter left above the interval by a configuration loaded
+    // with it off must not start a transmission.
+    if (keyerSettings.cqAuto && cqCounter > keyerSettings.cqIntervalTicks && sendQueue.Empty() &&
+        !cqSuspended) {
+        morseEngine.elementTicks = 0;
+        morseEngine.elementStep = 0;
+        sendQueue = CwBuffers[1];
+        sendQueue.Append(CqEndMark);
+        cqSuspended = false;
+    }
+    if (morseEngine.clockDivider > ClockRedrawDivider) {
+        DrawScreenClock();
+        morseEngine.clockDivider = 0;
+    }
+}
+
+void ResetMorseEngine() {
+    platform::HoldTicks hold(platform::tickLock);
+    keyerSettings = KeyerSettings{};
+    ComputeTiming(keyerSettings.speedWpm);
+    morseEngine = MorseEngine{};
+    morseEngine.engineVector = FindFreeVector();
+    installedVectors = InstalledVectors{};
+    sendQueue.Clear();
+    cqSuspended = false;
+    cqCounter = 0;
+    workClockOn = true;
+    workTicks = 0;
+    typeAhead.Clear();
+    typeAheadOn = false;
+    serialText.Clear();
+}

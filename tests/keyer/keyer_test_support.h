@@ -1,0 +1,181 @@
+#pragma once
+// What the keyer's tests share: a fixture that starts the program's state afresh with a
+// small log in memory, the keying port of a test machine, the keyer installed on the test
+// timer, and the key traced engine tick by engine tick and decoded back to text.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "console/platform/ports.h"
+#include "console/platform/speaker.h"
+#include "console/platform/text_output.h"
+#include "console/window_stack.h"
+#include "core/log_table.h"
+#include "core/program_reset.h"
+#include "keyer/cw_buffers.h"
+#include "keyer/keyer_settings.h"
+#include "keyer/keying_driver.h"
+#include "keyer/morse_code.h"
+#include "keyer/morse_engine.h"
+#include "support/platform_fixture.h"
+
+namespace keyer_test {
+
+constexpr std::uint16_t Com1Register = 0x3FC;
+constexpr std::uint16_t Com2Register = 0x2FC;
+constexpr std::uint16_t Lpt1Register = 0x37A;
+constexpr std::uint16_t Lpt2Register = 0x27A;
+
+// Runs of the key: "D9 U31" is 9 engine ticks down, then 31 up.
+struct KeyRun {
+    bool down = false;
+    int ticks = 0;
+};
+
+class KeyerTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        ResetProgram();
+        ResetWindowStack();
+        records_.assign(40, QsoRecord{});
+        for (unsigned i = 1; i < records_.size(); ++i) {
+            records_[i].serial = SerialText(i);
+            logTable.records[i] = &records_[i];
+        }
+        logTable.capacity = static_cast<std::uint16_t>(records_.size() - 1);
+        logTable.current = 1;
+        logTable.newIndex = 1;
+        platform::SetWindow(2, 9, 60, 19);
+    }
+
+    void TearDown() override {
+        // The records are this fixture's, not the log store's: nobody may release them.
+        for (unsigned i = 0; i < records_.size(); ++i) {
+            logTable.records[i] = nullptr;
+        }
+        logTable.capacity = 0;
+        ResetWindowStack();
+    }
+
+    QsoRecord& Line(unsigned index) { return records_[index]; }
+
+    // A machine with these ports, the contest configured for the register, the port
+    // identified (so its driver is selected when the register belongs to a port).
+    LenStr<4> UsePort(int serialCount, int parallelCount, std::uint16_t keyingRegister) {
+        pc.MapPorts(serialCount, parallelCount);
+        ReadPortTables();
+        keyerSettings.keyingRegister = keyingRegister;
+        return IdentifyPort();
+    }
+
+    // The interrupt routines installed and the timer sped up, as at the end of start-up.
+    void Install() { InstallKeyer(); }
+
+    // True while the key is down: DTR set on a serial register, SELECT IN clear on a parallel
+    // one, and, with no driver, the side-tone sounding.
+    bool KeyDown() const {
+        const std::uint16_t reg = keyerSettings.keyingRegister;
+        if (selectedDriver == &ComDriver) {
+            return (platform::PortIn(reg) & 0x01) != 0;
+        }
+        if (selectedDriver == &LptDriver) {
+            return (platform::PortIn(reg) & 0x08) == 0;
+        }
+        return pc.speaker.CurrentToneHz() != 0;
+    }
+
+    // One engine tick: timer ticks until one has run the engine (the firmware's ticks are
+    // passed over). Needs the keyer installed.
+    void EngineTick() {
+        do {
+            pc.timer.Tick();
+        } while (morseEngine.tickDivider == 0);
+    }
+
+    void EngineTicks(int count) {
+        for (int i = 0; i < count; ++i) {
+            EngineTick();
+        }
+    }
+
+    // The key after each engine tick until the queue is empty (at most limit ticks).
+    std::vector<KeyRun> TraceUntilIdle(int limit = 20000) {
+        std::vector<KeyRun> runs;
+        for (int i = 0; i < limit && !sendQueue.Empty(); ++i) {
+            EngineTick();
+            const bool down = KeyDown();
+            if (runs.empty() || runs.back().down != down) {
+                runs.push_back({down, 0});
+            }
+            ++runs.back().ticks;
+        }
+        return runs;
+    }
+
+    static std::string RunsText(const std::vector<KeyRun>& runs) {
+        std::string text;
+        for (const KeyRun& run : runs) {
+            text += (text.empty() ? "" : " ") + std::string(run.down ? "D" : "U") +
+                    std::to_string(run.ticks);
+        }
+        return text;
+    }
+
+    std::string TraceText() { return RunsText(TraceUntilIdle()); }
+
+    // The text the key sent, decoded from the runs by their lengths against the timing in
+    // force: a key-down longer than a dot and a gap is a dash; a key-up of a letter gap ends
+    // a character, one longer than a letter gap and an element gap is a word space.
+    static std::string Decode(const std::vector<KeyRun>& runs, const KeyerTiming& timing) {
+        std::map<std::string, char> letters;
+        for (int c = 0; c < 256; ++c) {
+            const std::string_view pattern = MorsePattern(static_cast<char>(c));
+            if (!pattern.empty()) {
+                letters[std::string(pattern)] = static_cast<char>(c);
+            }
+        }
+        const int dashFrom = (timing.dotTicks + timing.dashTicks + 1) / 2;
+        const int letterFrom = (timing.elementGapTicks + 2 + timing.letterGapTicks + 3) / 2;
+        const int wordFrom = timing.letterGapTicks + 3 + (timing.elementGapTicks + 2) / 2;
+        std::string text;
+        std::string pattern;
+        auto flush = [&] {
+            if (!pattern.empty()) {
+                const auto found = letters.find(pattern);
+                text += found != letters.end() ? found->second : '*';
+                pattern.clear();
+            }
+        };
+        bool seenKey = false;
+        for (const KeyRun& run : runs) {
+            if (run.down) {
+                pattern += run.ticks >= dashFrom ? '-' : '.';
+                seenKey = true;
+            } else if (seenKey && run.ticks >= letterFrom) {
+                flush();
+                if (run.ticks >= wordFrom) {
+                    text += ' ';
+                }
+            }
+        }
+        flush();
+        while (!text.empty() && text.back() == ' ') {
+            text.pop_back();
+        }
+        return text;
+    }
+
+    // Sends what is queued and decodes it with the timing in force at the start.
+    std::string SentText() {
+        const KeyerTiming timing = keyerTiming;
+        return Decode(TraceUntilIdle(), timing);
+    }
+
+private:
+    std::vector<QsoRecord> records_;
+};
+
+} // namespace keyer_test
