@@ -43,21 +43,21 @@ protected:
         records_.assign(40, QsoRecord{});
         for (unsigned i = 1; i < records_.size(); ++i) {
             records_[i].serial = SerialText(i);
-            logTable.records[i] = &records_[i];
         }
-        logTable.capacity = static_cast<std::uint16_t>(records_.size() - 1);
-        logTable.current = 1;
-        logTable.newIndex = 1;
+        AttachRecords();
         platform::SetWindow(2, 9, 60, 19);
     }
 
     void TearDown() override {
-        // The records are this fixture's, not the log store's: nobody may release them.
-        for (unsigned i = 0; i < records_.size(); ++i) {
-            logTable.records[i] = nullptr;
-        }
-        logTable.capacity = 0;
+        DetachRecords();
         ResetWindowStack();
+    }
+
+    // The program's state afresh in the middle of a test, the fixture's log kept.
+    void Restart() {
+        DetachRecords();
+        ResetProgram();
+        AttachRecords();
     }
 
     QsoRecord& Line(unsigned index) { return records_[index]; }
@@ -175,6 +175,23 @@ protected:
     }
 
 private:
+    void AttachRecords() {
+        for (unsigned i = 1; i < records_.size(); ++i) {
+            logTable.records[i] = &records_[i];
+        }
+        logTable.capacity = static_cast<std::uint16_t>(records_.size() - 1);
+        logTable.current = 1;
+        logTable.newIndex = 1;
+    }
+
+    // The records are this fixture's, not the log store's: nobody may release them.
+    void DetachRecords() {
+        for (unsigned i = 0; i < records_.size(); ++i) {
+            logTable.records[i] = nullptr;
+        }
+        logTable.capacity = 0;
+    }
+
     std::vector<QsoRecord> records_;
 };
 
