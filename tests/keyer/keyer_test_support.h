@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -90,9 +92,11 @@ protected:
     // One engine tick: timer ticks until one has run the engine (the firmware's ticks are
     // passed over). Needs the keyer installed.
     void EngineTick() {
+        int guard = 0;
         do {
             pc.timer.Tick();
-        } while (morseEngine.tickDivider == 0);
+        } while (morseEngine.tickDivider == 0 && ++guard < 12);
+        ASSERT_LT(guard, 12) << "the keyer is not installed";
     }
 
     void EngineTicks(int count) {
@@ -101,11 +105,16 @@ protected:
         }
     }
 
-    // The key after each engine tick until the queue is empty (at most limit ticks).
-    std::vector<KeyRun> TraceUntilIdle(int limit = 20000) {
+    // The key after each engine tick until the queue is empty (at most limit ticks);
+    // afterTick runs after each tick, as the foreground would between two ticks.
+    std::vector<KeyRun> TraceUntilIdle(int limit = 20000,
+                                       const std::function<void()>& afterTick = {}) {
         std::vector<KeyRun> runs;
         for (int i = 0; i < limit && !sendQueue.Empty(); ++i) {
             EngineTick();
+            if (afterTick) {
+                afterTick();
+            }
             const bool down = KeyDown();
             if (runs.empty() || runs.back().down != down) {
                 runs.push_back({down, 0});
@@ -174,6 +183,30 @@ protected:
         return Decode(TraceUntilIdle(), timing);
     }
 
+    // The keys reach the program one at a time, each when it waits for a key and after the
+    // given engine ticks, as an operator types while the keyer sends; a FlushKeys in between
+    // finds nothing waiting. atKey sees the index of the key about to be read.
+    void FeedKeys(std::vector<KeyCode> keys, int engineTicksBefore,
+                  std::function<void(int)> atKey = {}) {
+        pendingKeys_.assign(keys.begin(), keys.end());
+        fedCount_ = 0;
+        pc.keyboard.SetBeforeKeyHook([this, engineTicksBefore, atKey] {
+            if (pc.keyboard.Remaining() > 0) {
+                return;
+            }
+            EngineTicks(engineTicksBefore);
+            if (atKey) {
+                atKey(fedCount_);
+            }
+            if (!pendingKeys_.empty()) {
+                pc.keyboard.Press(pendingKeys_.front());
+                pendingKeys_.pop_front();
+                ++fedCount_;
+            }
+        });
+    }
+    int KeysFed() const { return fedCount_; }
+
 private:
     void AttachRecords() {
         for (unsigned i = 1; i < records_.size(); ++i) {
@@ -193,6 +226,8 @@ private:
     }
 
     std::vector<QsoRecord> records_;
+    std::deque<KeyCode> pendingKeys_;
+    int fedCount_ = 0;
 };
 
 } // namespace keyer_test
