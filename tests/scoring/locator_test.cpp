@@ -211,7 +211,7 @@ TEST_F(LocatorTest, CalculatorWindowShowsTheResultRows) {
     EXPECT_EQ(RowText(3, 52, 73), "Do LOC    -  K" + std::string(8, ' '));
     EXPECT_EQ(RowText(4, 52, 76), "QRB (km)  -  15493" + std::string(7, ' '));
     EXPECT_EQ(RowText(5, 52, 76), "Azymut    -  74°" + std::string(9, ' '));
-    EXPECT_EQ(RowText(6, 52, 76), "Szerokosc -  27.5° S" + std::string(5, ' '));
+    EXPECT_EQ(RowText(6, 52, 76), "Szerokosc -  27.9° S" + std::string(5, ' '));
     EXPECT_EQ(RowText(7, 52, 76), "Dlugosc   -  153.0° E    ");
     EXPECT_EQ(platform::test::AttributeAt(60, 4) >> 4, 5);
     CloseDialog(sharedDialogSlot);

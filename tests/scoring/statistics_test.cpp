@@ -11,7 +11,13 @@ using platform::test::ScreenText;
 
 namespace {
 
-using StatisticsTest = ScoringTest;
+class StatisticsTest : public ScoringTest {
+protected:
+    void SetUp() override {
+        ScoringTest::SetUp();
+        workTicks = 0;
+    }
+};
 
 // The panel as text, rows 2..23 of columns 62..80.
 std::string Panel() { return ScreenText(2, 23, 62, 80); }
