@@ -26,6 +26,16 @@ std::vector<QsoRecord>& Store() {
     return store;
 }
 
+// The records belong to the benchmark, not to the program's heap: they are taken out of the
+// table before the program is reset, and the capacity stays 0 so nothing releases them.
+void ResetWithoutRecords() {
+    for (unsigned i = 1; i <= MaxLogRecords; ++i) {
+        logTable.records[i] = nullptr;
+    }
+    logTable.capacity = 0;
+    ResetProgram();
+}
+
 std::string CodeOf(unsigned n) {
     return {static_cast<char>('A' + n / 26 % 26), static_cast<char>('A' + n % 26)};
 }
@@ -33,7 +43,7 @@ std::string CodeOf(unsigned n) {
 // A full log: 80 counties in the table, Polish stations sending them, foreign stations with
 // serials, portable and maritime-mobile calls, and one contact in fifty a repeat.
 void FillHfLog() {
-    ResetProgram();
+    ResetWithoutRecords();
     for (unsigned n = 1; n <= 80; ++n) {
         SetCounty(static_cast<int>(n), CodeOf(n), "County");
     }
@@ -59,14 +69,13 @@ void FillHfLog() {
         r.SetPoints(1);
         logTable.records[i] = &r;
     }
-    logTable.capacity = MaxLogRecords;
     logTable.newIndex = static_cast<std::uint16_t>(Contacts);
     logTable.current = logTable.newIndex;
     programState.currentBand = 1;
 }
 
 void FillVhfLog() {
-    ResetProgram();
+    ResetWithoutRecords();
     contestParams.locator = "JO90AA";
     LocatorToLonLat("JO90AA", ownLon, ownLat);
     std::vector<QsoRecord>& store = Store();
@@ -85,7 +94,6 @@ void FillVhfLog() {
         r.mode = i % 3 == 0 ? "F" : "C";
         logTable.records[i] = &r;
     }
-    logTable.capacity = MaxLogRecords;
     logTable.newIndex = static_cast<std::uint16_t>(Contacts);
     logTable.current = logTable.newIndex;
     programState.currentBand = 3;

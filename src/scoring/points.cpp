@@ -190,7 +190,8 @@ void ScoreLoadedRecord(QsoRecord& record) {
 
 void RescoreLog() {
     ClearWorkedTable();
-    const unsigned last = std::min<unsigned>(logTable.newIndex, MaxLogRecords + 1) - 1;
+    const unsigned last =
+        logTable.newIndex > 0 ? std::min<unsigned>(logTable.newIndex - 1U, MaxLogRecords) : 0;
     PrepareDuplicateScan(static_cast<std::uint16_t>(last));
     for (unsigned j = 1; j <= last; ++j) {
         QsoRecord* record = logTable.records[j];

@@ -17,21 +17,27 @@
 class ScoringTest : public PlatformTest {
 protected:
     void SetUp() override {
+        ForgetRecords();
         ResetProgram();
         store_.assign(MaxLogRecords + 1, QsoRecord{});
         for (unsigned i = 1; i <= MaxLogRecords; ++i) {
             store_[i].serial = SerialText(i);
             logTable.records[i] = &store_[i];
         }
-        logTable.capacity = MaxLogRecords;
+        // The records belong to the test, not to the program's heap: a capacity of 0 keeps the
+        // log store from ever releasing them.
+        logTable.capacity = 0;
         logTable.current = 1;
         logTable.newIndex = 1;
         logTable.cursorRow = 1;
     }
-    void TearDown() override {
+    void TearDown() override { ForgetRecords(); }
+
+    static void ForgetRecords() {
         for (unsigned i = 1; i <= MaxLogRecords; ++i) {
             logTable.records[i] = nullptr;
         }
+        logTable.capacity = 0;
     }
 
     // Fills the new line as the entry loop does before scoring it.
