@@ -36,9 +36,13 @@ constexpr double NoDirection = 1e-6;
 
 constexpr char DegreeSign = static_cast<char>(248);
 
-bool InRange(char c, char first, char last) { return c >= first && c <= last; }
+bool InRange(char c, char first, char last) {
+    return c >= first && c <= last;
+}
 
-double Clamp1(double value) { return value > 1.0 ? 1.0 : (value < -1.0 ? -1.0 : value); }
+double Clamp1(double value) {
+    return value > 1.0 ? 1.0 : (value < -1.0 ? -1.0 : value);
+}
 
 // arctan(p / q) as the formulas write it, where |p| <= 1: the quotient is formed whenever it
 // is finite, which is every q of at least the smallest normal double. For a q of 0 (or
@@ -104,7 +108,8 @@ std::int16_t DistanceAzimuth(double ownLatitude, double targetLatitude, double o
     // on one meridian it is +-1 up to rounding, which the clamp takes to due north or south.
     double azimuth = 0;
     if (y >= NoDirection) {
-        const double numerator = std::sin(b) * std::cos(a) - std::sin(a) * std::cos(b) * std::cos(d - c);
+        const double numerator =
+            std::sin(b) * std::cos(a) - std::sin(a) * std::cos(b) * std::cos(d - c);
         const double z = Clamp1(numerator / y);
         // w = pi/2 - arctan(z / sqrt(1 - z^2)): the angle whose cosine is z, 0..pi.
         const double azimuthRadians = HalfPi - ArcTanOfRatio(z, std::sqrt(1.0 - z * z));

@@ -80,7 +80,8 @@ void DrawCountyList(int top) {
         }
         // Two blanks and the entry, cut to the line so that a long name never wraps.
         platform::WriteText("  ");
-        platform::WriteText(line.View().substr(0, static_cast<std::size_t>(width > 2 ? width - 2 : 0)));
+        platform::WriteText(
+            line.View().substr(0, static_cast<std::size_t>(width > 2 ? width - 2 : 0)));
         if (n < top + ListLines - 1) {
             platform::EndLine();
         }

@@ -25,12 +25,15 @@ constexpr std::int32_t TicksPerMinute = 1094;
 constexpr std::uint8_t HighlightMask = 0x50;
 constexpr int PanelWidth = 19;
 
-const std::string_view Rule = "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD";
+const std::string_view Rule =
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD";
 constexpr std::string_view DashLine = "-----------------";
 
 // The number of lines of the callsign database, shown while the database is in use. The
 // database is not part of the program yet, so it holds no lines.
-std::uint16_t DatabaseLineCount() { return 0; }
+std::uint16_t DatabaseLineCount() {
+    return 0;
+}
 
 void At(int column, int row, std::string_view text) {
     platform::GoTo(column, row);
@@ -167,7 +170,8 @@ void RefreshStatistics(std::uint16_t lines, std::uint8_t excludeLast) {
     platform::WriteNumber(total, 4);
 
     const std::int32_t bonus = 500 * static_cast<std::int32_t>(multiplierCount);
-    const std::int32_t score = hf ? total * static_cast<std::int32_t>(multiplierCount) : total + bonus;
+    const std::int32_t score =
+        hf ? total * static_cast<std::int32_t>(multiplierCount) : total + bonus;
     platform::GoTo(13, 15);
     platform::WriteNumber(hf ? multiplierCount : bonus, 5);
     platform::GoTo(13, 17);

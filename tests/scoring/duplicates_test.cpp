@@ -90,9 +90,11 @@ TEST_F(DuplicatesTest, TheWindowShowsTheLastEarlierContactOfEachMode) {
     EXPECT_TRUE(CheckDuplicate("SP1ABC", "80 ", "C"));
 
     EXPECT_EQ(RowText(21, 1, 61), std::string(61, ' '));
-    EXPECT_EQ(RowText(22, 1, 61), "SSB     1 1201 SP1ABC 80  59  59  GD SSB  1" + std::string(18, ' '));
+    EXPECT_EQ(RowText(22, 1, 61),
+              "SSB     1 1201 SP1ABC 80  59  59  GD SSB  1" + std::string(18, ' '));
     // The shorter 40 m line wrote over the 80 m one; nothing of that is left behind.
-    EXPECT_EQ(RowText(23, 1, 61), "CW      3 1203 SP1ABC 40  599 599 GA CW   1" + std::string(18, ' '));
+    EXPECT_EQ(RowText(23, 1, 61),
+              "CW      3 1203 SP1ABC 40  599 599 GA CW   1" + std::string(18, ' '));
     EXPECT_EQ(RowText(24, 1, 3), "FM ");
     EXPECT_EQ(RowText(25, 1, 61), std::string(61, ' '));
     // The SSB contact is no duplicate of a CW line; the CW one on 40 m is none either, but a

@@ -161,8 +161,8 @@ TEST_F(MultipliersTest, TablesStopAtTheirLimits) {
     // Big squares beyond the 160th are not registered.
     for (int n = 0; n < 170; ++n) {
         const std::string square = {static_cast<char>('A' + n / 100 % 18),
-                                    static_cast<char>('A' + n / 10 % 10), static_cast<char>('0' + n % 10),
-                                    '0'};
+                                    static_cast<char>('A' + n / 10 % 10),
+                                    static_cast<char>('0' + n % 10), '0'};
         MarkBigSquare(square);
     }
     EXPECT_EQ(multiplierCount, 160);
