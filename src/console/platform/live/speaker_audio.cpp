@@ -1,6 +1,5 @@
 #include "console/platform/live/speaker_audio.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -50,8 +49,8 @@ int StreamCallback(const void* /*input*/, void* output, unsigned long frames,
     return paContinue;
 }
 
-// Low enough for the tone to follow the key closely, but never below what the device
-// itself calls low, which it can keep up without gaps.
+// The tone must follow the key within 10 ms: one buffer of waiting (1.5 ms) plus this. The
+// library's own "low" figure for a device is often near 9 ms, which would leave too little.
 constexpr double WantedLatencySeconds = 0.005;
 
 #endif
@@ -94,7 +93,7 @@ bool AudioSpeaker::Open(std::string& problem) {
     parameters.device = device;
     parameters.channelCount = 1;
     parameters.sampleFormat = paFloat32;
-    parameters.suggestedLatency = std::max(WantedLatencySeconds, info->defaultLowOutputLatency);
+    parameters.suggestedLatency = WantedLatencySeconds;
     parameters.hostApiSpecificStreamInfo = nullptr;
     PaStream* stream = nullptr;
     error = Pa_OpenStream(&stream, nullptr, &parameters, sampleRateHz_, AudioFramesPerBuffer,

@@ -18,7 +18,7 @@
 
 namespace platform::live {
 
-constexpr std::uint32_t AudioFramesPerBuffer = 128;
+constexpr std::uint32_t AudioFramesPerBuffer = 64;
 
 class AudioSpeaker final : public LiveSpeaker {
 public:
