@@ -1,8 +1,5 @@
 #include "console/platform/live/speaker_choice.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "console/platform/live/speaker_audio.h"
 #include "console/platform/live/speaker_pcspkr.h"
 #include "console/platform/live/speaker_silent.h"
@@ -11,13 +8,6 @@
 namespace platform::live {
 
 namespace {
-
-bool SameWord(std::string_view text, std::string_view word) {
-    return text.size() == word.size() &&
-           std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == b;
-           });
-}
 
 ChosenSpeaker Silent(std::string_view notice, std::string detail = {}) {
     return ChosenSpeaker{std::make_unique<SilentSpeaker>(), std::string(notice),
@@ -42,16 +32,15 @@ void AddDetail(std::string& detail, std::string_view backend, const std::string&
 bool ParseToneChoice(std::string_view text, ToneChoice& choice, std::string& error) {
     constexpr std::string_view wavPrefix = "wav:";
     ToneChoice parsed;
-    if (SameWord(text, "auto")) {
+    if (text == "auto") {
         parsed.backend = ToneBackend::Auto;
-    } else if (SameWord(text, "audio")) {
+    } else if (text == "audio") {
         parsed.backend = ToneBackend::Audio;
-    } else if (SameWord(text, "pcspkr")) {
+    } else if (text == "pcspkr") {
         parsed.backend = ToneBackend::PcSpeaker;
-    } else if (SameWord(text, "none")) {
+    } else if (text == "none") {
         parsed.backend = ToneBackend::None;
-    } else if (text.size() >= wavPrefix.size() &&
-               SameWord(text.substr(0, wavPrefix.size()), wavPrefix)) {
+    } else if (text.substr(0, wavPrefix.size()) == wavPrefix) {
         parsed.backend = ToneBackend::Wav;
         parsed.wavPath = std::string(text.substr(wavPrefix.size()));
         if (parsed.wavPath.empty()) {
