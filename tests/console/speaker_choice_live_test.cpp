@@ -72,22 +72,22 @@ TEST(ToneChoiceTest, OptionValuesParse) {
         const char* wavPath;
     };
     const Row rows[] = {
-        {"auto", true, ToneBackend::Auto, ""},
-        {"audio", true, ToneBackend::Audio, ""},
-        {"pcspkr", true, ToneBackend::PcSpeaker, ""},
-        {"none", true, ToneBackend::None, ""},
-        {"AUTO", false, ToneBackend::Auto, ""},
-        {"wav:tone.wav", true, ToneBackend::Wav, "tone.wav"},
-        {"wav:/tmp/a b.wav", true, ToneBackend::Wav, "/tmp/a b.wav"},
-        {"wav:Tone.WAV", true, ToneBackend::Wav, "Tone.WAV"},
-        {"WAV:tone.wav", false, ToneBackend::Auto, ""},
-        {"wav:wav:x", true, ToneBackend::Wav, "wav:x"},
-        {"wav:", false, ToneBackend::Auto, ""},
-        {"wav", false, ToneBackend::Auto, ""},
-        {"", false, ToneBackend::Auto, ""},
-        {"speaker", false, ToneBackend::Auto, ""},
-        {"audio ", false, ToneBackend::Auto, ""},
-        {"autox", false, ToneBackend::Auto, ""},
+        {"auto",             true,  ToneBackend::Auto,      ""            },
+        {"audio",            true,  ToneBackend::Audio,     ""            },
+        {"pcspkr",           true,  ToneBackend::PcSpeaker, ""            },
+        {"none",             true,  ToneBackend::None,      ""            },
+        {"AUTO",             false, ToneBackend::Auto,      ""            },
+        {"wav:tone.wav",     true,  ToneBackend::Wav,       "tone.wav"    },
+        {"wav:/tmp/a b.wav", true,  ToneBackend::Wav,       "/tmp/a b.wav"},
+        {"wav:Tone.WAV",     true,  ToneBackend::Wav,       "Tone.WAV"    },
+        {"WAV:tone.wav",     false, ToneBackend::Auto,      ""            },
+        {"wav:wav:x",        true,  ToneBackend::Wav,       "wav:x"       },
+        {"wav:",             false, ToneBackend::Auto,      ""            },
+        {"wav",              false, ToneBackend::Auto,      ""            },
+        {"",                 false, ToneBackend::Auto,      ""            },
+        {"speaker",          false, ToneBackend::Auto,      ""            },
+        {"audio ",           false, ToneBackend::Auto,      ""            },
+        {"autox",            false, ToneBackend::Auto,      ""            },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -119,20 +119,32 @@ TEST(ToneChoiceTest, EachChoiceOpensItsBackendOrFallsSilentWithANotice) {
     const ToneChoice wav{ToneBackend::Wav, "t.wav"};
     const ToneChoice none{ToneBackend::None, ""};
     const Row rows[] = {
-        {"auto takes the sound card first", automatic, true, true, true, "sound card", "",
-         {"audio"}},
-        {"auto falls back to the PC speaker", automatic, false, true, true, "PC speaker", "",
-         {"audio", "pcspkr"}},
-        {"auto without either is silent", automatic, false, false, true, "silent", NoSoundNotice,
-         {"audio", "pcspkr"}},
-        {"audio as asked", audio, true, false, false, "sound card", "", {"audio"}},
-        {"audio missing: no other device is tried", audio, false, true, true, "silent",
-         NoSoundCardNotice, {"audio"}},
-        {"pcspkr as asked", pcSpeaker, true, true, false, "PC speaker", "", {"pcspkr"}},
-        {"pcspkr missing", pcSpeaker, true, false, true, "silent", NoPcSpeakerNotice, {"pcspkr"}},
-        {"wav as asked", wav, false, false, true, "WAV file", "", {"wav t.wav"}},
-        {"wav not writable", wav, true, true, false, "silent", NoWavFileNotice, {"wav t.wav"}},
-        {"none opens nothing", none, true, true, true, "silent", "", {}},
+        {"auto takes the sound card first",
+         automatic,                                            true,
+         true,                                                               true,
+         "sound card",                                                                            "",
+         {"audio"}                                                                                                                },
+        {"auto falls back to the PC speaker",
+         automatic,                                            false,
+         true,                                                               true,
+         "PC speaker",                                                                            "",
+         {"audio", "pcspkr"}                                                                                                      },
+        {"auto without either is silent",
+         automatic,                                            false,
+         false,                                                              true,
+         "silent",                                                                                NoSoundNotice,
+         {"audio", "pcspkr"}                                                                                                      },
+        {"audio as asked",                          audio,     true,  false, false, "sound card", "",                {"audio"}    },
+        {"audio missing: no other device is tried",
+         audio,                                                false,
+         true,                                                               true,
+         "silent",                                                                                NoSoundCardNotice,
+         {"audio"}                                                                                                                },
+        {"pcspkr as asked",                         pcSpeaker, true,  true,  false, "PC speaker", "",                {"pcspkr"}   },
+        {"pcspkr missing",                          pcSpeaker, true,  false, true,  "silent",     NoPcSpeakerNotice, {"pcspkr"}   },
+        {"wav as asked",                            wav,       false, false, true,  "WAV file",   "",                {"wav t.wav"}},
+        {"wav not writable",                        wav,       true,  true,  false, "silent",     NoWavFileNotice,   {"wav t.wav"}},
+        {"none opens nothing",                      none,      true,  true,  true,  "silent",     "",                {}           },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -150,8 +162,8 @@ TEST(ToneChoiceTest, TheDetailSaysWhyEachBackendWasRefused) {
     const ChosenSpeaker chosen = ChooseSpeaker(ToneChoice{}, devices.Openers());
     EXPECT_EQ(chosen.detail, "sound card: no sound card; PC speaker: no PC speaker device");
     FakeDevices wavOnly;
-    const ChosenSpeaker wav = ChooseSpeaker(ToneChoice{ToneBackend::Wav, "x.wav"},
-                                            wavOnly.Openers());
+    const ChosenSpeaker wav =
+        ChooseSpeaker(ToneChoice{ToneBackend::Wav, "x.wav"}, wavOnly.Openers());
     EXPECT_EQ(wav.detail, "WAV file: x.wav: Permission denied");
 }
 
@@ -175,10 +187,10 @@ TEST(ToneChoiceTest, TheOptionTextChoosesRealBackends) {
         std::string_view notice;
     };
     const Row rows[] = {
-        {"none", "none", "silent", ""},
-        {"a WAV file", "wav:" + dir.File("t.wav"), "WAV file", ""},
+        {"none",                           "none",                            "silent",   ""},
+        {"a WAV file",                     "wav:" + dir.File("t.wav"),        "WAV file", ""},
         {"a WAV file that cannot be made", "wav:" + dir.File("no/dir/t.wav"), "silent",
-         NoWavFileNotice},
+         NoWavFileNotice                                                                    },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -18,7 +18,7 @@ using platform::live::WavSpeaker;
 
 namespace {
 
-constexpr std::int64_t Ms = 1'000'000; // nanoseconds
+constexpr std::int64_t Ms = 1'000'000;        // nanoseconds
 constexpr std::int64_t TickNanos = 4'992'533; // 5957 / 1193182 s
 
 const char* MorseOf(char c) {
@@ -26,8 +26,8 @@ const char* MorseOf(char c) {
         ".-",   "-...", "-.-.", "-..",  ".",   "..-.", "--.",  "....", "..",
         ".---", "-.-",  ".-..", "--",   "-.",  "---",  ".--.", "--.-", ".-.",
         "...",  "-",    "..-",  "...-", ".--", "-..-", "-.--", "--.."};
-    static const std::array<const char*, 10> digits = {
-        "-----", ".----", "..---", "...--", "....-", ".....", "-....", "--...", "---..", "----."};
+    static const std::array<const char*, 10> digits = {"-----", ".----", "..---", "...--", "....-",
+                                                       ".....", "-....", "--...", "---..", "----."};
     if (c >= 'A' && c <= 'Z') {
         return letters[static_cast<std::size_t>(c - 'A')];
     }
@@ -69,8 +69,7 @@ void Key(WavSpeaker& wav, std::atomic<std::int64_t>& clock, std::string_view tex
 }
 
 std::filesystem::path DecodeScript() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "e2e" /
-           "morse_decode.sh";
+    return std::filesystem::path(__FILE__).parent_path().parent_path() / "e2e" / "morse_decode.sh";
 }
 
 bool HaveDecoder() {
@@ -109,10 +108,10 @@ TEST(MorseDecodeTest, RecordedKeyingDecodesToItsText) {
         std::uint16_t toneHz;
     };
     const Row rows[] = {
-        {"20 wpm", "TEST", 60, 600},
-        {"24 wpm call and report", "SP5ABC 599 001", 50, 800},
-        {"30 wpm", "CQ TEST SQ9XYZ", 40, 700},
-        {"34 wpm, the fastest that decodes", "TEST 73", 35, 900},
+        {"20 wpm",                           "TEST",           60, 600},
+        {"24 wpm call and report",           "SP5ABC 599 001", 50, 800},
+        {"30 wpm",                           "CQ TEST SQ9XYZ", 40, 700},
+        {"34 wpm, the fastest that decodes", "TEST 73",        35, 900},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

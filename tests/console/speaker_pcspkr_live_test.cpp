@@ -61,7 +61,8 @@ TEST(PcSpeakerTest, TonesBecomeSoundEventsAndRepeatsAreNotWritten) {
     EXPECT_TRUE(speaker.Finish());
 
     // Silenced at the open and at the end; each change once.
-    EXPECT_EQ(ToneValues(ReadEvents(paths.byPathLink)), (std::vector<int>{0, 600, 0, 600, 750, 0, 0}));
+    EXPECT_EQ(ToneValues(ReadEvents(paths.byPathLink)),
+              (std::vector<int>{0, 600, 0, 600, 750, 0, 0}));
 }
 
 TEST(PcSpeakerTest, TheCrashPathSilencesTheSpeaker) {
@@ -89,11 +90,12 @@ TEST(PcSpeakerTest, WithoutTheDeviceTheSpeakerIsUnavailable) {
     std::filesystem::create_symlink(dir.File("gone"), dir.File("dangling"));
     std::filesystem::create_directory(dir.File("not-a-device"));
     const Row rows[] = {
-        {"nothing there", {dir.File("no-link"), dir.File("no-dir")}, "no PC speaker device"},
-        {"no speaker among the devices", {dir.File("no-link"), dir.Path()}, "no PC speaker device"},
-        {"link to a missing device", {dir.File("dangling"), dir.Path()}, "no PC speaker device"},
-        {"link that cannot be written", {dir.File("not-a-device"), dir.Path()},
-         "not-a-device: Is a directory"},
+        {"nothing there",                {dir.File("no-link"), dir.File("no-dir")}, "no PC speaker device"},
+        {"no speaker among the devices", {dir.File("no-link"), dir.Path()},         "no PC speaker device"},
+        {"link to a missing device",     {dir.File("dangling"), dir.Path()},        "no PC speaker device"},
+        {"link that cannot be written",
+         {dir.File("not-a-device"), dir.Path()},
+         "not-a-device: Is a directory"                                                                   },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

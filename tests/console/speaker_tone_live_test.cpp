@@ -60,9 +60,9 @@ TEST(ToneShaperTest, RampLengthAndEnvelopeFollowTheSampleRate) {
         std::size_t rampSamples;
     };
     const Row rows[] = {
-        {"8 kHz", 8000, 32},
-        {"22.05 kHz", 22050, 88},
-        {"48 kHz", 48000, 192},
+        {"8 kHz",                   8000,      32                        },
+        {"22.05 kHz",               22050,     88                        },
+        {"48 kHz",                  48000,     192                       },
         {"cut at the longest ramp", 1'000'000, ToneShaper::MaxRampSamples},
     };
     for (const Row& row : rows) {
@@ -83,7 +83,11 @@ TEST(ToneShaperTest, RiseAndFallStayUnderTheRaisedCosine) {
     shaper.Reset(rate);
     const std::size_t ramp = shaper.RampSamples();
     const float level = shaper.Level();
-    const std::vector<float> out = RenderAll(shaper, {{0, 100}, {600, 2000}, {0, 400}});
+    const std::vector<float> out = RenderAll(shaper, {
+                                                         {0,   100 },
+                                                         {600, 2000},
+                                                         {0,   400 }
+    });
 
     for (std::size_t i = 0; i < 100; ++i) {
         ASSERT_EQ(out[i], 0.0F) << "sample " << i;
@@ -120,10 +124,10 @@ TEST(ToneShaperTest, NoSampleJumpsFurtherThanTheSineAndTheRampAllow) {
     };
     // Key changes at every kind of moment: mid-cycle, during a rise, during a fall.
     const Row rows[] = {
-        {"dots", {{0, 50}, {700, 1323}, {0, 1323}, {700, 1323}, {0, 1323}}},
-        {"key up during the rise", {{900, 30}, {0, 400}}},
-        {"key down during the fall", {{900, 1000}, {0, 40}, {900, 500}, {0, 300}}},
-        {"one-sample flicker", {{500, 1}, {0, 1}, {500, 1}, {0, 200}}},
+        {"dots",                     {{0, 50}, {700, 1323}, {0, 1323}, {700, 1323}, {0, 1323}}},
+        {"key up during the rise",   {{900, 30}, {0, 400}}                                    },
+        {"key down during the fall", {{900, 1000}, {0, 40}, {900, 500}, {0, 300}}             },
+        {"one-sample flicker",       {{500, 1}, {0, 1}, {500, 1}, {0, 200}}                   },
     };
     constexpr std::uint32_t rate = 22050;
     for (const Row& row : rows) {
@@ -143,11 +147,17 @@ TEST(ToneShaperTest, NoSampleJumpsFurtherThanTheSineAndTheRampAllow) {
 TEST(ToneShaperTest, BlockSizesDoNotChangeTheWaveform) {
     ToneShaper whole;
     whole.Reset(22050);
-    const std::vector<float> once = RenderAll(whole, {{0, 37}, {550, 4000}, {0, 500}});
+    const std::vector<float> once = RenderAll(whole, {
+                                                         {0,   37  },
+                                                         {550, 4000},
+                                                         {0,   500 }
+    });
 
     ToneShaper pieces;
     pieces.Reset(22050);
-    std::vector<Stretch> split = {{0, 37}};
+    std::vector<Stretch> split = {
+        {0, 37}
+    };
     for (std::size_t done = 0, size = 1; done < 4000; done += size, size = size % 97 + 13) {
         split.push_back({550, std::min<std::size_t>(size, 4000 - done)});
     }
@@ -161,10 +171,19 @@ TEST(ToneShaperTest, ANewFrequencyWaitsForTheNextRise) {
     changed.Reset(rate);
     // 500 Hz for 0.2 s, then 1000 Hz asked while it sounds, then a gap and another tone.
     const std::vector<float> out =
-        RenderAll(changed, {{500, 4410}, {1000, 4410}, {0, 441}, {1000, 4410}, {0, 441}});
+        RenderAll(changed, {
+                               {500,  4410},
+                               {1000, 4410},
+                               {0,    441 },
+                               {1000, 4410},
+                               {0,    441 }
+    });
     ToneShaper steady;
     steady.Reset(rate);
-    const std::vector<float> reference = RenderAll(steady, {{500, 8820}, {0, 441}});
+    const std::vector<float> reference = RenderAll(steady, {
+                                                               {500, 8820},
+                                                               {0,   441 }
+    });
     EXPECT_TRUE(std::equal(reference.begin(), reference.end(), out.begin()))
         << "the sounding tone keeps its pitch";
     EXPECT_EQ(changed.SoundingHz(), 1000U);
@@ -176,7 +195,11 @@ TEST(ToneShaperTest, ANewFrequencyWaitsForTheNextRise) {
 TEST(ToneShaperTest, KeyDownDuringTheFallRisesAgainAtTheSamePitch) {
     ToneShaper shaper;
     shaper.Reset(22050);
-    const std::vector<float> out = RenderAll(shaper, {{700, 1000}, {0, 20}, {900, 1000}});
+    const std::vector<float> out = RenderAll(shaper, {
+                                                         {700, 1000},
+                                                         {0,   20  },
+                                                         {900, 1000}
+    });
     EXPECT_EQ(shaper.SoundingHz(), 700U);
     EXPECT_FALSE(shaper.Silent());
     float peak = 0.0F;

@@ -116,12 +116,12 @@ TEST_F(WavSpeakerTest, SampleCountIsTheElapsedTimeAtTheRate) {
         std::size_t samples;
     };
     const Row rows[] = {
-        {"nothing elapsed", 22050, 0, 0},
-        {"a fraction of a sample", 22050, 40'000, 0},
-        {"one sample", 22050, 45'352, 1},
-        {"a minute at 22.05 kHz", 22050, 60'000 * Ms, 1'323'000},
-        {"an odd time at 8 kHz", 8000, 1'234'567'891, 9876},
-        {"at 44.1 kHz", 44100, 333 * Ms, 14685},
+        {"nothing elapsed",        22050, 0,             0        },
+        {"a fraction of a sample", 22050, 40'000,        0        },
+        {"one sample",             22050, 45'352,        1        },
+        {"a minute at 22.05 kHz",  22050, 60'000 * Ms,   1'323'000},
+        {"an odd time at 8 kHz",   8000,  1'234'567'891, 9876     },
+        {"at 44.1 kHz",            44100, 333 * Ms,      14685    },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -171,9 +171,9 @@ TEST_F(WavSpeakerTest, ChangesLandOnTheSampleOfTheirMoment) {
         std::size_t firstSound; // the tone's zero-phase sample + 1
     };
     const Row rows[] = {
-        {"on a sample", 1'000 * Ms, 22051},          // 1 s exactly
-        {"just before a sample", 45'350, 1},         // sample 0.99991
-        {"just after a sample", 45'360, 2},          // sample 1.0002
+        {"on a sample",            1'000 * Ms,           22051  }, // 1 s exactly
+        {"just before a sample",   45'350,               1      }, // sample 0.99991
+        {"just after a sample",    45'360,               2      }, // sample 1.0002
         {"late in a long silence", 3'600'000 * Ms / 100, 793'801}, // 36 s
     };
     for (const Row& row : rows) {
@@ -325,8 +325,8 @@ TEST(WavSpeakerOpenTest, AFileThatCannotBeCreatedIsRefusedWithItsReason) {
     };
     const Row rows[] = {
         {"missing directory", dir.File("no/such/dir/tone.wav")},
-        {"a directory", dir.Path()},
-        {"empty name", ""},
+        {"a directory",       dir.Path()                      },
+        {"empty name",        ""                              },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

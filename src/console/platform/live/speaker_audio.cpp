@@ -57,7 +57,9 @@ constexpr double WantedLatencySeconds = 0.005;
 
 } // namespace
 
-AudioSpeaker::~AudioSpeaker() { Finish(); }
+AudioSpeaker::~AudioSpeaker() {
+    Finish();
+}
 
 #if defined(TALMIR_HAVE_PORTAUDIO) && TALMIR_HAVE_PORTAUDIO
 
@@ -84,9 +86,8 @@ bool AudioSpeaker::Open(std::string& problem) {
         return false;
     }
     deviceName_ = info->name != nullptr ? info->name : "";
-    sampleRateHz_ = static_cast<std::uint32_t>(info->defaultSampleRate > 0
-                                                   ? info->defaultSampleRate
-                                                   : 48000.0);
+    sampleRateHz_ =
+        static_cast<std::uint32_t>(info->defaultSampleRate > 0 ? info->defaultSampleRate : 48000.0);
     shaper_.Reset(sampleRateHz_);
 
     PaStreamParameters parameters{};
@@ -144,7 +145,9 @@ bool AudioSpeaker::Open(std::string& problem) {
     return false;
 }
 
-bool AudioSpeaker::Finish() { return true; }
+bool AudioSpeaker::Finish() {
+    return true;
+}
 
 #endif
 
@@ -152,7 +155,9 @@ void AudioSpeaker::ToneOn(std::uint16_t toneHz) {
     keyHz_.store(toneHz, std::memory_order_relaxed);
 }
 
-void AudioSpeaker::ToneOff() { keyHz_.store(0, std::memory_order_relaxed); }
+void AudioSpeaker::ToneOff() {
+    keyHz_.store(0, std::memory_order_relaxed);
+}
 
 void AudioSpeaker::FillBuffer(float* out, std::size_t frames, bool underflow) {
     const std::uint32_t keyHz = keyHz_.load(std::memory_order_relaxed);

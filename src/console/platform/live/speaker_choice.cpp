@@ -10,8 +10,7 @@ namespace platform::live {
 namespace {
 
 ChosenSpeaker Silent(std::string_view notice, std::string detail = {}) {
-    return ChosenSpeaker{std::make_unique<SilentSpeaker>(), std::string(notice),
-                         std::move(detail)};
+    return ChosenSpeaker{std::make_unique<SilentSpeaker>(), std::string(notice), std::move(detail)};
 }
 
 ChosenSpeaker Works(std::unique_ptr<LiveSpeaker> speaker, std::string detail = {}) {
@@ -30,7 +29,7 @@ void AddDetail(std::string& detail, std::string_view backend, const std::string&
 } // namespace
 
 bool ParseToneChoice(std::string_view text, ToneChoice& choice, std::string& error) {
-    constexpr std::string_view wavPrefix = "wav:";
+    constexpr std::string_view WavPrefix = "wav:";
     ToneChoice parsed;
     if (text == "auto") {
         parsed.backend = ToneBackend::Auto;
@@ -40,16 +39,16 @@ bool ParseToneChoice(std::string_view text, ToneChoice& choice, std::string& err
         parsed.backend = ToneBackend::PcSpeaker;
     } else if (text == "none") {
         parsed.backend = ToneBackend::None;
-    } else if (text.substr(0, wavPrefix.size()) == wavPrefix) {
+    } else if (text.substr(0, WavPrefix.size()) == WavPrefix) {
         parsed.backend = ToneBackend::Wav;
-        parsed.wavPath = std::string(text.substr(wavPrefix.size()));
+        parsed.wavPath = std::string(text.substr(WavPrefix.size()));
         if (parsed.wavPath.empty()) {
             error = "--tone wav: needs a file name (wav:FILE)";
             return false;
         }
     } else {
-        error = "--tone takes auto, audio, pcspkr, wav:FILE or none, not \"" +
-                std::string(text) + "\"";
+        error =
+            "--tone takes auto, audio, pcspkr, wav:FILE or none, not \"" + std::string(text) + "\"";
         return false;
     }
     choice = std::move(parsed);

@@ -28,7 +28,7 @@ bool ParseToneChoice(std::string_view text, ToneChoice& choice, std::string& err
 struct ChosenSpeaker {
     std::unique_ptr<LiveSpeaker> speaker; // never null: silence when nothing else works
     std::string notice;                   // empty when the tone works as asked
-    std::string detail; // why each backend tried was refused, for diagnostics
+    std::string detail;                   // why each backend tried was refused, for diagnostics
 };
 
 // How each backend is opened; replaceable so that the order of the fallbacks can be tested
@@ -36,8 +36,7 @@ struct ChosenSpeaker {
 struct SpeakerOpeners {
     std::function<std::unique_ptr<LiveSpeaker>(std::string& problem)> audio;
     std::function<std::unique_ptr<LiveSpeaker>(std::string& problem)> pcSpeaker;
-    std::function<std::unique_ptr<LiveSpeaker>(const std::string& path, std::string& problem)>
-        wav;
+    std::function<std::unique_ptr<LiveSpeaker>(const std::string& path, std::string& problem)> wav;
 };
 
 // The real devices and files.

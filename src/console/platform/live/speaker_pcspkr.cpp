@@ -57,7 +57,9 @@ std::vector<std::string> FindByName(const std::string& directory) {
 
 } // namespace
 
-PcSpeaker::~PcSpeaker() { Finish(); }
+PcSpeaker::~PcSpeaker() {
+    Finish();
+}
 
 bool PcSpeaker::Open(const PcSpeakerPaths& paths, std::string& problem) {
     if (fd_.load() >= 0) {
@@ -94,9 +96,13 @@ bool PcSpeaker::Open(const PcSpeakerPaths& paths, std::string& problem) {
     return false;
 }
 
-void PcSpeaker::ToneOn(std::uint16_t toneHz) { SetKey(toneHz); }
+void PcSpeaker::ToneOn(std::uint16_t toneHz) {
+    SetKey(toneHz);
+}
 
-void PcSpeaker::ToneOff() { SetKey(0); }
+void PcSpeaker::ToneOff() {
+    SetKey(0);
+}
 
 void PcSpeaker::SetKey(std::uint32_t keyHz) {
     // The key-down call repeats on every tick of an element: nothing to do then.

@@ -12,8 +12,8 @@ void ToneShaper::Reset(std::uint32_t sampleRateHz, double rampMs, float level) {
     rampSamples_ = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(samples, 1.0)), 1,
                                            MaxRampSamples);
     for (std::size_t i = 0; i <= rampSamples_; ++i) {
-        const double x = std::numbers::pi * static_cast<double>(i) /
-                         static_cast<double>(rampSamples_);
+        const double x =
+            std::numbers::pi * static_cast<double>(i) / static_cast<double>(rampSamples_);
         envelope_[i] = static_cast<float>(0.5 - 0.5 * std::cos(x));
     }
     rampPosition_ = 0;

@@ -61,7 +61,9 @@ std::int64_t SteadyNanos() {
 
 } // namespace
 
-WavSpeaker::~WavSpeaker() { Finish(); }
+WavSpeaker::~WavSpeaker() {
+    Finish();
+}
 
 bool WavSpeaker::Open(const std::string& path, const Options& options, std::string& problem) {
     if (fd_.load() >= 0 || finished_) {
@@ -135,9 +137,13 @@ std::uint64_t WavSpeaker::SampleAt(std::int64_t nanos) const {
     return seconds * rate + rest * rate / NanosPerSecond;
 }
 
-void WavSpeaker::ToneOn(std::uint16_t toneHz) { SetKey(toneHz); }
+void WavSpeaker::ToneOn(std::uint16_t toneHz) {
+    SetKey(toneHz);
+}
 
-void WavSpeaker::ToneOff() { SetKey(0); }
+void WavSpeaker::ToneOff() {
+    SetKey(0);
+}
 
 void WavSpeaker::SetKey(std::uint32_t keyHz) {
     // The key-down call repeats on every tick of an element: nothing to do then.
@@ -190,9 +196,8 @@ void WavSpeaker::WriterLoop() {
 void WavSpeaker::RenderUntil(std::uint64_t sample) {
     sample = std::min(sample, maxSamples_);
     while (!failed_ && rendered_ < sample) {
-        const std::size_t count =
-            static_cast<std::size_t>(std::min<std::uint64_t>(BufferSamples - buffered_,
-                                                             sample - rendered_));
+        const std::size_t count = static_cast<std::size_t>(
+            std::min<std::uint64_t>(BufferSamples - buffered_, sample - rendered_));
         shaper_.Render(renderKeyHz_, buffer_.data() + buffered_, count);
         buffered_ += count;
         rendered_ += count;
@@ -264,10 +269,16 @@ void WavSpeaker::FinishFromSignal() {
     }
 }
 
-const char* WavSpeaker::Problem() const { return problem_.c_str(); }
+const char* WavSpeaker::Problem() const {
+    return problem_.c_str();
+}
 
-std::uint64_t WavSpeaker::SamplesWritten() const { return samplesWritten_.load(); }
+std::uint64_t WavSpeaker::SamplesWritten() const {
+    return samplesWritten_.load();
+}
 
-std::uint64_t WavSpeaker::DroppedChanges() const { return dropped_.load(); }
+std::uint64_t WavSpeaker::DroppedChanges() const {
+    return dropped_.load();
+}
 
 } // namespace platform::live
