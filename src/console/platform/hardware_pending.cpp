@@ -15,4 +15,8 @@ std::uint8_t PortIn(std::uint16_t) { return 0; }
 void PortOut(std::uint16_t, std::uint8_t) {}
 std::uint8_t BiosDataByte(std::uint16_t) { return 0; }
 std::uint16_t BiosDataWord(std::uint16_t) { return 0; }
+void InstallPortMap(const PortMap&) {}
+bool OpenKeyingDevice(std::uint16_t, char*, std::size_t) { return false; }
+void CloseAllPortDevices(bool) {}
+std::uint32_t EndOfInterruptCount() { return 0; }
 } // namespace platform

@@ -1,18 +1,66 @@
 #pragma once
-// I/O ports and the BIOS data area, emulated. The BIOS data area (segment 40h) lists the
-// serial and parallel ports of the port map; port 40h takes the timer divisor (low byte,
-// then high byte), port 20h the end-of-interrupt acknowledgement, and the serial modem
-// control registers (base + 4) and parallel control registers (base + 2) reach the port's
-// device. Every register keeps a shadow, so a read gives what was last written.
+// I/O ports and the BIOS data area, emulated. The port map says which device stands behind
+// each serial port COM1..COM4 (bases 3F8h, 2F8h, 3E8h, 2E8h) and parallel port LPT1..LPT3
+// (378h, 278h, 3BCh); the BIOS data area (segment 40h) lists the mapped ports as the firmware
+// would: equipment byte at 11h (bits 1-3 serial count, bits 6-7 parallel count), serial base
+// words from 00h, parallel base words from 08h. Port 40h takes the timer divisor (low byte,
+// then high byte), port 20h the end-of-interrupt acknowledgement. A serial port's modem
+// control register (base + 4: bit 0 DTR, 1 RTS, 3 OUT2) and a parallel port's control
+// register (base + 2: bit 0 STROBE, 1 AUTOFEED, 3 SELECT IN) reach the port's device. Every
+// register keeps a shadow, so a read gives what was last written, and the device is called
+// only when the value changes.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
+
+enum class PortKind { Serial, Parallel };
+
+// What stands behind a mapped port: a Linux serial or ppdev device, a recording port, or
+// nothing. Opened only when its port becomes the keying port.
+class PortDevice {
+public:
+    virtual ~PortDevice() = default;
+    // For the port list: the device path, "record:FILE" or "none".
+    virtual const char* Describe() const = 0;
+    // False with a short reason (for the message line) when the device cannot be opened.
+    virtual bool Open(char* reason, std::size_t reasonSize) = 0;
+    virtual bool IsOpen() const = 0;
+    // The register's new value; only the lines of the port's kind are meaningful.
+    virtual void WriteRegister(std::uint8_t value) = 0;
+    // Lines down and the device closed; safe to call more than once. With crash set it must
+    // be async-signal-safe.
+    virtual void Close(bool crash) = 0;
+};
+
+constexpr int MaxComPorts = 4;
+constexpr int MaxLptPorts = 3;
+constexpr std::uint16_t ComBaseAddresses[MaxComPorts] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+constexpr std::uint16_t LptBaseAddresses[MaxLptPorts] = {0x378, 0x278, 0x3BC};
+
+// Null entries are ports the machine does not have. The devices stay owned by the caller.
+struct PortMap {
+    PortDevice* com[MaxComPorts] = {};
+    PortDevice* lpt[MaxLptPorts] = {};
+};
+
+// Installs the map and builds the BIOS data area from it; all registers read 0.
+void InstallPortMap(const PortMap& map);
 
 std::uint8_t PortIn(std::uint16_t port);
 void PortOut(std::uint16_t port, std::uint8_t value);
 
 std::uint8_t BiosDataByte(std::uint16_t offset);
 std::uint16_t BiosDataWord(std::uint16_t offset);
+
+// Opens the device of the port whose keying register (base + 4 serial, base + 2 parallel)
+// this is; false with a reason when there is none or it cannot be opened.
+bool OpenKeyingDevice(std::uint16_t keyingRegister, char* reason, std::size_t reasonSize);
+// Closes every open device (the exit path's last step for the ports).
+void CloseAllPortDevices(bool crash);
+
+// Acknowledgements written to port 20h since the map was installed (for tests).
+std::uint32_t EndOfInterruptCount();
 
 } // namespace platform

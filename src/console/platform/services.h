@@ -10,6 +10,7 @@
 #include "console/platform/memory.h"
 #include "console/platform/program.h"
 #include "console/platform/speaker.h"
+#include "console/platform/timer.h"
 
 namespace platform {
 
@@ -21,6 +22,7 @@ struct Services {
     FileSystem* files = nullptr;
     Memory* memory = nullptr;
     Program* program = nullptr;
+    Timer* timer = nullptr;
 };
 
 extern Services services;
