@@ -63,8 +63,10 @@ TEST(LiveSystemTest, MemoryFilesAndSpeaker) {
 
     LiveOptions options;
     options.tone = "none";
-    auto speaker = MakeLiveSpeaker(options);
-    ASSERT_NE(speaker, nullptr);
-    speaker->ToneOn(600);
-    speaker->ToneOff();
+    ChosenSpeaker chosen = MakeLiveSpeaker(options);
+    ASSERT_NE(chosen.speaker, nullptr);
+    EXPECT_EQ(chosen.notice, "") << "silence asked for is not announced";
+    chosen.speaker->ToneOn(600);
+    chosen.speaker->ToneOff();
+    EXPECT_TRUE(chosen.speaker->Finish());
 }
