@@ -442,6 +442,16 @@ void QrqCommand(std::string_view digits) {
     WritePanelField(19, 6, shown.View());
 }
 
+void CutNumbersCommand() {
+    bool on = false;
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        keyerSettings.cutNumbers = !keyerSettings.cutNumbers;
+        on = keyerSettings.cutNumbers;
+    }
+    WritePanelField(55, 5, on ? "WL. " : "WYL.");
+}
+
 void SetDefaultCwBuffers(std::string_view stationCall) {
     const auto text = [](std::initializer_list<std::string_view> parts) {
         LenStr<35> joined;

@@ -21,6 +21,8 @@ void QueueFinishText();
 void AutoCqCommand(std::string_view digits);
 // The command QRQ with what follows it.
 void QrqCommand(std::string_view digits);
+// The command SKR: cutNumbers switched, shown in the status panel.
+void CutNumbersCommand();
 // The default messages of a new contest for the station's call.
 void SetDefaultCwBuffers(std::string_view stationCall);
 

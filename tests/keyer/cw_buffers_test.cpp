@@ -131,6 +131,23 @@ TEST_F(CwBuffersTest, SerialMacroSendsCutNumbers) {
     }
 }
 
+TEST_F(CwBuffersTest, CutNumbersCommandSwitchesAndShows) {
+    Sending();
+    Line(1).rstSent = "599";
+    CwBuffers[2] = "%2";
+    CutNumbersCommand();
+    EXPECT_FALSE(keyerSettings.cutNumbers);
+    EXPECT_EQ(RowText(5, 56, 59), "WYL.");
+    SendFunctionKey(scan::F2);
+    EXPECT_EQ(SentText(), "599");
+    CutNumbersCommand();
+    EXPECT_TRUE(keyerSettings.cutNumbers);
+    EXPECT_EQ(RowText(5, 56, 59), "WL. ");
+    EXPECT_EQ(AttributeAt(56, 5), 0x4F);
+    SendFunctionKey(scan::F2);
+    EXPECT_EQ(SentText(), "5NN");
+}
+
 TEST_F(CwBuffersTest, MacrosSendTheValuesOfTheMomentTheyAreReached) {
     Sending();
     Line(1).call = "SP9A";
