@@ -97,8 +97,8 @@ void RestoreInsertCursor() {
 }
 
 bool IsKeyboardCwCharacter(KeyCode key) {
-    return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') || key == '/' ||
-           key == '?' || key == '=';
+    return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') || key == '/' || key == '?' ||
+           key == '=';
 }
 
 // The Insert message of keyboard sending: the call at the raised speed, the report, the
@@ -209,9 +209,9 @@ void SendFunctionKey(std::uint8_t scanCode) {
 void ShowMacroHelp() {
     PushWindow(53, 13, 78, 20, " POMOC MACRO ", 10, 12);
     platform::ClearWindow();
-    constexpr std::string_view Lines[] = {
-        "  %1  =  JEGO_ZNAK",   "  %2  =  RST_NADANY",  "  %3  =  NR_KOLEJNY",
-        " --------------------", "  +   =  akcel WLACZ", "  -   =  akcel WYLACZ"};
+    constexpr std::string_view Lines[] = {"  %1  =  JEGO_ZNAK",   "  %2  =  RST_NADANY",
+                                          "  %3  =  NR_KOLEJNY",  " --------------------",
+                                          "  +   =  akcel WLACZ", "  -   =  akcel WYLACZ"};
     int row = 1;
     for (std::string_view line : Lines) {
         platform::GoTo(1, row++);
@@ -404,8 +404,8 @@ void AutoCqCommand(std::string_view digits) {
         platform::HoldTicks hold(platform::tickLock);
         keyerSettings.cqAuto = !keyerSettings.cqAuto;
         const std::int64_t product = value.has_value() ? *value * ClockTicksPerSecondRounded : 0;
-        keyerSettings.cqIntervalTicks = product > 0 ? ClampedCounter(product)
-                                                    : DefaultCqIntervalTicks;
+        keyerSettings.cqIntervalTicks =
+            product > 0 ? ClampedCounter(product) : DefaultCqIntervalTicks;
         cqCounter = ClampedCounter(std::int64_t{keyerSettings.cqIntervalTicks} - 5);
         if (keyerSettings.cqAuto) {
             cqSuspended = false;
@@ -432,8 +432,9 @@ void QrqCommand(std::string_view digits) {
             s.qrqStep = static_cast<std::uint8_t>(*value & 0xFF);
         }
         if (s.speedWpm + s.qrqStep > MaxSpeedWpm) {
-            s.qrqStep = s.speedWpm < MaxSpeedWpm ? static_cast<std::uint8_t>(MaxSpeedWpm - s.speedWpm)
-                                                 : std::uint8_t{0};
+            s.qrqStep = s.speedWpm < MaxSpeedWpm
+                            ? static_cast<std::uint8_t>(MaxSpeedWpm - s.speedWpm)
+                            : std::uint8_t{0};
         }
         step = s.qrqStep;
     }

@@ -28,9 +28,15 @@ constexpr std::uint16_t SerialRegisterOffset = 4;
 constexpr std::uint16_t ParallelRegisterOffset = 2;
 constexpr std::size_t ReasonSize = 96;
 
-constexpr std::uint32_t Mask(int bit) { return std::uint32_t{1} << bit; }
-constexpr bool TestBit(std::uint32_t value, std::uint32_t mask) { return (value & mask) == mask; }
-constexpr std::uint32_t SetBitIn(std::uint32_t value, std::uint32_t mask) { return value | mask; }
+constexpr std::uint32_t Mask(int bit) {
+    return std::uint32_t{1} << bit;
+}
+constexpr bool TestBit(std::uint32_t value, std::uint32_t mask) {
+    return (value & mask) == mask;
+}
+constexpr std::uint32_t SetBitIn(std::uint32_t value, std::uint32_t mask) {
+    return value | mask;
+}
 constexpr std::uint32_t ClearBitIn(std::uint32_t value, std::uint32_t mask) {
     return value & ~mask;
 }
@@ -43,8 +49,7 @@ void SetRegisterBit(int bit) {
 
 void ClearRegisterBit(int bit) {
     const std::uint16_t reg = keyerSettings.keyingRegister;
-    platform::PortOut(reg,
-                      static_cast<std::uint8_t>(ClearBitIn(platform::PortIn(reg), Mask(bit))));
+    platform::PortOut(reg, static_cast<std::uint8_t>(ClearBitIn(platform::PortIn(reg), Mask(bit))));
 }
 
 void ToneForElement() {
@@ -79,9 +84,15 @@ void ComElement(std::uint16_t lengthTicks, bool dash) {
     }
 }
 
-void ComKeyDot() { ComElement(keyerTiming.dotTicks, false); }
-void ComKeyDash() { ComElement(keyerTiming.dashTicks, true); }
-void ComKeyUp() { ClearRegisterBit(DtrBit); }
+void ComKeyDot() {
+    ComElement(keyerTiming.dotTicks, false);
+}
+void ComKeyDash() {
+    ComElement(keyerTiming.dashTicks, true);
+}
+void ComKeyUp() {
+    ClearRegisterBit(DtrBit);
+}
 void ComStop() {
     ComKeyUp();
     StopResets();
@@ -96,9 +107,15 @@ void LptElement(std::uint16_t lengthTicks, bool dash) {
     }
 }
 
-void LptKeyDot() { LptElement(keyerTiming.dotTicks, false); }
-void LptKeyDash() { LptElement(keyerTiming.dashTicks, true); }
-void LptKeyUp() { SetRegisterBit(SelectInBit); }
+void LptKeyDot() {
+    LptElement(keyerTiming.dotTicks, false);
+}
+void LptKeyDash() {
+    LptElement(keyerTiming.dashTicks, true);
+}
+void LptKeyUp() {
+    SetRegisterBit(SelectInBit);
+}
 void LptStop() {
     LptKeyUp();
     SetRegisterBit(StrobeBit);
@@ -112,14 +129,21 @@ void NullElement(std::uint16_t lengthTicks, bool dash) {
     }
 }
 
-void NullKeyDot() { NullElement(keyerTiming.dotTicks, false); }
-void NullKeyDash() { NullElement(keyerTiming.dashTicks, true); }
+void NullKeyDot() {
+    NullElement(keyerTiming.dotTicks, false);
+}
+void NullKeyDash() {
+    NullElement(keyerTiming.dashTicks, true);
+}
 void NullKeyUp() {}
-void NullStop() { StopResets(); }
+void NullStop() {
+    StopResets();
+}
 
 bool IsSerialRegister(std::uint16_t reg) {
     for (int i = 1; i <= 4; ++i) {
-        if (ComBases[i] != 0 && static_cast<std::uint16_t>(reg - SerialRegisterOffset) == ComBases[i]) {
+        if (ComBases[i] != 0 &&
+            static_cast<std::uint16_t>(reg - SerialRegisterOffset) == ComBases[i]) {
             return true;
         }
     }
@@ -140,8 +164,9 @@ bool IsParallelRegister(std::uint16_t reg) {
 void ReleaseForComHeld() {
     // The parallel port's key is up with SELECT IN set (also with no driver on a parallel
     // register, where clearing the bit would put the key down).
-    const bool parallel = selectedDriver == &LptDriver ||
-                          (selectedDriver == nullptr && IsParallelRegister(keyerSettings.keyingRegister));
+    const bool parallel =
+        selectedDriver == &LptDriver ||
+        (selectedDriver == nullptr && IsParallelRegister(keyerSettings.keyingRegister));
     if (parallel) {
         SetRegisterBit(Out2Bit);
     } else {
@@ -247,9 +272,9 @@ void ReleaseWithoutLock() {
         platform::PortOut(reg, static_cast<std::uint8_t>(
                                    ClearBitIn(value, Mask(DtrBit) | Mask(RtsBit) | Mask(Out2Bit))));
     } else if (IsParallelRegister(reg)) {
-        platform::PortOut(reg, static_cast<std::uint8_t>(SetBitIn(
-                                   ClearBitIn(value, Mask(StrobeBit) | Mask(AutoFeedBit)),
-                                   Mask(SelectInBit))));
+        platform::PortOut(
+            reg, static_cast<std::uint8_t>(SetBitIn(
+                     ClearBitIn(value, Mask(StrobeBit) | Mask(AutoFeedBit)), Mask(SelectInBit))));
     }
 }
 
@@ -343,9 +368,13 @@ LenStr<4> IdentifyPort() {
     return portName;
 }
 
-void SelectComPort(char digit) { SelectPort(digit, true); }
+void SelectComPort(char digit) {
+    SelectPort(digit, true);
+}
 
-void SelectLptPort(char digit) { SelectPort(digit, false); }
+void SelectLptPort(char digit) {
+    SelectPort(digit, false);
+}
 
 void ToggleRts() {
     if (!IsSerialRegister(keyerSettings.keyingRegister)) {
@@ -374,7 +403,9 @@ void ReleaseForLpt() {
     ReleaseForLptHeld();
 }
 
-void StopSendingHeld() { ActiveDriver().StopSending(); }
+void StopSendingHeld() {
+    ActiveDriver().StopSending();
+}
 
 void StopSending() {
     platform::HoldTicks hold(platform::tickLock);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/platform/interrupts.h"
@@ -18,7 +18,9 @@ namespace {
 using platform::test::RecordingPort;
 
 int raisedCount = 0;
-void CountingRoutine() { ++raisedCount; }
+void CountingRoutine() {
+    ++raisedCount;
+}
 void OtherRoutine() {}
 
 class EmulatedHardwareTest : public PlatformTest {
@@ -77,9 +79,9 @@ TEST_F(EmulatedHardwareTest, BiosDataAreaListsTheMappedPorts) {
         std::vector<std::uint16_t> words; // offsets 00h..0Eh
     };
     const Row rows[] = {
-        {"none", 0, 0, 0x00, {0, 0, 0, 0, 0, 0, 0, 0}},
-        {"two serial, one parallel", 2, 1, 0x44, {0x3F8, 0x2F8, 0, 0, 0x378, 0, 0, 0}},
-        {"all", 4, 3, 0xC8, {0x3F8, 0x2F8, 0x3E8, 0x2E8, 0x378, 0x278, 0x3BC, 0}},
+        {"none",                     0, 0, 0x00, {0, 0, 0, 0, 0, 0, 0, 0}                            },
+        {"two serial, one parallel", 2, 1, 0x44, {0x3F8, 0x2F8, 0, 0, 0x378, 0, 0, 0}                },
+        {"all",                      4, 3, 0xC8, {0x3F8, 0x2F8, 0x3E8, 0x2E8, 0x378, 0x278, 0x3BC, 0}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -126,16 +128,20 @@ TEST_F(EmulatedHardwareTest, DeviceHearsOnlyChangesAndOnlyWhileOpen) {
     using Event = RecordingPort::LineEvent;
     const std::int64_t t0 = pc.clock.MonotonicMicros();
     // The open hands the register's value to the device.
-    EXPECT_EQ(pc.com[0].Events(), (std::vector<Event>{{t0, 0, "COM1", "RTS", true}}));
+    EXPECT_EQ(pc.com[0].Events(), (std::vector<Event>{
+                                      {t0, 0, "COM1", "RTS", true}
+    }));
 
     pc.com[0].ClearEvents();
     pc.clock.Advance(250);
     platform::PortOut(0x3FC, 0x03);
     platform::PortOut(0x3FC, 0x03); // same value: not passed on
     platform::PortOut(0x3FC, 0x0A);
-    EXPECT_EQ(pc.com[0].Events(), (std::vector<Event>{{t0 + 250, 0, "COM1", "DTR", true},
-                                                       {t0 + 250, 0, "COM1", "DTR", false},
-                                                       {t0 + 250, 0, "COM1", "OUT2", true}}));
+    EXPECT_EQ(pc.com[0].Events(), (std::vector<Event>{
+                                      {t0 + 250, 0, "COM1", "DTR",  true },
+                                      {t0 + 250, 0, "COM1", "DTR",  false},
+                                      {t0 + 250, 0, "COM1", "OUT2", true }
+    }));
     EXPECT_EQ(pc.com[0].Register(), 0x0A);
     EXPECT_TRUE(platform::OpenKeyingDevice(0x3FC, reason, sizeof reason)) << "already open";
     EXPECT_EQ(pc.com[0].OpenCount(), 1);
@@ -150,9 +156,9 @@ TEST_F(EmulatedHardwareTest, OpeningAKeyingDeviceCanFail) {
         const char* reason;
     };
     const Row rows[] = {
-        {"device refuses", 0x2FC, "permission denied"},
-        {"port not mapped", 0x3EC, "no device on this port"},
-        {"no keying register", 0x2E8, "no device on this port"},
+        {"device refuses",         0x2FC, "permission denied"     },
+        {"port not mapped",        0x3EC, "no device on this port"},
+        {"no keying register",     0x2E8, "no device on this port"},
         {"parallel data register", 0x378, "no device on this port"},
     };
     for (const Row& row : rows) {
@@ -237,10 +243,10 @@ TEST_F(EmulatedHardwareTest, TestTimerAdvancesTheClockByItsPeriod) {
         std::int64_t micros; // whole microseconds of ticks periods, fractions carried
     };
     const Row rows[] = {
-        {"firmware rate, one tick", 0, 1, 54925},     // 65536 / 1193182 s
-        {"firmware rate, 18 ticks", 0, 18, 988657},   // 18 x 54925.4...
-        {"keyer rate, 200 ticks", 5957, 200, 998506}, // 200 x 4992.5...
-        {"keyer rate, 2003 ticks", 5957, 2003, 10000042},
+        {"firmware rate, one tick", 0,    1,    54925   }, // 65536 / 1193182 s
+        {"firmware rate, 18 ticks", 0,    18,   988657  }, // 18 x 54925.4...
+        {"keyer rate, 200 ticks",   5957, 200,  998506  }, // 200 x 4992.5...
+        {"keyer rate, 2003 ticks",  5957, 2003, 10000042},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -261,8 +267,11 @@ TEST_F(EmulatedHardwareTest, RecorderStampsEventsWithClockAndTick) {
     const std::int64_t now = pc.clock.MonotonicMicros();
     platform::PortOut(0x37A, 0x09);
     using Event = RecordingPort::LineEvent;
-    EXPECT_EQ(pc.lpt[0].Events(), (std::vector<Event>{{now, 4, "LPT1", "STROBE", true},
-                                                       {now, 4, "LPT1", "SELECTIN", true}}));
+    EXPECT_EQ(pc.lpt[0].Events(),
+              (std::vector<Event>{
+                  {now, 4, "LPT1", "STROBE",   true},
+                  {now, 4, "LPT1", "SELECTIN", true}
+    }));
 }
 
 TEST(PortLinesTest, ChangedLinesNameTheLinesOfEachKind) {
@@ -274,13 +283,13 @@ TEST(PortLinesTest, ChangedLinesNameTheLinesOfEachKind) {
         std::string expected;
     };
     const Row rows[] = {
-        {"DTR up", platform::PortKind::Serial, 0x00, 0x01, "DTR1"},
-        {"all serial lines", platform::PortKind::Serial, 0x0B, 0x00, "DTR0 RTS0 OUT20"},
-        {"bit 2 is no line", platform::PortKind::Serial, 0x00, 0x04, ""},
-        {"no change", platform::PortKind::Parallel, 0x09, 0x09, ""},
-        {"parallel key down", platform::PortKind::Parallel, 0x09, 0x01, "SELECTIN0"},
+        {"DTR up",            platform::PortKind::Serial,   0x00, 0x01, "DTR1"           },
+        {"all serial lines",  platform::PortKind::Serial,   0x0B, 0x00, "DTR0 RTS0 OUT20"},
+        {"bit 2 is no line",  platform::PortKind::Serial,   0x00, 0x04, ""               },
+        {"no change",         platform::PortKind::Parallel, 0x09, 0x09, ""               },
+        {"parallel key down", platform::PortKind::Parallel, 0x09, 0x01, "SELECTIN0"      },
         {"parallel released", platform::PortKind::Parallel, 0x03, 0x08,
-         "STROBE0 AUTOFEED0 SELECTIN1"},
+         "STROBE0 AUTOFEED0 SELECTIN1"                                                   },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -288,8 +297,8 @@ TEST(PortLinesTest, ChangedLinesNameTheLinesOfEachKind) {
         const int count = platform::ChangedLines(row.kind, row.before, row.after, changes);
         std::string text;
         for (int i = 0; i < count; ++i) {
-            text += (i > 0 ? " " : "") + std::string(changes[i].line) +
-                    (changes[i].level ? "1" : "0");
+            text +=
+                (i > 0 ? " " : "") + std::string(changes[i].line) + (changes[i].level ? "1" : "0");
         }
         EXPECT_EQ(text, row.expected);
     }
@@ -306,19 +315,19 @@ TEST(PortLinesTest, FormatsOneRecordLine) {
         const char* expected; // nullptr: does not fit
     };
     const Row rows[] = {
-        {"example", 12'345'678, "COM1", "DTR", true, 64, "12.345678 COM1 DTR 1\n"},
-        {"start", 0, "LPT2", "SELECTIN", false, 64, "0.000000 LPT2 SELECTIN 0\n"},
-        {"leading zeros of the fraction", 3'000'042, "COM4", "OUT2", true, 64,
-         "3.000042 COM4 OUT2 1\n"},
-        {"exactly fits", 1'000'000, "COM1", "RTS", false, 20, "1.000000 COM1 RTS 0\n"},
-        {"one short", 1'000'000, "COM1", "RTS", false, 19, nullptr},
+        {"example",                       12'345'678, "COM1", "DTR",      true,  64, "12.345678 COM1 DTR 1\n"    },
+        {"start",                         0,          "LPT2", "SELECTIN", false, 64, "0.000000 LPT2 SELECTIN 0\n"},
+        {"leading zeros of the fraction", 3'000'042,  "COM4", "OUT2",     true,  64,
+         "3.000042 COM4 OUT2 1\n"                                                                                },
+        {"exactly fits",                  1'000'000,  "COM1", "RTS",      false, 20, "1.000000 COM1 RTS 0\n"     },
+        {"one short",                     1'000'000,  "COM1", "RTS",      false, 19, nullptr                     },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         char buffer[64];
         std::memset(buffer, 0, sizeof buffer);
-        const std::size_t length = platform::FormatLineChange(buffer, row.size, row.micros,
-                                                              row.port, row.line, row.level);
+        const std::size_t length =
+            platform::FormatLineChange(buffer, row.size, row.micros, row.port, row.line, row.level);
         if (row.expected == nullptr) {
             EXPECT_EQ(length, 0U);
         } else {

@@ -18,8 +18,8 @@ using keyer_test::KeyerTest;
 using keyer_test::Lpt1Register;
 using keyer_test::Lpt2Register;
 using platform::test::AttributeAt;
-using platform::test::RowText;
 using platform::test::RecordingPort;
+using platform::test::RowText;
 using Event = RecordingPort::LineEvent;
 
 // The lines of the events, without their times: "DTR1 DTR0".
@@ -61,12 +61,12 @@ TEST_F(KeyingDriverTest, IdentifyPortNamesTheRegisterAndSelectsItsDriver) {
         std::uint8_t registerAfter;
     };
     const Row rows[] = {
-        {"first serial port", Com1Register, "COM1", &ComDriver, 0x00},
-        {"second serial port", Com2Register, "COM2", &ComDriver, 0x00},
+        {"first serial port",                       Com1Register, "COM1", &ComDriver, 0x00},
+        {"second serial port",                      Com2Register, "COM2", &ComDriver, 0x00},
         {"parallel port: STROBE and SELECT IN set", Lpt1Register, "LPT1", &LptDriver, 0x09},
-        {"the start-up default belongs to no port", 0x2E8, "", nullptr, 0x00},
-        {"a serial port the machine lacks", 0x3EC, "", nullptr, 0x00},
-        {"a base address, not a register", 0x3F8, "", nullptr, 0x00},
+        {"the start-up default belongs to no port", 0x2E8,        "",     nullptr,    0x00},
+        {"a serial port the machine lacks",         0x3EC,        "",     nullptr,    0x00},
+        {"a base address, not a register",          0x3F8,        "",     nullptr,    0x00},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -169,9 +169,9 @@ TEST_F(KeyingDriverTest, StopSendingOfEachDriver) {
         std::uint8_t registerAfter;
     };
     const Row rows[] = {
-        {"serial: DTR clear", 1, 0, Com1Register, 0x00},
+        {"serial: DTR clear",                  1, 0, Com1Register, 0x00},
         {"parallel: SELECT IN and STROBE set", 0, 1, Lpt1Register, 0x09},
-        {"no driver", 1, 0, 0x2E8, 0x00},
+        {"no driver",                          1, 0, 0x2E8,        0x00},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -269,10 +269,10 @@ TEST_F(KeyingDriverTest, SwitchingPortsWhileSendingLeavesTheOldKeyUp) {
         std::uint8_t oldAfter;
     };
     const Row rows[] = {
-        {"serial to parallel", Com1Register, 'L', '1', Lpt1Register, 0x00},
-        {"parallel to serial", Lpt1Register, 'C', '2', Com2Register, 0x08},
+        {"serial to parallel",   Com1Register, 'L', '1', Lpt1Register, 0x00},
+        {"parallel to serial",   Lpt1Register, 'C', '2', Com2Register, 0x08},
         {"parallel to parallel", Lpt1Register, 'L', '2', Lpt2Register, 0x08},
-        {"serial to serial", Com1Register, 'C', '2', Com2Register, 0x00},
+        {"serial to serial",     Com1Register, 'C', '2', Com2Register, 0x00},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -332,12 +332,12 @@ TEST_F(KeyingDriverTest, SideToneCommand) {
     };
     // One after the other, from the tone on at 500 Hz.
     const Row rows[] = {
-        {"DZW only toggles", "", false, 500, "WYL.  "},
-        {"DZW again", "", true, 500, "500 Hz"},
-        {"DZW800 with the tone on", "800", false, 800, "WYL.  "},
-        {"next DZW: on at 800", "", true, 800, "800 Hz"},
-        {"not a number: toggled, kept", "X", false, 800, "WYL.  "},
-        {"hexadecimal", "$3E", true, 62, "62 Hz"},
+        {"DZW only toggles",            "",     false, 500, "WYL.  "},
+        {"DZW again",                   "",     true,  500, "500 Hz"},
+        {"DZW800 with the tone on",     "800",  false, 800, "WYL.  "},
+        {"next DZW: on at 800",         "",     true,  800, "800 Hz"},
+        {"not a number: toggled, kept", "X",    false, 800, "WYL.  "},
+        {"hexadecimal",                 "$3E",  true,  62,  "62 Hz" },
         {"only three characters count", "1234", false, 123, "WYL.  "},
     };
     for (const Row& row : rows) {
@@ -372,7 +372,7 @@ TEST_F(KeyingDriverTest, ReleaseAtShutdown) {
         std::uint8_t after;
     };
     const Row rows[] = {
-        {"serial: DTR, RTS and OUT2 off", 1, 0, Com1Register, 0x0B, 0x00},
+        {"serial: DTR, RTS and OUT2 off",           1, 0, Com1Register, 0x0B, 0x00},
         {"parallel: bits 0 and 1 clear, bit 3 set", 0, 1, Lpt1Register, 0x03, 0x08},
     };
     for (const Row& row : rows) {
@@ -396,7 +396,7 @@ TEST_F(KeyingDriverTest, EveryExitStopsSendingAndReleasesThePort) {
         std::uint8_t after;
     };
     const Row rows[] = {
-        {"serial", 1, 0, Com1Register, 0x00},
+        {"serial",   1, 0, Com1Register, 0x00},
         {"parallel", 0, 1, Lpt1Register, 0x08},
     };
     for (const Row& row : rows) {

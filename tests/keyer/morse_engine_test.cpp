@@ -22,14 +22,14 @@ TEST(SetSpeedTest, TimingFollowsTheFormulas) {
         KeyerTiming expected;
     };
     const Row rows[] = {
-        {"speed 20", 20, 900, 1.0, {15, 45, 10, 45}},
-        {"speed 32", 32, 900, 1.0, {9, 28, 6, 28}},
-        {"speed 42 (32 raised by 10)", 42, 900, 1.0, {7, 21, 5, 21}},
-        {"speed 60", 60, 900, 1.0, {5, 15, 3, 15}},
-        {"long dashes", 32, 1500, 1.0, {9, 46, 6, 46}},
-        {"short gaps", 32, 900, 0.6, {9, 28, 4, 28}}, // 3.75 rounds up
-        {"half rounds away from zero", 16, 900, 1.0, {18, 56, 13, 56}}, // 12.5
-        {"slowest", 1, 900, 1.5, {300, 900, 300, 900}},
+        {"speed 20",                   20, 900,  1.0, {15, 45, 10, 45}    },
+        {"speed 32",                   32, 900,  1.0, {9, 28, 6, 28}      },
+        {"speed 42 (32 raised by 10)", 42, 900,  1.0, {7, 21, 5, 21}      },
+        {"speed 60",                   60, 900,  1.0, {5, 15, 3, 15}      },
+        {"long dashes",                32, 1500, 1.0, {9, 46, 6, 46}      },
+        {"short gaps",                 32, 900,  0.6, {9, 28, 4, 28}      }, // 3.75 rounds up
+        {"half rounds away from zero", 16, 900,  1.0, {18, 56, 13, 56}    }, // 12.5
+        {"slowest",                    1,  900,  1.5, {300, 900, 300, 900}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -89,13 +89,13 @@ TEST(StepMachineTest, StepsOfACharacter) {
         std::vector<S> steps; // steps 0, 1, 2, ...
     };
     const Row rows[] = {
-        {"E", ".", {S::Dot, S::LetterGap, S::Remove, S::Remove}},
-        {"T", "-", {S::Dash, S::LetterGap, S::Remove}},
-        {"A", ".-", {S::Dot, S::ElementGap, S::Dash, S::LetterGap, S::Remove}},
-        {"?", "..--..",
-         {S::Dot, S::ElementGap, S::Dot, S::ElementGap, S::Dash, S::ElementGap, S::Dash,
+        {"E",     ".",  {S::Dot, S::LetterGap, S::Remove, S::Remove}                              },
+        {"T",     "-",  {S::Dash, S::LetterGap, S::Remove}                                        },
+        {"A",     ".-", {S::Dot, S::ElementGap, S::Dash, S::LetterGap, S::Remove}                 },
+        {"?",
+         "..--..",      {S::Dot, S::ElementGap, S::Dot, S::ElementGap, S::Dash, S::ElementGap, S::Dash,
           S::ElementGap, S::Dot, S::ElementGap, S::Dot, S::LetterGap, S::Remove}},
-        {"space", "", {S::ElementGap, S::Remove, S::Remove}},
+        {"space", "",   {S::ElementGap, S::Remove, S::Remove}                                     },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -113,7 +113,11 @@ TEST(StepMachineTest, CountingLastsTheLengthPlusOneTick) {
         std::uint16_t length;
         int ticks; // ticks until the step is over
     };
-    const Row rows[] = {{"zero", 0, 1}, {"dot at 32", 9, 10}, {"gap at 60", 3, 4}};
+    const Row rows[] = {
+        {"zero",      0, 1 },
+        {"dot at 32", 9, 10},
+        {"gap at 60", 3, 4 }
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::uint16_t count = 0;
@@ -136,9 +140,19 @@ TEST(MorseCodeTest, PatternsOfTheInternationalCode) {
         char character;
         std::string_view pattern;
     };
-    const Row rows[] = {{'A', ".-"},    {'B', "-..."},   {'Q', "--.-"},   {'Z', "--.."},
-                        {'0', "-----"}, {'1', ".----"},  {'9', "----."},  {'5', "....."},
-                        {'?', "..--.."}, {'=', "-...-"}, {'/', "-..-."}};
+    const Row rows[] = {
+        {'A', ".-"    },
+        {'B', "-..."  },
+        {'Q', "--.-"  },
+        {'Z', "--.."  },
+        {'0', "-----" },
+        {'1', ".----" },
+        {'9', "----." },
+        {'5', "....." },
+        {'?', "..--.."},
+        {'=', "-...-" },
+        {'/', "-..-." }
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(1, row.character));
         EXPECT_EQ(MorsePattern(row.character), row.pattern);
@@ -161,13 +175,13 @@ TEST_F(KeyerTest, ElementAndGapLengthsInEngineTicks) {
         const char* runs;
     };
     const Row rows[] = {
-        {"E: 9 down, next character 31 after", "EE", "D9 U31 D9 U31"},
-        {"A then B with a space", "A B", "D9 U8 D28 U39 D28 U8 D9 U8 D9 U8 D9 U31"},
-        {"A then B", "AB", "D9 U8 D28 U31 D28 U8 D9 U8 D9 U8 D9 U31"},
-        {"lower case as capitals", "ab", "D9 U8 D28 U31 D28 U8 D9 U8 D9 U8 D9 U31"},
-        {"comma and full stop cost a tick each", ",.E", "U2 D9 U31"},
-        {"a lone space", " ", "U8"},
-        {"signs", "=", "D28 U8 D9 U8 D9 U8 D9 U8 D28 U31"},
+        {"E: 9 down, next character 31 after",   "EE",  "D9 U31 D9 U31"                          },
+        {"A then B with a space",                "A B", "D9 U8 D28 U39 D28 U8 D9 U8 D9 U8 D9 U31"},
+        {"A then B",                             "AB",  "D9 U8 D28 U31 D28 U8 D9 U8 D9 U8 D9 U31"},
+        {"lower case as capitals",               "ab",  "D9 U8 D28 U31 D28 U8 D9 U8 D9 U8 D9 U31"},
+        {"comma and full stop cost a tick each", ",.E", "U2 D9 U31"                              },
+        {"a lone space",                         " ",   "U8"                                     },
+        {"signs",                                "=",   "D28 U8 D9 U8 D9 U8 D9 U8 D28 U31"       },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -218,17 +232,19 @@ TEST_F(KeyerTest, MacroMarksAreFilledInWhenTheyReachTheFront) {
         const char* after; // the queue after one engine tick
     };
     const Row rows[] = {
-        {"%1 is the call", "%1 TU", "001", true, "SP9ABC TU"},
-        {"%2 is the report cut", "%2", "001", true, "5NN"},
-        {"%2 without cutting", "%2", "001", false, "599"},
-        {"%3 of 109 cut", "%3", "109", true, "1TN"},
-        {"%3 of 109", "%3", "109", false, "109"},
-        {"%4 is dropped whole", "%4E", "001", true, "E"},
-        {"% at the end is dropped", "%", "001", true, ""},
-        {"lower-case mark letters are no marks", "%a", "001", true, ""},
-        {"# with empty type-ahead", "#E", "001", true, "E"},
-        {"end of CQ", "\xFF" "E", "001", true, "E"},
-        {"a character 255 in the middle is no end yet", "E\xFF", "001", true, "E\xFF"},
+        {"%1 is the call",                              "%1 TU", "001", true,  "SP9ABC TU"},
+        {"%2 is the report cut",                        "%2",    "001", true,  "5NN"      },
+        {"%2 without cutting",                          "%2",    "001", false, "599"      },
+        {"%3 of 109 cut",                               "%3",    "109", true,  "1TN"      },
+        {"%3 of 109",                                   "%3",    "109", false, "109"      },
+        {"%4 is dropped whole",                         "%4E",   "001", true,  "E"        },
+        {"% at the end is dropped",                     "%",     "001", true,  ""         },
+        {"lower-case mark letters are no marks",        "%a",    "001", true,  ""         },
+        {"# with empty type-ahead",                     "#E",    "001", true,  "E"        },
+        {"end of CQ",
+         "\xFF"
+         "E",                                                    "001", true,  "E"        },
+        {"a character 255 in the middle is no end yet", "E\xFF", "001", true,  "E\xFF"    },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

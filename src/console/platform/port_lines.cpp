@@ -3,9 +3,16 @@
 namespace platform {
 namespace {
 
-constexpr PortLine SerialLines[PortLineCount] = {{0x01, "DTR"}, {0x02, "RTS"}, {0x08, "OUT2"}};
+constexpr PortLine SerialLines[PortLineCount] = {
+    {0x01, "DTR" },
+    {0x02, "RTS" },
+    {0x08, "OUT2"}
+};
 constexpr PortLine ParallelLines[PortLineCount] = {
-    {0x01, "STROBE"}, {0x02, "AUTOFEED"}, {0x08, "SELECTIN"}};
+    {0x01, "STROBE"  },
+    {0x02, "AUTOFEED"},
+    {0x08, "SELECTIN"}
+};
 
 constexpr std::string_view ComNames[MaxComPorts] = {"COM1", "COM2", "COM3", "COM4"};
 constexpr std::string_view LptNames[MaxLptPorts] = {"LPT1", "LPT2", "LPT3"};
@@ -21,8 +28,7 @@ bool Put(char* out, std::size_t size, std::size_t& at, std::string_view text) {
     return true;
 }
 
-bool PutDigits(char* out, std::size_t size, std::size_t& at, std::uint64_t value,
-               int minDigits) {
+bool PutDigits(char* out, std::size_t size, std::size_t& at, std::uint64_t value, int minDigits) {
     char digits[20];
     int count = 0;
     do {
@@ -75,13 +81,12 @@ std::size_t FormatLineChange(char* out, std::size_t size, std::int64_t micros,
     const std::uint64_t magnitude =
         micros < 0 ? 0 - static_cast<std::uint64_t>(micros) : static_cast<std::uint64_t>(micros);
     std::size_t at = 0;
-    const bool fits = (micros >= 0 || Put(out, size, at, "-")) &&
-                      PutDigits(out, size, at, magnitude / 1'000'000, 1) &&
-                      Put(out, size, at, ".") &&
-                      PutDigits(out, size, at, magnitude % 1'000'000, 6) &&
-                      Put(out, size, at, " ") && Put(out, size, at, port) &&
-                      Put(out, size, at, " ") && Put(out, size, at, line) &&
-                      Put(out, size, at, level ? " 1\n" : " 0\n");
+    const bool fits =
+        (micros >= 0 || Put(out, size, at, "-")) &&
+        PutDigits(out, size, at, magnitude / 1'000'000, 1) && Put(out, size, at, ".") &&
+        PutDigits(out, size, at, magnitude % 1'000'000, 6) && Put(out, size, at, " ") &&
+        Put(out, size, at, port) && Put(out, size, at, " ") && Put(out, size, at, line) &&
+        Put(out, size, at, level ? " 1\n" : " 0\n");
     return fits ? at : 0;
 }
 

@@ -193,6 +193,8 @@ void CloseAllPortDevices(bool crash) {
     }
 }
 
-std::uint32_t EndOfInterruptCount() { return state.endOfInterrupts.load(); }
+std::uint32_t EndOfInterruptCount() {
+    return state.endOfInterrupts.load();
+}
 
 } // namespace platform

@@ -12,7 +12,8 @@ void TestTimer::SetDivisor(std::uint32_t divisor) {
 
 void TestTimer::Tick(int count) {
     for (int i = 0; i < count && !stopped_; ++i) {
-        const std::uint64_t scaled = static_cast<std::uint64_t>(divisor_) * 1'000'000 + fractionCarry_;
+        const std::uint64_t scaled =
+            static_cast<std::uint64_t>(divisor_) * 1'000'000 + fractionCarry_;
         fractionCarry_ = scaled % TimerInputHz;
         clock_.Advance(static_cast<std::int64_t>(scaled / TimerInputHz));
         HoldTicks hold(tickLock);
