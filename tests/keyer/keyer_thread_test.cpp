@@ -11,6 +11,7 @@
 #include "console/platform/ports.h"
 #include "console/platform/text_output.h"
 #include "console/platform/timer.h"
+#include "console/window_stack.h"
 #include "core/program_reset.h"
 #include "keyer/cw_buffers.h"
 #include "keyer/keyer_settings.h"
@@ -61,6 +62,7 @@ class KeyerThreadTest : public PlatformTest {
 protected:
     void SetUp() override {
         ResetProgram();
+        ResetWindowStack();
         pc.MapPorts(2, 1);
         ReadPortTables();
         keyerSettings.keyingRegister = Com1Register;
@@ -72,8 +74,8 @@ protected:
 };
 
 // One foreground operation after another, of every kind that touches the shared state.
-void ForegroundRound(int round) {
-    switch (round % 16) {
+void ForegroundRound(platform::test::TestPlatform& pc, int round) {
+    switch (round % 18) {
     case 0:
         AppendToSendQueue("EE");
         break;
@@ -125,9 +127,20 @@ void ForegroundRound(int round) {
         static_cast<void>(SendQueueEmpty());
         static_cast<void>(SendQueueLastChar());
         break;
-    default:
+    case 15:
         SelectLptPort('1');
         DropLastTypeAhead();
+        break;
+    case 16:
+        // Keyboard sending, left with Alt-K after an Esc that stops what it sent.
+        pc.keyboard.Press({'A', 'B', KeyF(2), KeyF(5), KeyInsert, KeyEsc, ExtendedKey(scan::AltK)});
+        KeyboardCw();
+        pc.keyboard.Clear(); // an Esc that found the queue already sent left the mode early
+        break;
+    default:
+        // A new CQ text, which the clock routine reads when it starts an automatic CQ.
+        pc.keyboard.Type(round % 4 == 0 ? "cq test %1\r" : "cq\r");
+        EditCwBuffer(0x54);
         break;
     }
 }
@@ -135,7 +148,7 @@ void ForegroundRound(int round) {
 TEST_F(KeyerThreadTest, ForegroundChangesWhileTheTicksRun) {
     Ticker ticker;
     for (int round = 0; round < 4000; ++round) {
-        ForegroundRound(round);
+        ForegroundRound(pc, round);
         if (round % 64 == 0) {
             std::this_thread::yield();
         }
