@@ -1,13 +1,16 @@
 #include "console/platform/live/list_ports.h"
 
 #include "console/platform/live/port_map.h"
+#include "console/platform/port_lines.h"
 
 namespace platform::live {
 namespace {
 
-void AddLine(std::string& text, const char* name, std::uint16_t base, const PortDevice& device) {
+void AddLine(std::string& text, std::string_view name, std::uint16_t base,
+             const PortDevice& device) {
     char line[32];
-    std::snprintf(line, sizeof line, "%s  %03Xh  ", name, static_cast<unsigned>(base));
+    std::snprintf(line, sizeof line, "%.*s  %03Xh  ", static_cast<int>(name.size()),
+                  name.data(), static_cast<unsigned>(base));
     text += line;
     text += device.Describe();
     text += '\n';
@@ -19,12 +22,12 @@ std::string PortListText(const PortMap& map) {
     std::string text;
     for (int i = 0; i < MaxComPorts; ++i) {
         if (map.com[i] != nullptr) {
-            AddLine(text, PortName(PortKind::Serial, i).c_str(), ComBaseAddresses[i], *map.com[i]);
+            AddLine(text, PortName(PortKind::Serial, i), ComBaseAddresses[i], *map.com[i]);
         }
     }
     for (int i = 0; i < MaxLptPorts; ++i) {
         if (map.lpt[i] != nullptr) {
-            AddLine(text, PortName(PortKind::Parallel, i).c_str(), LptBaseAddresses[i],
+            AddLine(text, PortName(PortKind::Parallel, i), LptBaseAddresses[i],
                     *map.lpt[i]);
         }
     }

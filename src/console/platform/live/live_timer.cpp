@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 
 #include "console/platform/exit_path.h"
@@ -48,8 +49,8 @@ void StopExitTimer(ExitReason) {
 
 } // namespace
 
-LiveTimer::LiveTimer(TickRoutine routine)
-    : routine_(routine != nullptr ? routine : RaiseTimerInterrupt) {}
+LiveTimer::LiveTimer(TickRoutine routine, bool askRealTime)
+    : routine_(routine != nullptr ? routine : RaiseTimerInterrupt), askRealTime_(askRealTime) {}
 
 LiveTimer::~LiveTimer() {
     LiveTimer* self = this;
@@ -131,7 +132,12 @@ void LiveTimer::AskForRealTime() {
 
 void LiveTimer::Run() {
     pthread_setname_np(pthread_self(), "talmir-ticks");
-    AskForRealTime();
+    // A thread at normal priority has its wake-ups gathered up to 50 us late by default;
+    // the ticks want them at their deadlines.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    if (askRealTime_) {
+        AskForRealTime();
+    }
 
     std::uint32_t divisor = divisor_.load();
     std::int64_t startNs = scheduleStartNs_.load();

@@ -31,8 +31,9 @@ public:
     static constexpr int RealTimePriority = 50;
     static constexpr std::int64_t MaxCatchUpNs = 1'000'000'000;
 
-    // Without a routine each tick raises vector 08h.
-    explicit LiveTimer(TickRoutine routine = nullptr);
+    // Without a routine each tick raises vector 08h. Without askRealTime the thread keeps
+    // normal priority (for measurements).
+    explicit LiveTimer(TickRoutine routine = nullptr, bool askRealTime = true);
     ~LiveTimer() override;
     LiveTimer(const LiveTimer&) = delete;
     LiveTimer& operator=(const LiveTimer&) = delete;
@@ -70,6 +71,7 @@ private:
     void AskForRealTime();
 
     TickRoutine routine_;
+    bool askRealTime_;
     pthread_t thread_{};
     std::atomic<bool> running_{false};
     std::atomic<bool> stopping_{false};

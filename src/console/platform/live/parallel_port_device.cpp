@@ -7,6 +7,7 @@
 #include <linux/parport.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace platform::live {
@@ -60,7 +61,12 @@ bool ParallelPortDevice::Open(char* reason, std::size_t reasonSize) {
 }
 
 void ParallelPortDevice::WriteRegister(std::uint8_t value) {
-    const int fd = fd_.load();
+    busy_.store(true);
+    Apply(fd_.load(), value);
+    busy_.store(false);
+}
+
+void ParallelPortDevice::Apply(int fd, std::uint8_t value) {
     const int wanted = value & ControlBits;
     if (fd < 0 || wanted == control_) {
         return;
@@ -73,10 +79,15 @@ void ParallelPortDevice::WriteRegister(std::uint8_t value) {
     control_ = wanted;
 }
 
-void ParallelPortDevice::Close(bool) {
+void ParallelPortDevice::Close(bool crash) {
     const int fd = fd_.exchange(-1);
     if (fd < 0) {
         return;
+    }
+    // A tick that took the descriptor before it was given up finishes its change first, so
+    // that the release comes last (in a crash nothing may wait).
+    while (!crash && busy_.load()) {
+        sched_yield();
     }
     auto control = static_cast<unsigned char>((control_ | SelectIn) & ~StrobeAndAutofeed);
     ioctl(fd, PPWCONTROL, &control);

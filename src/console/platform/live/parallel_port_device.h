@@ -38,8 +38,12 @@ public:
     int LastError() const { return lastError_.load(); }
 
 private:
+    void Apply(int fd, std::uint8_t value);
+
     std::string path_;
     std::atomic<int> fd_{-1};
+    // Set while a register write uses the descriptor, so that a close waits for it.
+    std::atomic<bool> busy_{false};
     int control_ = 0; // bits 0..3 as last written
     std::atomic<int> lastError_{0};
 };

@@ -9,6 +9,7 @@
 #include "console/platform/live/parallel_port_device.h"
 #include "console/platform/live/recording_port_device.h"
 #include "console/platform/live/serial_port_device.h"
+#include "console/platform/port_lines.h"
 
 namespace platform::live {
 namespace {
@@ -87,10 +88,6 @@ PortMap LivePortMap::Map() const {
     return map;
 }
 
-std::string PortName(PortKind kind, int index) {
-    return (kind == PortKind::Serial ? "COM" : "LPT") + std::to_string(index + 1);
-}
-
 std::unique_ptr<PortDevice> MakePortDevice(PortKind kind, const std::string& portName,
                                            const std::string& target, std::string& error) {
     constexpr std::string_view Record = "record:";
@@ -153,7 +150,8 @@ bool MapKind(PortKind kind, const PortMapping* options, int count,
         }
         const std::string& target = targets[static_cast<std::size_t>(i)];
         const bool unset = target.empty() && !options[i].set;
-        devices[i] = MakePortDevice(kind, PortName(kind, i), unset ? "none" : target, error);
+        devices[i] = MakePortDevice(kind, std::string(PortName(kind, i)),
+                                    unset ? "none" : target, error);
         if (devices[i] == nullptr) {
             return false;
         }

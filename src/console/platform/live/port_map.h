@@ -62,7 +62,4 @@ std::unique_ptr<PortDevice> MakePortDevice(PortKind kind, const std::string& por
 bool BuildPortMap(const LiveOptions& options, const SystemPorts& system, LivePortMap& map,
                   std::string& error);
 
-// "COM1".."COM4", "LPT1".."LPT3" (index from 0).
-std::string PortName(PortKind kind, int index);
-
 } // namespace platform::live

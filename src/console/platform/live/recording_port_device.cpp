@@ -5,7 +5,10 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
+
+#include "console/platform/port_lines.h"
 
 namespace platform::live {
 namespace {
@@ -19,42 +22,8 @@ std::int64_t MonotonicNs() {
 // Taken when the program's static objects are made, before main.
 const std::int64_t programStartNs = MonotonicNs();
 
-struct LineBit {
-    int mask;
-    const char* name;
-};
-constexpr LineBit SerialLines[] = {{0x01, "DTR"}, {0x02, "RTS"}, {0x08, "OUT2"}};
-constexpr LineBit ParallelLines[] = {{0x01, "STROBE"}, {0x02, "AUTOFEED"}, {0x08, "SELECTIN"}};
-constexpr int RecordedBits = 0x0B;
-
-// Text building without the C library's formatting, which a signal handler may not use.
-struct LineText {
-    char text[64];
-    std::size_t size = 0;
-
-    void Add(const char* part) {
-        while (*part != '\0' && size < sizeof text) {
-            text[size++] = *part++;
-        }
-    }
-    void AddChar(char c) {
-        if (size < sizeof text) {
-            text[size++] = c;
-        }
-    }
-    // At least minDigits digits, with leading zeros.
-    void AddNumber(std::uint64_t value, int minDigits) {
-        char digits[24];
-        int count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value != 0 || count < minDigits);
-        while (count > 0) {
-            AddChar(digits[--count]);
-        }
-    }
-};
+constexpr std::uint8_t StrobeAndAutofeed = 0x03; // and DTR, RTS on a serial port
+constexpr std::uint8_t SelectIn = 0x08;
 
 } // namespace
 
@@ -76,57 +45,53 @@ bool RecordingPortDevice::Open(char* reason, std::size_t reasonSize) {
         return false;
     }
     openedBefore_ = true;
-    fd_.store(fd);
     if (kind_ == PortKind::Parallel) {
-        Record(lines_ | 0x08);
+        Record(fd, static_cast<std::uint8_t>(lines_ | SelectIn));
     }
+    fd_.store(fd);
     return true;
 }
 
 void RecordingPortDevice::WriteRegister(std::uint8_t value) {
-    if (IsOpen()) {
-        Record(value & RecordedBits);
+    busy_.store(true);
+    if (const int fd = fd_.load(); fd >= 0) {
+        Record(fd, value);
     }
+    busy_.store(false);
 }
 
-void RecordingPortDevice::Close(bool) {
-    if (!IsOpen()) {
+void RecordingPortDevice::Close(bool crash) {
+    const int fd = fd_.exchange(-1);
+    if (fd < 0) {
         return;
     }
-    Record(kind_ == PortKind::Serial ? lines_ & ~0x03 : (lines_ & ~0x03) | 0x08);
-    const int fd = fd_.exchange(-1);
-    if (fd >= 0) {
-        close(fd);
+    // A tick that took the descriptor before it was given up finishes its line first (in a
+    // crash nothing may wait).
+    while (!crash && busy_.load()) {
+        sched_yield();
     }
+    const auto released = static_cast<std::uint8_t>(lines_ & ~StrobeAndAutofeed);
+    Record(fd, kind_ == PortKind::Serial ? released
+                                         : static_cast<std::uint8_t>(released | SelectIn));
+    close(fd);
 }
 
-void RecordingPortDevice::Record(int value) {
-    const int fd = fd_.load();
-    const int changed = (value ^ lines_) & RecordedBits;
-    if (fd < 0 || changed == 0) {
+void RecordingPortDevice::Record(int fd, std::uint8_t value) {
+    LineChange changes[PortLineCount];
+    const int count = ChangedLines(kind_, lines_, value, changes);
+    if (count == 0) {
         return;
     }
     const std::int64_t sinceStartNs = MonotonicNs() - programStartNs;
-    const auto micros = static_cast<std::uint64_t>(sinceStartNs > 0 ? sinceStartNs / 1000 : 0);
-    for (const LineBit& line : kind_ == PortKind::Serial ? SerialLines : ParallelLines) {
-        if ((changed & line.mask) == 0) {
-            continue;
-        }
-        LineText text;
-        text.AddNumber(micros / 1'000'000, 1);
-        text.AddChar('.');
-        text.AddNumber(micros % 1'000'000, 6);
-        text.AddChar(' ');
-        text.Add(portName_.c_str());
-        text.AddChar(' ');
-        text.Add(line.name);
-        text.AddChar(' ');
-        text.AddChar((value & line.mask) != 0 ? '1' : '0');
-        text.AddChar('\n');
-        ssize_t written = write(fd, text.text, text.size);
+    const std::int64_t micros = sinceStartNs > 0 ? sinceStartNs / 1000 : 0;
+    for (int i = 0; i < count; ++i) {
+        char text[64];
+        const std::size_t size = FormatLineChange(text, sizeof text, micros, portName_,
+                                                  changes[i].line, changes[i].level);
+        ssize_t written = write(fd, text, size);
         (void)written; // a full disk loses recording lines, never the keying
     }
-    lines_ = value & RecordedBits;
+    lines_ = value;
 }
 
 } // namespace platform::live

@@ -39,15 +39,17 @@ public:
     static std::int64_t ProgramStartNs();
 
 private:
-    void Record(int value);
+    void Record(int fd, std::uint8_t value);
 
     PortKind kind_;
     std::string portName_;
     std::string file_;
     std::string description_;
     std::atomic<int> fd_{-1};
+    // Set while a write uses the descriptor, so that a close waits for it.
+    std::atomic<bool> busy_{false};
     bool openedBefore_ = false;
-    int lines_ = 0; // the recorded bits 0, 1 and 3
+    std::uint8_t lines_ = 0; // the register as last recorded
 };
 
 } // namespace platform::live

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace platform::live {
@@ -61,7 +62,12 @@ bool SerialPortDevice::Open(char* reason, std::size_t reasonSize) {
 }
 
 void SerialPortDevice::WriteRegister(std::uint8_t value) {
-    const int fd = fd_.load();
+    busy_.store(true);
+    Apply(fd_.load(), value);
+    busy_.store(false);
+}
+
+void SerialPortDevice::Apply(int fd, std::uint8_t value) {
     const int wanted = LinesOfRegister(value);
     if (fd < 0 || wanted == lines_) {
         return;
@@ -75,10 +81,15 @@ void SerialPortDevice::WriteRegister(std::uint8_t value) {
     lines_ = wanted;
 }
 
-void SerialPortDevice::Close(bool) {
+void SerialPortDevice::Close(bool crash) {
     const int fd = fd_.exchange(-1);
     if (fd < 0) {
         return;
+    }
+    // A tick that took the descriptor before it was given up finishes its change first, so
+    // that the release comes last (in a crash nothing may wait).
+    while (!crash && busy_.load()) {
+        sched_yield();
     }
     int lines = DrivenLines;
     ioctl(fd, TIOCMBIC, &lines);

@@ -32,8 +32,12 @@ public:
     int LastError() const { return lastError_.load(); }
 
 private:
+    void Apply(int fd, std::uint8_t value);
+
     std::string path_;
     std::atomic<int> fd_{-1};
+    // Set while a register write uses the descriptor, so that a close waits for it.
+    std::atomic<bool> busy_{false};
     int lines_ = 0;      // TIOCM_DTR | TIOCM_RTS as last set
     int otherLines_ = 0; // the output lines we do not drive, as the driver had them
     std::atomic<int> lastError_{0};
