@@ -225,6 +225,27 @@ TEST_F(LiveTimerTest, StopEndsTheTicksAndCanBeRepeated) {
     EXPECT_GT(record.count.load(), stopped);
 }
 
+LiveTimer* stoppedFromTick = nullptr;
+
+// The fifth tick stops its own timer, as an exit taken at tick level would.
+void StopAtFifthTick() {
+    RecordTick();
+    if (record.count.load() == 5) {
+        stoppedFromTick->Stop();
+    }
+}
+
+TEST_F(LiveTimerTest, ATickThatStopsItsTimerEndsTheThreadAfterIt) {
+    LiveTimer timer(StopAtFifthTick);
+    stoppedFromTick = &timer;
+    Start(timer, EngineDivisor);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(record.count.load(), 5);
+    timer.Stop(); // joins the ended thread
+    EXPECT_FALSE(timer.Running());
+    EXPECT_EQ(record.count.load(), 5);
+}
+
 TEST_F(LiveTimerTest, TheTicksStageOfTheExitPathStopsTheTimer) {
     LiveTimer timer(RecordTick);
     Start(timer, EngineDivisor);

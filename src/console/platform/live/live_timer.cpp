@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -38,6 +39,9 @@ void SleepUntil(std::int64_t deadlineNs, const std::atomic<bool>& stopping) {
 }
 
 void RaiseTimerInterrupt() { RaiseInterrupt(0x08); }
+
+// True on a timer's own thread, where Stop must not wait for the thread.
+thread_local bool onTimerThread = false;
 
 std::atomic<LiveTimer*> exitTimer{nullptr};
 
@@ -101,9 +105,12 @@ void LiveTimer::Stop() {
         return;
     }
     stopping_.store(true);
-    if (pthread_equal(pthread_self(), thread_) != 0) {
+    if (onTimerThread) {
         return; // asked by a tick itself: the thread ends after it
     }
+    // A second caller waits for the first one's join, so that it too returns only once no
+    // tick runs.
+    std::lock_guard<std::mutex> hold(stopMutex_);
     if (running_.exchange(false)) {
         pthread_join(thread_, nullptr);
     }
@@ -131,6 +138,7 @@ void LiveTimer::AskForRealTime() {
 }
 
 void LiveTimer::Run() {
+    onTimerThread = true;
     pthread_setname_np(pthread_self(), "talmir-ticks");
     // A thread at normal priority has its wake-ups gathered up to 50 us late by default;
     // the ticks want them at their deadlines.

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <pthread.h>
 
 #include "console/platform/timer.h"
@@ -73,6 +74,7 @@ private:
     TickRoutine routine_;
     bool askRealTime_;
     pthread_t thread_{};
+    std::mutex stopMutex_;
     std::atomic<bool> running_{false};
     std::atomic<bool> stopping_{false};
     std::atomic<std::uint32_t> divisor_{0};
