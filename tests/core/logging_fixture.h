@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include "core/program_state.h"
 #include "core/qso_record.h"
 #include "core/startup.h"
+#include "keyer/cw_buffers.h"
 #include "console/platform/exit_path.h"
 #include "console/platform/keyboard.h"
 #include "console/platform/text_output.h"
@@ -47,6 +49,36 @@ inline std::string RecordImage(const QsoRecord& record) {
     return std::string(reinterpret_cast<const char*>(&record), sizeof record);
 }
 
+// A finished contact as the log file holds it.
+inline QsoRecord Contact(unsigned serial, std::string_view call, std::string_view exchange = "GD",
+                         std::string_view band = "80 ", std::string_view mode = "S",
+                         std::string_view time = "1200", int points = 1) {
+    QsoRecord record{};
+    record.serial = SerialText(serial);
+    record.date = "211226";
+    record.time = time;
+    record.band = band;
+    record.call = call;
+    const std::string_view report = mode == "C" ? "599" : "59 ";
+    record.rstSent = report;
+    record.rstReceived = report;
+    record.exchange = exchange;
+    record.mode = mode;
+    record.SetPoints(points);
+    return record;
+}
+
+// A log file of count contacts with the calls SP1A01, SP1A02, ...
+inline std::string NumberedLog(unsigned count) {
+    std::string file;
+    for (unsigned i = 1; i <= count; ++i) {
+        char call[16];
+        std::snprintf(call, sizeof call, "SP1A%02u", i);
+        file += RecordImage(Contact(i, call));
+    }
+    return file;
+}
+
 // Keys of the program: extended keys by scan code.
 inline KeyCode Ext(std::uint8_t scanCode) { return ExtendedKey(scanCode); }
 
@@ -55,9 +87,17 @@ inline KeyCode Ext(std::uint8_t scanCode) { return ExtendedKey(scanCode); }
 class LoggingTest : public PlatformTest {
 protected:
     void SetUp() override {
-        ResetProgram();
+        ResetAll();
         pc.files.WriteFile("POWIATY.DAT", logging_test::CountyFile);
         pc.program.SetArguments({"TEST"});
+    }
+
+    static void ResetAll() {
+        ResetProgram();
+        // The messages are the keyer's; cleared here until its reset clears them.
+        for (auto& message : CwBuffers) {
+            message.Clear();
+        }
     }
 
     // Runs the program until it ends and returns its exit code.
@@ -101,7 +141,7 @@ protected:
 
     // Starts the program anew on the same files, as the operator would.
     void Restart() {
-        ResetProgram();
+        ResetAll();
         platform::ResetExitPath();
         platform::ResetKeyboardState();
         platform::ResetTextPage();
@@ -109,10 +149,38 @@ protected:
         pc.keyboard.Clear();
     }
 
+    // A contest that was set up before: its parameter file and its log file.
+    void ExistingContest(const std::string& log) {
+        pc.files.WriteFile("TEST.PAR", ParamFile());
+        pc.files.WriteFile("TEST.LOG", log);
+    }
+    static std::string ParamFile(std::string_view category = "KF NADMOR",
+                                 std::string_view databaseOption = "FALSE") {
+        std::string text = "SP9TAL\r\nKZ\r\nJAN\r\nHOME\r\nFIELD\r\n";
+        text += std::string(category) + "\r\n744\r\nJO90AB\r\n";
+        for (int i = 1; i <= 10; ++i) {
+            text += "MSG" + std::to_string(i) + "\r\n";
+        }
+        text += "1234\r\n" + std::string(databaseOption) + "\r\n";
+        return text;
+    }
+
+    // A new start in a directory that holds only the county file.
+    void FreshStart() {
+        Restart();
+        for (const std::string& name : pc.files.Names()) {
+            if (name != "POWIATY.DAT") {
+                std::filesystem::remove(std::string(pc.files.Root()) + "/" + name);
+            }
+        }
+    }
+
     std::string LogBytes() const { return pc.files.ReadFile("TEST.LOG"); }
 
-    // Text of log window row r (1..11), window columns first..last.
+    // Text of log window row r (1..11), window columns first..last, without trailing blanks.
     static std::string LogRow(int row, int first = 1, int last = 59) {
-        return platform::test::RowText(8 + row, 1 + first, 1 + last);
+        std::string text = platform::test::RowText(8 + row, 1 + first, 1 + last);
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
     }
 };
