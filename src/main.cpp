@@ -1,7 +1,67 @@
-// Start-up of the program: the live PC services, then the program itself.
+// Start-up of the program: the command line, the live PC services, then the program itself
+// (or the key test).
 #include <cstdio>
+#include <string>
 
-int main() {
-    std::puts("talmir: the terminal front-end is not built yet");
-    return 0;
+#include "console/platform/code_page_437.h"
+#include "console/platform/exit_path.h"
+#include "console/platform/live/key_test.h"
+#include "console/platform/live/live_options.h"
+#include "console/platform/live/live_services.h"
+#include "core/startup.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "Usage: talmir [options] [CONTEST]\n"
+    "\n"
+    "A contest logger with a built-in CW keyer, in an 80x25 terminal.\n"
+    "CONTEST is the name of the contest (at most 8 characters); without it the\n"
+    "program lists the contests in the current directory and asks for one.\n"
+    "\n"
+    "Options:\n"
+    "  --com1 DEV .. --com4 DEV  the device of a serial port: a path such as\n"
+    "                            /dev/ttyUSB0, record:FILE, or none\n"
+    "  --lpt1 DEV .. --lpt3 DEV  the device of a parallel port: /dev/parport0,\n"
+    "                            record:FILE, or none\n"
+    "  --list-ports              list the ports found and how they are mapped\n"
+    "  --tone MODE               side-tone: auto, audio, pcspkr, wav:FILE or none\n"
+    "  --key-test                show the PC name and code of each key pressed\n"
+    "                            (Esc three times leaves)\n"
+    "  --help                    this text\n"
+    "  --version                 the program's version\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    platform::live::LiveOptions options;
+    std::string error;
+    if (!platform::live::ParseLiveOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "talmir: %s\nTry 'talmir --help' for the options.\n",
+                     error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        // The version text as the program shows it, its code page 437 bytes in UTF-8.
+        std::printf("%s\n", platform::Cp437ToUtf8("TALMIR ver 1.5\xE1").c_str());
+        return 0;
+    }
+    if (options.listPorts) {
+        std::fputs("talmir: --list-ports is not available in this build yet\n", stderr);
+        return 1;
+    }
+    if (!platform::live::InstallLiveServices(options, error)) {
+        std::fprintf(stderr, "talmir: %s\n", error.c_str());
+        return 1;
+    }
+    if (options.keyTest) {
+        platform::live::RunKeyTest();
+    } else {
+        RunProgram();
+    }
+    platform::ExitProgram(0);
 }

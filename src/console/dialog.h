@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/platform/text_output.h"
 #include "console/window_state.h"
 
 struct DialogSlot {
     WindowState state;
     std::uint8_t* savedCells = nullptr;
     std::uint16_t savedBytes = 0;
+    platform::WindowRect area; // the dialog's rectangle, frame included
 };
 
 extern DialogSlot sharedDialogSlot;

@@ -1,1 +1,71 @@
-// Placeholder until the terminal front-end lands.
+#include "console/platform/live/live_services.h"
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+#include "console/platform/exit_path.h"
+#include "console/platform/live/live_speaker.h"
+#include "console/platform/live/live_system.h"
+#include "console/platform/live/signals.h"
+#include "console/platform/live/terminal_display.h"
+#include "console/platform/live/terminal_keyboard.h"
+#include "console/platform/services.h"
+#include "console/platform/text_output.h"
+#include "console/platform/text_page.h"
+
+namespace platform::live {
+namespace {
+
+// The live services, made once at start-up and kept until the process ends.
+struct LiveServiceSet {
+    TerminalDisplay display;
+    std::unique_ptr<TerminalKeyboard> keyboard;
+    LiveClock clock;
+    std::unique_ptr<Speaker> speaker;
+    LiveFileSystem files;
+    LiveMemory memory;
+    std::unique_ptr<LiveProgram> program;
+};
+
+LiveServiceSet* live = nullptr;
+
+void RestoreTerminal(ExitReason reason) {
+    if (reason == ExitReason::Crash) {
+        RestoreTerminalAfterCrash();
+    } else if (live != nullptr) {
+        live->display.Stop();
+    }
+}
+
+} // namespace
+
+bool InstallLiveServices(const LiveOptions& options, std::string& error) {
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+        error = "the program runs in a terminal: its input and output must be one";
+        return false;
+    }
+    if (live == nullptr) {
+        live = new LiveServiceSet; // lives until the process ends
+    }
+    const GlyphMode mode = SetUpLocale();
+    // Before the terminal is taken, so that ncurses keeps our handlers.
+    InstallSignalHandlers();
+    if (!live->display.Start(stdout, stdin, nullptr, mode, error)) {
+        return false;
+    }
+    SetExitHook(ExitStage::Terminal, RestoreTerminal);
+
+    live->keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, &live->display);
+    live->keyboard->Decoder().LoadTerminfo(TerminfoString);
+    live->speaker = MakeLiveSpeaker(options);
+    live->program = std::make_unique<LiveProgram>(options.positional);
+
+    InstallServices({live->keyboard.get(), &live->display, &live->clock, live->speaker.get(),
+                     &live->files, &live->memory, live->program.get()});
+    ResetTextPage();
+    ResetTextOutput();
+    return true;
+}
+
+} // namespace platform::live

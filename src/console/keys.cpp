@@ -1,0 +1,27 @@
+#include "console/keys.h"
+
+#include "console/platform/keyboard.h"
+#include "console/platform/text_page.h"
+
+KeyCode ReadKeyCode() {
+    const std::uint8_t character = platform::ReadKey();
+    if (character != 0) {
+        return character;
+    }
+    // An extended key reads as 0; its scan code follows on the next read.
+    return ExtendedKey(platform::ReadKey());
+}
+
+void FlushKeys() {
+    while (platform::KeyPressed()) {
+        ReadKeyCode();
+    }
+}
+
+void HideCursor() {
+    platform::SetCursorShape(32, 32);
+}
+
+void NormalCursor() {
+    platform::SetCursorShape(6, 7);
+}

@@ -1,0 +1,106 @@
+#pragma once
+// Turns the bytes a terminal sends into PC key codes. The decoder is pure: it is fed bytes
+// with the monotonic time they arrived at and asked for keys with the time of asking, so a
+// test can put an Escape right at the edge of its timeout without sleeping.
+//
+// Sequences come from two sources. The terminal description (terminfo) names the strings of
+// its keys by capability; those are read once through a lookup function and win over
+// everything else. Behind them stands a grammar of the sequences that xterm, the VT220, the
+// Linux console, rxvt and tmux send (CSI and SS3 with xterm's modifier parameter), because a
+// description often lists fewer keys than its terminal sends: under TERM=xterm-256color inside
+// tmux, Home and End arrive as ESC [1~ and ESC [4~, which that description does not know.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shared/key_code.h"
+
+namespace platform::live {
+
+// Modifier bits as xterm's parameter counts them (the parameter is 1 + these bits).
+constexpr unsigned ModShift = 1;
+constexpr unsigned ModAlt = 2;
+constexpr unsigned ModCtrl = 4;
+constexpr unsigned ModMeta = 8; // taken as Alt
+
+// The keys a terminal sends as sequences rather than characters.
+enum class TerminalKey : std::uint8_t {
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Up, Down, Left, Right, Home, End, PgUp, PgDn, Insert, Delete, BackTab,
+};
+
+// The PC key code of a terminal key with modifiers, as the PC keyboard gives it (Alt before
+// Ctrl before Shift), with the second bindings of keys that desktops take for themselves:
+// Ctrl-Shift-F1..F4 give Alt-F1..F4, Ctrl-Up and Ctrl-Down give Ctrl-PgUp and Ctrl-PgDn,
+// Ctrl-F10 gives F10 and Ctrl-F11 gives F11. 0 when the PC has no such key.
+KeyCode PcKeyCode(TerminalKey key, unsigned modifiers);
+
+// The PC code of Alt with a character typed (Alt-letter, Alt-digit, Alt-punctuation), 0 when
+// the PC has none.
+KeyCode AltCharacterCode(std::uint8_t character);
+
+// A terminfo string capability by name, or nullptr when the description lacks it.
+using CapabilityLookup = std::function<const char*(const char* name)>;
+
+class KeyDecoder {
+public:
+    // An Escape followed within this time by another byte starts a sequence or means Alt.
+    static constexpr std::int64_t EscapeTimeoutMicros = 25'000;
+
+    // Takes the key strings of a terminal description; without it only the grammar applies.
+    void LoadTerminfo(const CapabilityLookup& lookup);
+    // The sequences taken from the description and the keys they give.
+    struct Binding {
+        std::string sequence;
+        KeyCode key = 0;
+    };
+    const std::vector<Binding>& TerminfoBindings() const { return bindings_; }
+
+    void Feed(std::uint8_t byte, std::int64_t nowMicros);
+    void Feed(const std::uint8_t* bytes, std::size_t count, std::int64_t nowMicros);
+
+    // True when a key can be taken at nowMicros (a lone Escape counts once its time is up).
+    bool HasKey(std::int64_t nowMicros);
+    // The next key, or 0 when there is none yet.
+    KeyCode TakeKey(std::int64_t nowMicros);
+    // When undecided bytes are held: the time at which they will be decided; else -1.
+    std::int64_t DeadlineMicros() const;
+
+    // Forgets held bytes and keys (not the bindings).
+    void Clear();
+
+private:
+    enum class Outcome { Key, Skip, NeedMore };
+    struct Match {
+        Outcome outcome = Outcome::Skip;
+        std::size_t length = 1;
+        KeyCode key = 0;
+    };
+
+    Match MatchHeld(bool final) const;
+    Match MatchBinding(bool& isPrefix) const;
+    Match MatchEscape(bool final) const;
+    Match MatchUtf8(bool final) const;
+    void Decode(bool final);
+    void ResolveTimeout(std::int64_t nowMicros);
+    void Emit(KeyCode key);
+    void DropHeld(std::size_t count);
+
+    std::vector<Binding> bindings_;
+
+    static constexpr std::size_t HeldCapacity = 32;
+    std::array<std::uint8_t, HeldCapacity> held_{};
+    std::size_t heldCount_ = 0;
+    std::int64_t lastByteMicros_ = 0;
+
+    static constexpr std::size_t QueueCapacity = 64;
+    std::array<KeyCode, QueueCapacity> queue_{};
+    std::size_t queueHead_ = 0;
+    std::size_t queueCount_ = 0;
+};
+
+} // namespace platform::live

@@ -1,0 +1,77 @@
+#include "console/platform/live/key_test.h"
+
+#include <array>
+
+#include "console/keys.h"
+#include "console/platform/live/pc_key_names.h"
+#include "console/platform/text_output.h"
+#include "console/window_stack.h"
+
+namespace platform::live {
+namespace {
+
+// The window and its interior, 1-based screen coordinates.
+constexpr int Left = 15, Top = 3, Right = 66, Bottom = 23;
+constexpr int ListRows = Bottom - Top - 1 - 3; // below two lines of help and a blank
+constexpr std::uint8_t Background = 0x1F;       // white on blue
+constexpr std::uint8_t TitleAttribute = 0x1E;   // yellow on blue
+constexpr std::uint8_t KeyAttribute = 0x1E;
+constexpr std::uint8_t NewestAttribute = 0x70;  // black on grey, the key just pressed
+
+struct KeyTestState {
+    std::array<KeyCode, ListRows> keys{};
+    int count = 0;
+};
+
+void DrawInterior(const KeyTestState& state) {
+    SetWindow(Left + 1, Top + 1, Right - 1, Bottom - 1);
+    SetTextAttribute(Background);
+    GoTo(2, 1);
+    WriteText("Press the keys to test; each shows its PC name");
+    GoTo(2, 2);
+    WriteText("and code. Esc three times in a row leaves.");
+    const int first = state.count > ListRows ? state.count - ListRows : 0;
+    for (int row = 0; row < ListRows; ++row) {
+        GoTo(1, row + 4);
+        SetTextAttribute(Background);
+        ClearToEndOfLine();
+        const int index = first + row;
+        if (index >= state.count) {
+            continue;
+        }
+        GoTo(4, row + 4);
+        SetTextAttribute(index == state.count - 1 ? NewestAttribute : KeyAttribute);
+        const KeyName label = PcKeyLabel(state.keys[static_cast<std::size_t>(index % ListRows)]);
+        WriteText(label.View());
+    }
+}
+
+} // namespace
+
+void RunKeyTest() {
+    SetWindow(1, 1, ScreenColumns, ScreenRows);
+    SetTextAttribute(0x07);
+    ClearWindow();
+    HideCursor();
+    PushWindow(Left, Top, Right, Bottom, " Key test ", TitleAttribute, Background);
+    SetWindow(Left + 1, Top + 1, Right - 1, Bottom - 1);
+    SetTextAttribute(Background);
+    ClearWindow();
+
+    KeyTestState state;
+    int escapes = 0;
+    while (escapes < 3) {
+        DrawInterior(state);
+        const KeyCode key = ReadKeyCode();
+        state.keys[static_cast<std::size_t>(state.count % ListRows)] = key;
+        ++state.count;
+        escapes = key == KeyEsc ? escapes + 1 : 0;
+    }
+    PopWindow();
+    SetWindow(1, 1, ScreenColumns, ScreenRows);
+    RestoreStartupAttribute();
+    ClearWindow();
+    NormalCursor();
+}
+
+} // namespace platform::live

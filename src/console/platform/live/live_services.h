@@ -1,0 +1,15 @@
+#pragma once
+// Start-up of the live PC services: the terminal (display and keyboard), the signals, the
+// clock, heap, files, program and speaker, installed as the services the program runs on.
+
+#include <string>
+
+#include "console/platform/live/live_options.h"
+
+namespace platform::live {
+
+// Takes the terminal and installs every live service; false, with the reason in error,
+// when the program cannot run here (no terminal, an unknown terminal type).
+bool InstallLiveServices(const LiveOptions& options, std::string& error);
+
+} // namespace platform::live

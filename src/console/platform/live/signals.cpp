@@ -1,0 +1,117 @@
+#include "console/platform/live/signals.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include "console/platform/exit_path.h"
+#include "console/platform/live/terminal_display.h"
+
+namespace platform::live {
+namespace {
+
+struct SignalState {
+    int wakeRead = -1;
+    int wakeWrite = -1;
+    std::atomic<int> pendingTermination{0};
+    pthread_t foreground{};
+    bool installed = false;
+};
+
+SignalState signalState;
+
+// Big enough for the handlers to run after a stack overflow.
+alignas(16) char alternateStack[64 * 1024];
+
+void Wake() {
+    if (signalState.wakeWrite >= 0) {
+        const char byte = 1;
+        ssize_t ignored = write(signalState.wakeWrite, &byte, 1);
+        (void)ignored;
+    }
+}
+
+void OnTermination(int signalNumber) {
+    int expected = 0;
+    signalState.pendingTermination.compare_exchange_strong(expected, signalNumber);
+    Wake();
+}
+
+void OnResize(int) {
+    TerminalDisplay::NoteResize();
+    Wake();
+}
+
+void OnCrash(int signalNumber) {
+    RunCrashStages();
+    // The handler was installed with SA_RESETHAND: this takes the default action.
+    raise(signalNumber);
+}
+
+void Install(int signalNumber, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(signalNumber, &action, nullptr);
+}
+
+} // namespace
+
+void RunCrashStages() {
+    RunExitStage(ExitStage::Keying, ExitReason::Crash);
+    RunExitStage(ExitStage::Terminal, ExitReason::Crash);
+}
+
+void InstallSignalHandlers() {
+    signalState.foreground = pthread_self();
+    if (!signalState.installed) {
+        int fds[2];
+        if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+            signalState.wakeRead = fds[0];
+            signalState.wakeWrite = fds[1];
+        }
+        stack_t stack{};
+        stack.ss_sp = alternateStack;
+        stack.ss_size = sizeof alternateStack;
+        sigaltstack(&stack, nullptr);
+        signalState.installed = true;
+    }
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+        Install(signalNumber, OnTermination, SA_RESTART);
+    }
+    Install(SIGWINCH, OnResize, SA_RESTART);
+    for (int signalNumber : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        Install(signalNumber, OnCrash, static_cast<int>(SA_RESETHAND | SA_ONSTACK | SA_NODEFER));
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    // Job control would stop the program with the transmitter possibly keyed.
+    std::signal(SIGTSTP, SIG_IGN);
+    std::signal(SIGTTIN, SIG_IGN);
+    std::signal(SIGTTOU, SIG_IGN);
+}
+
+int SignalWakeFd() { return signalState.wakeRead; }
+
+bool OnForegroundThread() {
+    return signalState.installed && pthread_equal(pthread_self(), signalState.foreground) != 0;
+}
+
+int PendingTerminationSignal() { return signalState.pendingTermination.load(); }
+
+void ServiceSignals() {
+    if (signalState.wakeRead >= 0) {
+        char buffer[64];
+        while (read(signalState.wakeRead, buffer, sizeof buffer) > 0) {
+        }
+    }
+    const int signalNumber = signalState.pendingTermination.load();
+    if (signalNumber != 0 && OnForegroundThread()) {
+        ExitProgram(128 + signalNumber, ExitReason::Signal);
+    }
+}
+
+} // namespace platform::live

@@ -1,0 +1,29 @@
+#pragma once
+// The signals of the live program. SIGTERM, SIGHUP and SIGINT end it through the exit path
+// on the foreground thread: the handler only notes the signal and wakes the key wait through
+// a pipe, and the foreground, which spends its time waiting for keys, ends the program from
+// there. A crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) puts the key up and the
+// terminal back from inside the handler and then takes its default action. SIGWINCH marks
+// the display for a new size.
+
+namespace platform::live {
+
+// Installs the handlers; the calling thread becomes the foreground thread.
+void InstallSignalHandlers();
+
+// The read end of the wake-up pipe, to be polled beside the keyboard; -1 before installing.
+int SignalWakeFd();
+
+// Empties the wake-up pipe and, on the foreground thread, ends the program with 128 + the
+// signal number when a termination signal came.
+void ServiceSignals();
+
+bool OnForegroundThread();
+
+// The termination signal noted and not yet acted on, or 0.
+int PendingTerminationSignal();
+
+// What the crash handler runs before the default action; separate for tests.
+void RunCrashStages();
+
+} // namespace platform::live
