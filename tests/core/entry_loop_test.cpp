@@ -112,6 +112,29 @@ TEST_F(LoggingTest, DecliningTheQuitReturnsToTheFieldWithTheCallColumnBlanked) {
     }
 }
 
+TEST_F(LoggingTest, TheQuitDialogAsksBelowTheLog) {
+    pc.keyboard.Type("SP1ABC");
+    pc.keyboard.Press(Ext(scan::AltX));
+    RunUntilIdle();
+    EXPECT_EQ(platform::test::ScreenText(22, 24, 18, 45),
+              "\u2554\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550 ZAKONCZ \u2550\u2550\u2550"
+              "\u2550\u2550\u2550\u2550\u2550\u2550\u2557\n"
+              "\u2551   Jestes pewien ? (T/N)  \u2551\n"
+              "\u255A\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550"
+              "\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550"
+              "\u2550\u255D");
+    EXPECT_EQ(platform::CursorColumn() + 1, 39); // (21, 1) inside the dialog
+    EXPECT_EQ(platform::CursorRow() + 1, 23);
+
+    // Declined, the dialog gives back what it covered.
+    FreshStart();
+    pc.keyboard.Type("SP1ABC");
+    pc.keyboard.Press(Ext(scan::AltX));
+    pc.keyboard.Type("N");
+    RunUntilIdle();
+    EXPECT_EQ(platform::test::ScreenText(22, 24, 18, 45), "\n\n");
+}
+
 TEST_F(LoggingTest, QuitIsOfferedFromEveryField) {
     struct Row {
         const char* name;

@@ -66,6 +66,12 @@ TEST_F(LoggingTest, TheMainScreenFramesTheLogWindow) {
     EXPECT_EQ(RowText(8, 7, 57), "#\u2550\u2550UTC\u2550\u2550\u2550\u2550ZNAK\u2550\u2550\u2550"
                                  "\u2550\u2550\u2550\u2550PASMO\u2550RS\u2550\u2550RR\u2550\u2550"
                                  "Nr+Loc/Pow\u2550EM\u2550\u2550P");
+    EXPECT_EQ(RowText(8, 1, 6), "\u2554\u2550\u2550\u2550\u2550\u2550");
+    EXPECT_EQ(RowText(8, 58, 61), "\u2550\u2550\u2550\u2557");
+    EXPECT_EQ(RowText(20, 1, 1), "\u255A");
+    EXPECT_EQ(RowText(20, 61, 61), "\u255D");
+    EXPECT_EQ(RowText(14, 1, 1), "\u2551");
+    EXPECT_EQ(platform::test::AttributeAt(1, 8), 0x07);
     EXPECT_EQ(platform::test::AttributeAt(7, 8), 0x0B);
     EXPECT_EQ(platform::test::AttributeAt(8, 8), 0x07);
     EXPECT_EQ(LogRow(1), "      1                     80  59  59             S");

@@ -164,9 +164,9 @@ TEST_F(HotKeyTest, InsertChecksTheCallForADuplicateOnlyInTheCallField) {
 
 TEST_F(HotKeyTest, TheCursorReturnsToItsPlaceAfterAKeyThatStays) {
     logTable.Current().call = "SP1ABC";
-    const KeyCode keys[] = {KeyEsc,           KeyCtrlS,          KeyCtrlL,
-                            Ext(scan::AltD),  Ext(scan::AltM),   Ext(scan::F1),
-                            Ext(scan::Insert), Ext(scan::CtrlF1), Ext(scan::CtrlRight)};
+    const KeyCode keys[] = {KeyEsc,          KeyCtrlS,          KeyCtrlL,
+                            Ext(scan::AltD), Ext(scan::F1),     Ext(scan::Insert),
+                            Ext(scan::CtrlF1), Ext(scan::CtrlRight)};
     for (KeyCode key : keys) {
         SCOPED_TRACE(key);
         pc.keyboard.Clear();
@@ -264,4 +264,17 @@ TEST_F(HotKeyTest, PgUpFromLine5StopsAtLine1) {
     EXPECT_EQ(logTable.current, 1);
     EXPECT_EQ(logTable.cursorRow, 1);
     EXPECT_EQ(LogRow(1, 14, 27), "SP1A01");
+}
+
+TEST_F(HotKeyTest, TheScreenSaverHandsTheKeyThatEndsItToTheCall) {
+    logTable.Current().call = "SP1ABC";
+    GoToLine(1);
+    const std::string serial = LogRow(1, 1, 13);
+    Keys({Ext(scan::AltM), 'X', KeyEnter});
+    EXPECT_EQ(Call(), EditResult::Enter);
+    EXPECT_EQ(logTable.Current().call, "XP1ABC");
+    EXPECT_TRUE(workClockOn);
+    EXPECT_EQ(platform::TextAttribute(), 0x2F);
+    EXPECT_EQ(serial, "      1");
+    EXPECT_EQ(LogRow(1, 1, 13), serial); // the screen is back
 }
