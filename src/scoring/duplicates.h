@@ -1,6 +1,7 @@
 #pragma once
 // The duplicate check with its window of earlier contacts, and the missing-digit warning.
 
+#include <cstdint>
 #include <string_view>
 
 #include "shared/len_str.h"
@@ -8,3 +9,12 @@
 LenStr<14> NormalizeCall(std::string_view call);
 bool CheckDuplicate(std::string_view call, std::string_view bandText, std::string_view modeLetter);
 void WarnNoDigit(std::string_view call);
+
+// The duplicate rule applied to a logged record: an earlier line (1 .. index - 1) with the
+// same NormalizeCall and mode and, when the record is on 80 m or 40 m, the same band. On 2 m
+// the band is not compared; a record of no known band is no duplicate.
+bool IsEarlierDuplicate(std::uint16_t index);
+// The same rule for every record 1..last in one pass, as re-scoring needs it: Prepare
+// normalises the calls once, then IsPreparedDuplicate answers for any index up to last.
+void PrepareDuplicateScan(std::uint16_t last);
+bool IsPreparedDuplicate(std::uint16_t index);

@@ -3,12 +3,13 @@
 // each serial port COM1..COM4 (bases 3F8h, 2F8h, 3E8h, 2E8h) and parallel port LPT1..LPT3
 // (378h, 278h, 3BCh); the BIOS data area (segment 40h) lists the mapped ports as the firmware
 // would: equipment byte at 11h (bits 1-3 serial count, bits 6-7 parallel count), serial base
-// words from 00h, parallel base words from 08h. Port 40h takes the timer divisor (low byte,
+// words from 00h, parallel base words from 08h, each list without gaps (with only COM2
+// mapped, one serial port at 2F8h is listed). Port 40h takes the timer divisor (low byte,
 // then high byte), port 20h the end-of-interrupt acknowledgement. A serial port's modem
 // control register (base + 4: bit 0 DTR, 1 RTS, 3 OUT2) and a parallel port's control
 // register (base + 2: bit 0 STROBE, 1 AUTOFEED, 3 SELECT IN) reach the port's device. Every
 // register keeps a shadow, so a read gives what was last written, and the device is called
-// only when the value changes.
+// only when the value changes and only while it is open.
 
 #include <cstddef>
 #include <cstdint>
@@ -55,7 +56,9 @@ std::uint8_t BiosDataByte(std::uint16_t offset);
 std::uint16_t BiosDataWord(std::uint16_t offset);
 
 // Opens the device of the port whose keying register (base + 4 serial, base + 2 parallel)
-// this is; false with a reason when there is none or it cannot be opened.
+// this is; false with a reason when there is none or it cannot be opened. An open device
+// stays open (true at once). After the open the device is given the register's value.
+// Holds the ticks off for a moment, so it must be called without holding them.
 bool OpenKeyingDevice(std::uint16_t keyingRegister, char* reason, std::size_t reasonSize);
 // Closes every open device (the exit path's last step for the ports).
 void CloseAllPortDevices(bool crash);

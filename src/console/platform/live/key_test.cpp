@@ -39,7 +39,10 @@ void DrawInterior(const KeyTestState& state) {
         if (index >= state.count) {
             continue;
         }
-        GoTo(4, row + 4);
+        // The running number tells two presses of the same key apart.
+        GoTo(2, row + 4);
+        WriteNumber(index + 1, 5);
+        GoTo(9, row + 4);
         SetTextAttribute(index == state.count - 1 ? NewestAttribute : KeyAttribute);
         const KeyName label = PcKeyLabel(state.keys[static_cast<std::size_t>(index % ListRows)]);
         WriteText(label.View());

@@ -22,7 +22,8 @@ struct LiveServiceSet {
     TerminalDisplay display;
     std::unique_ptr<TerminalKeyboard> keyboard;
     LiveClock clock;
-    std::unique_ptr<Speaker> speaker;
+    std::unique_ptr<LiveSpeaker> speaker;
+    std::string toneNotice; // shown once at start-up when the side-tone fell silent
     LiveFileSystem files;
     LiveMemory memory;
     std::unique_ptr<LiveProgram> program;
@@ -33,12 +34,23 @@ LiveServiceSet* live = nullptr;
 void RestoreTerminal(ExitReason reason) {
     if (reason == ExitReason::Crash) {
         RestoreTerminalAfterCrash();
+        if (live != nullptr && live->speaker != nullptr) {
+            live->speaker->FinishFromSignal();
+        }
     } else if (live != nullptr) {
         live->display.Stop();
+        // After the ticks have stopped: the tone is silenced and a WAV recording completed.
+        if (live->speaker != nullptr && !live->speaker->Finish()) {
+            std::fprintf(stderr, "talmir: side-tone: %s\n", live->speaker->Problem());
+        }
     }
 }
 
 } // namespace
+
+std::string_view LiveToneNotice() {
+    return live != nullptr ? std::string_view(live->toneNotice) : std::string_view();
+}
 
 bool InstallLiveServices(const LiveOptions& options, std::string& error) {
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
@@ -58,7 +70,9 @@ bool InstallLiveServices(const LiveOptions& options, std::string& error) {
 
     live->keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, &live->display);
     live->keyboard->Decoder().LoadTerminfo(TerminfoString);
-    live->speaker = MakeLiveSpeaker(options);
+    ChosenSpeaker tone = MakeLiveSpeaker(options);
+    live->speaker = std::move(tone.speaker);
+    live->toneNotice = std::move(tone.notice);
     live->program = std::make_unique<LiveProgram>(options.positional);
 
     InstallServices({live->keyboard.get(), &live->display, &live->clock, live->speaker.get(),

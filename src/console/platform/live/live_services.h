@@ -3,6 +3,7 @@
 // clock, heap, files, program and speaker, installed as the services the program runs on.
 
 #include <string>
+#include <string_view>
 
 #include "console/platform/live/live_options.h"
 
@@ -11,5 +12,9 @@ namespace platform::live {
 // Takes the terminal and installs every live service; false, with the reason in error,
 // when the program cannot run here (no terminal, an unknown terminal type).
 bool InstallLiveServices(const LiveOptions& options, std::string& error);
+
+// The one-line notice of the side-tone choice ("No sound device: side-tone off"), empty when
+// the tone works as asked; the program shows it on its message line at start-up.
+std::string_view LiveToneNotice();
 
 } // namespace platform::live

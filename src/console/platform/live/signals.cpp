@@ -108,8 +108,10 @@ void ServiceSignals() {
         while (read(signalState.wakeRead, buffer, sizeof buffer) > 0) {
         }
     }
-    const int signalNumber = signalState.pendingTermination.load();
-    if (signalNumber != 0 && OnForegroundThread()) {
+    if (!OnForegroundThread()) {
+        return;
+    }
+    if (const int signalNumber = signalState.pendingTermination.exchange(0)) {
         ExitProgram(128 + signalNumber, ExitReason::Signal);
     }
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "console/platform/exit_path.h"
+#include "console/platform/interrupts.h"
 #include "console/platform/keyboard.h"
 #include "console/platform/text_output.h"
 #include "console/platform/text_page.h"
@@ -24,6 +25,9 @@ bool TestKeyboard::KeyWaiting() {
 }
 
 KeyCode TestKeyboard::WaitKey() {
+    if (beforeKey_) {
+        beforeKey_();
+    }
     if (script_.empty()) {
         throw KeyScriptExhausted();
     }
@@ -187,7 +191,9 @@ void TestProgram::Terminate(int exitCode) { throw ProgramExit{exitCode}; }
 
 TestPlatform::TestPlatform() {
     clock.SetUtc(2026, 12, 21, 12, 0, 0);
-    InstallServices({&keyboard, &display, &clock, &speaker, &files, &memory, &program});
+    InstallServices({&keyboard, &display, &clock, &speaker, &files, &memory, &program, &timer});
+    ResetInterruptVectors();
+    InstallPortMap({});
     ResetExitPath();
     ResetClockOffset();
     ResetKeyboardState();
@@ -197,7 +203,21 @@ TestPlatform::TestPlatform() {
 
 TestPlatform::~TestPlatform() {
     ResetExitPath();
+    // No vector or port may point at this platform's devices once it is gone.
+    InstallPortMap({});
+    ResetInterruptVectors();
     InstallServices({});
+}
+
+void TestPlatform::MapPorts(int serialCount, int parallelCount) {
+    PortMap map;
+    for (int i = 0; i < serialCount && i < MaxComPorts; ++i) {
+        map.com[i] = &com[i];
+    }
+    for (int i = 0; i < parallelCount && i < MaxLptPorts; ++i) {
+        map.lpt[i] = &lpt[i];
+    }
+    InstallPortMap(map);
 }
 
 } // namespace platform::test

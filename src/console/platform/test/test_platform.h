@@ -6,13 +6,17 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/platform/ports.h"
 #include "console/platform/services.h"
+#include "console/platform/test/recording_port.h"
+#include "console/platform/test/test_timer.h"
 
 namespace platform::test {
 
@@ -41,10 +45,14 @@ public:
     void HoldBackPolls(int count) { heldPolls_ = count; }
     std::size_t Remaining() const { return script_.size(); }
     void Clear() { script_.clear(); heldPolls_ = 0; }
+    // Runs before every key is taken, as time that passes while the program waits for the
+    // operator (a test runs timer ticks there); nullptr removes it.
+    void SetBeforeKeyHook(std::function<void()> hook) { beforeKey_ = std::move(hook); }
 
 private:
     std::deque<KeyCode> script_;
     int heldPolls_ = 0;
+    std::function<void()> beforeKey_;
 };
 
 class TestClock final : public Clock {
@@ -158,13 +166,18 @@ private:
     int flushes_ = 0;
 };
 
-// All test services, installed on construction; the text page and output are reset too.
+// All test services, installed on construction; the text page and output are reset too, the
+// interrupt vectors are the firmware's and no port is mapped.
 class TestPlatform {
 public:
     TestPlatform();
     ~TestPlatform();
     TestPlatform(const TestPlatform&) = delete;
     TestPlatform& operator=(const TestPlatform&) = delete;
+
+    // Maps the first serialCount recording ports as COM1.. and the first parallelCount as
+    // LPT1.., and builds the BIOS data area from them.
+    void MapPorts(int serialCount, int parallelCount);
 
     TestKeyboard keyboard;
     TestClock clock;
@@ -173,6 +186,14 @@ public:
     TestMemory memory;
     TestProgram program;
     TestDisplay display;
+    TestTimer timer{clock};
+    RecordingPort com[MaxComPorts] = {{"COM1", PortKind::Serial, clock, timer},
+                                      {"COM2", PortKind::Serial, clock, timer},
+                                      {"COM3", PortKind::Serial, clock, timer},
+                                      {"COM4", PortKind::Serial, clock, timer}};
+    RecordingPort lpt[MaxLptPorts] = {{"LPT1", PortKind::Parallel, clock, timer},
+                                      {"LPT2", PortKind::Parallel, clock, timer},
+                                      {"LPT3", PortKind::Parallel, clock, timer}};
 };
 
 } // namespace platform::test

@@ -1,0 +1,183 @@
+#include "console/platform/live/speaker_audio.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#if defined(TALMIR_HAVE_PORTAUDIO) && TALMIR_HAVE_PORTAUDIO
+#include <portaudio.h>
+#endif
+
+namespace platform::live {
+
+namespace {
+
+#if defined(TALMIR_HAVE_PORTAUDIO) && TALMIR_HAVE_PORTAUDIO
+
+// The sound libraries report every device they probe and fail on standard error, which
+// is the terminal the program draws on: standard error points at /dev/null meanwhile.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) {
+            ::dup2(null, STDERR_FILENO);
+        }
+        if (null >= 0) {
+            ::close(null);
+        }
+    }
+    ~QuietStandardError() {
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+int StreamCallback(const void* /*input*/, void* output, unsigned long frames,
+                   const PaStreamCallbackTimeInfo* /*timeInfo*/, PaStreamCallbackFlags flags,
+                   void* self) {
+    static_cast<AudioSpeaker*>(self)->FillBuffer(static_cast<float*>(output), frames,
+                                                 (flags & paOutputUnderflow) != 0);
+    return paContinue;
+}
+
+// The tone must follow the key within 10 ms: one buffer of waiting (1.5 ms) plus this. The
+// library's own "low" figure for a device is often near 9 ms, which would leave too little.
+constexpr double WantedLatencySeconds = 0.005;
+
+#endif
+
+} // namespace
+
+AudioSpeaker::~AudioSpeaker() {
+    Finish();
+}
+
+#if defined(TALMIR_HAVE_PORTAUDIO) && TALMIR_HAVE_PORTAUDIO
+
+bool AudioSpeaker::Open(std::string& problem) {
+    if (initialized_) {
+        problem = "the sound card is already open";
+        return false;
+    }
+    // A missing sound server must not be started behind the operator's back.
+    ::setenv("JACK_NO_START_SERVER", "1", 0);
+    QuietStandardError quiet;
+    PaError error = Pa_Initialize();
+    if (error != paNoError) {
+        problem = std::string("sound library: ") + Pa_GetErrorText(error);
+        return false;
+    }
+    initialized_ = true;
+    const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
+    const PaDeviceInfo* info = device == paNoDevice ? nullptr : Pa_GetDeviceInfo(device);
+    if (info == nullptr || info->maxOutputChannels < 1) {
+        problem = "no sound card";
+        Pa_Terminate();
+        initialized_ = false;
+        return false;
+    }
+    deviceName_ = info->name != nullptr ? info->name : "";
+    sampleRateHz_ =
+        static_cast<std::uint32_t>(info->defaultSampleRate > 0 ? info->defaultSampleRate : 48000.0);
+    shaper_.Reset(sampleRateHz_);
+
+    PaStreamParameters parameters{};
+    parameters.device = device;
+    parameters.channelCount = 1;
+    parameters.sampleFormat = paFloat32;
+    parameters.suggestedLatency = WantedLatencySeconds;
+    parameters.hostApiSpecificStreamInfo = nullptr;
+    PaStream* stream = nullptr;
+    error = Pa_OpenStream(&stream, nullptr, &parameters, sampleRateHz_, AudioFramesPerBuffer,
+                          paNoFlag, StreamCallback, this);
+    if (error == paNoError) {
+        error = Pa_StartStream(stream);
+        if (error != paNoError) {
+            Pa_CloseStream(stream);
+        }
+    }
+    if (error != paNoError) {
+        problem = deviceName_ + ": " + Pa_GetErrorText(error);
+        Pa_Terminate();
+        initialized_ = false;
+        return false;
+    }
+    stream_ = stream;
+    const PaStreamInfo* streamInfo = Pa_GetStreamInfo(stream);
+    if (streamInfo != nullptr) {
+        outputLatencyMs_ = streamInfo->outputLatency * 1000.0;
+    }
+    return true;
+}
+
+bool AudioSpeaker::Finish() {
+    if (!initialized_) {
+        return true;
+    }
+    // Let the tone fade out rather than cut it, then end the stream once it has played.
+    ToneOff();
+    Pa_Sleep(static_cast<long>(ToneRampMs) * 3);
+    QuietStandardError quiet;
+    if (stream_ != nullptr) {
+        auto* stream = static_cast<PaStream*>(stream_);
+        Pa_StopStream(stream);
+        Pa_CloseStream(stream);
+        stream_ = nullptr;
+    }
+    Pa_Terminate();
+    initialized_ = false;
+    return true;
+}
+
+#else
+
+bool AudioSpeaker::Open(std::string& problem) {
+    problem = "built without sound card support";
+    return false;
+}
+
+bool AudioSpeaker::Finish() {
+    return true;
+}
+
+#endif
+
+void AudioSpeaker::ToneOn(std::uint16_t toneHz) {
+    keyHz_.store(toneHz, std::memory_order_relaxed);
+}
+
+void AudioSpeaker::ToneOff() {
+    keyHz_.store(0, std::memory_order_relaxed);
+}
+
+void AudioSpeaker::FillBuffer(float* out, std::size_t frames, bool underflow) {
+    const std::uint32_t keyHz = keyHz_.load(std::memory_order_relaxed);
+    const bool wasSilent = shaper_.Silent();
+    shaper_.Render(keyHz, out, frames);
+    framesRendered_.fetch_add(frames, std::memory_order_relaxed);
+    if (!wasSilent || !shaper_.Silent()) {
+        soundingFrames_.fetch_add(frames, std::memory_order_relaxed);
+    }
+    if (underflow) {
+        underflows_.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+AudioSpeaker::Stats AudioSpeaker::ReadStats() const {
+    Stats stats;
+    stats.framesRendered = framesRendered_.load(std::memory_order_relaxed);
+    stats.soundingFrames = soundingFrames_.load(std::memory_order_relaxed);
+    stats.underflows = underflows_.load(std::memory_order_relaxed);
+    return stats;
+}
+
+} // namespace platform::live

@@ -1,0 +1,137 @@
+#include "console/platform/live/speaker_choice.h"
+
+#include "console/platform/live/speaker_audio.h"
+#include "console/platform/live/speaker_pcspkr.h"
+#include "console/platform/live/speaker_silent.h"
+#include "console/platform/live/speaker_wav.h"
+
+namespace platform::live {
+
+namespace {
+
+ChosenSpeaker Silent(std::string_view notice, std::string detail = {}) {
+    return ChosenSpeaker{std::make_unique<SilentSpeaker>(), std::string(notice), std::move(detail)};
+}
+
+ChosenSpeaker Works(std::unique_ptr<LiveSpeaker> speaker, std::string detail = {}) {
+    return ChosenSpeaker{std::move(speaker), "", std::move(detail)};
+}
+
+void AddDetail(std::string& detail, std::string_view backend, const std::string& problem) {
+    if (!detail.empty()) {
+        detail += "; ";
+    }
+    detail += backend;
+    detail += ": ";
+    detail += problem;
+}
+
+} // namespace
+
+bool ParseToneChoice(std::string_view text, ToneChoice& choice, std::string& error) {
+    constexpr std::string_view WavPrefix = "wav:";
+    ToneChoice parsed;
+    if (text == "auto") {
+        parsed.backend = ToneBackend::Auto;
+    } else if (text == "audio") {
+        parsed.backend = ToneBackend::Audio;
+    } else if (text == "pcspkr") {
+        parsed.backend = ToneBackend::PcSpeaker;
+    } else if (text == "none") {
+        parsed.backend = ToneBackend::None;
+    } else if (text.substr(0, WavPrefix.size()) == WavPrefix) {
+        parsed.backend = ToneBackend::Wav;
+        parsed.wavPath = std::string(text.substr(WavPrefix.size()));
+        if (parsed.wavPath.empty()) {
+            error = "--tone wav: needs a file name (wav:FILE)";
+            return false;
+        }
+    } else {
+        error =
+            "--tone takes auto, audio, pcspkr, wav:FILE or none, not \"" + std::string(text) + "\"";
+        return false;
+    }
+    choice = std::move(parsed);
+    return true;
+}
+
+SpeakerOpeners SystemSpeakerOpeners() {
+    SpeakerOpeners openers;
+    openers.audio = [](std::string& problem) -> std::unique_ptr<LiveSpeaker> {
+        auto speaker = std::make_unique<AudioSpeaker>();
+        if (!speaker->Open(problem)) {
+            return nullptr;
+        }
+        return speaker;
+    };
+    openers.pcSpeaker = [](std::string& problem) -> std::unique_ptr<LiveSpeaker> {
+        auto speaker = std::make_unique<PcSpeaker>();
+        if (!speaker->Open(PcSpeakerPaths{}, problem)) {
+            return nullptr;
+        }
+        return speaker;
+    };
+    openers.wav = [](const std::string& path,
+                     std::string& problem) -> std::unique_ptr<LiveSpeaker> {
+        auto speaker = std::make_unique<WavSpeaker>();
+        if (!speaker->Open(path, WavSpeaker::Options{}, problem)) {
+            return nullptr;
+        }
+        return speaker;
+    };
+    return openers;
+}
+
+ChosenSpeaker ChooseSpeaker(const ToneChoice& choice, const SpeakerOpeners& openers) {
+    std::string problem;
+    std::string detail;
+    switch (choice.backend) {
+    case ToneBackend::None:
+        return Silent("");
+    case ToneBackend::Audio:
+        if (auto speaker = openers.audio(problem)) {
+            return Works(std::move(speaker));
+        }
+        AddDetail(detail, "sound card", problem);
+        return Silent(NoSoundCardNotice, std::move(detail));
+    case ToneBackend::PcSpeaker:
+        if (auto speaker = openers.pcSpeaker(problem)) {
+            return Works(std::move(speaker));
+        }
+        AddDetail(detail, "PC speaker", problem);
+        return Silent(NoPcSpeakerNotice, std::move(detail));
+    case ToneBackend::Wav:
+        if (auto speaker = openers.wav(choice.wavPath, problem)) {
+            return Works(std::move(speaker));
+        }
+        AddDetail(detail, "WAV file", problem);
+        return Silent(NoWavFileNotice, std::move(detail));
+    case ToneBackend::Auto:
+        break;
+    }
+    if (auto speaker = openers.audio(problem)) {
+        return Works(std::move(speaker));
+    }
+    AddDetail(detail, "sound card", problem);
+    problem.clear();
+    if (auto speaker = openers.pcSpeaker(problem)) {
+        return Works(std::move(speaker), std::move(detail));
+    }
+    AddDetail(detail, "PC speaker", problem);
+    return Silent(NoSoundNotice, std::move(detail));
+}
+
+ChosenSpeaker ChooseSpeaker(const ToneChoice& choice) {
+    return ChooseSpeaker(choice, SystemSpeakerOpeners());
+}
+
+ChosenSpeaker ChooseSpeaker(std::string_view toneOption) {
+    ToneChoice choice;
+    std::string error;
+    if (!ParseToneChoice(toneOption, choice, error)) {
+        return Silent(error);
+    }
+    return ChooseSpeaker(choice);
+}
+
+} // namespace platform::live

@@ -1,0 +1,206 @@
+#include "scoring/points.h"
+
+#include <algorithm>
+
+#include "core/log_table.h"
+#include "core/program_state.h"
+#include "scoring/duplicates.h"
+#include "scoring/locator.h"
+#include "scoring/multipliers.h"
+
+namespace {
+
+constexpr std::string_view PolishPrefixes[] = {"SP", "SQ", "SN", "SO", "3Z", "SR", "HF"};
+
+// Zeros in front of a text of at most width - 1 characters until it has width characters.
+template <std::size_t N> void PadWithZeros(LenStr<N>& text, std::size_t width) {
+    while (text.Length() < width) {
+        text.Insert(1, '0');
+    }
+}
+
+std::string_view FirstChars(std::string_view text, std::size_t count) {
+    return text.substr(0, count);
+}
+
+// Characters first..last (1-based) of a text, as far as it reaches.
+std::string_view CharsOf(std::string_view text, std::size_t first, std::size_t last) {
+    if (first > text.size()) {
+        return {};
+    }
+    return text.substr(first - 1, last - first + 1);
+}
+
+// The one rule for an 80 m or 40 m contact, whichever path scores it (entry, loading,
+// re-scoring): a Polish call by its county and the special stations, any other call 1 point
+// with its serial zero-padded, and then the special stations as well, so that a listed
+// station scores its listed points whatever its prefix.
+void ScoreHfRecord(QsoRecord& record, std::uint8_t band) {
+    std::int16_t points = 1;
+    if (IsPolishCall(record.call.View())) {
+        ScoreCounty(FirstChars(record.exchange.View(), 5), band, points);
+    } else {
+        PadWithZeros(record.exchange, 3);
+    }
+    ApplySpecialRules(record.call.View(), points, record);
+    record.SetPoints(points);
+}
+
+// The 2 m rule of a stored record: its distance when characters 4 to 9 of the exchange are
+// a locator, and its big square; otherwise the stored points stay.
+void ScoreStoredVhfRecord(QsoRecord& record) {
+    const std::string_view locator = CharsOf(record.exchange.View(), 4, 9);
+    if (!IsValidLocator(locator)) {
+        return;
+    }
+    LocatorToLonLat(locator, targetLon, targetLat);
+    record.SetPoints(DistanceAzimuth(ownLat, targetLat, ownLon, targetLon));
+    MarkBigSquare(CharsOf(record.exchange.View(), 4, 7));
+}
+
+// A stored record scored by its own band, without the duplicate rule.
+void ScoreStoredRecord(QsoRecord& record) {
+    const std::uint8_t band = BandCodeOf(record.band.View());
+    if (band == 1 || band == 2) {
+        ScoreHfRecord(record, band);
+    } else if (band == 3) {
+        ScoreStoredVhfRecord(record);
+    }
+}
+
+// The index of a record in the log table, or 0 when it is none of its records.
+unsigned IndexOfRecord(const QsoRecord& record) {
+    const unsigned current = logTable.current;
+    if (current >= 1 && current <= MaxLogRecords && logTable.records[current] == &record) {
+        return current;
+    }
+    for (unsigned i = 1; i <= MaxLogRecords; ++i) {
+        if (logTable.records[i] == &record) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+std::uint8_t BandCodeOf(std::string_view bandText) {
+    for (std::uint8_t code = 1; code <= BandCount; ++code) {
+        if (bandText == BandNames[code]) {
+            return code;
+        }
+    }
+    return 0; // no band of the contest
+}
+
+void ModeTextOf(std::string_view modeLetter, LenStr<3>& text) {
+    if (modeLetter == "S") {
+        text = "SSB";
+    } else if (modeLetter == "C") {
+        text = "CW ";
+    } else if (modeLetter == "F") {
+        text = "FM ";
+    }
+}
+
+bool IsPolishCall(std::string_view call) {
+    if (call.size() < 2) {
+        return false;
+    }
+    for (std::string_view prefix : PolishPrefixes) {
+        if (call.substr(0, 2) == prefix) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ScoreCounty(std::string_view text, std::uint8_t band, std::int16_t& points) {
+    // A county code followed by '/' and more (GD/M) counts by its first two characters.
+    const std::string_view key =
+        text.find('/') != std::string_view::npos ? FirstChars(text, 2) : text;
+    bool found = false;
+    for (int i = 1; i <= 80; ++i) {
+        const LenStr<2>& code = countyTable.counties[i].code;
+        if (code.Empty()) {
+            break; // counties after a blank line of the file never count
+        }
+        // A code of any other length than two (a short line of the file) never matches.
+        if (code.Length() == 2 && code == key) {
+            found = true;
+            break;
+        }
+    }
+    points = text.size() >= 3 && text[2] == '/' ? 2 : 1;
+    if (found) {
+        MarkWorkedCounty(key, band);
+    }
+}
+
+void ApplySpecialRules(std::string_view call, std::int16_t& points, QsoRecord& record) {
+    LenStr<14> key;
+    for (char c : call) {
+        if (c != ' ') {
+            key.Append(c);
+        }
+    }
+    // Every listed entry of the call applies in turn: the last one wins.
+    for (unsigned k = 1; k <= countyTable.specialCount && k <= 50; ++k) {
+        if (key == countyTable.specials[k].call) {
+            points = countyTable.specials[k].points;
+        }
+    }
+    if (key.View().find("/MM") != std::string_view::npos) {
+        PadWithZeros(record.exchange, 3);
+        if (IsPolishCall(key.View())) {
+            points = 2;
+        }
+    }
+}
+
+bool ScoreContact(QsoRecord& record) {
+    const std::uint8_t band = programState.currentBand;
+    if (band == 1 || band == 2) {
+        ScoreHfRecord(record, band);
+        return true;
+    }
+    if (band != 3) {
+        return true; // no band of the contest: nothing to score
+    }
+    PadWithZeros(record.exchange, 9);
+    const std::string_view locator = CharsOf(record.exchange.View(), 4, 9);
+    if (!IsValidLocator(locator)) {
+        return false;
+    }
+    LocatorToLonLat(locator, targetLon, targetLat);
+    record.SetPoints(DistanceAzimuth(ownLat, targetLat, ownLon, targetLon));
+    MarkBigSquare(CharsOf(record.exchange.View(), 4, 7));
+    return true;
+}
+
+// A duplicate stays a duplicate: loading a log applies the same rule as the entry loop, so a
+// contact logged as a duplicate comes back with 0 points.
+void ScoreLoadedRecord(QsoRecord& record) {
+    ScoreStoredRecord(record);
+    const unsigned index = IndexOfRecord(record);
+    if (index != 0 && IsEarlierDuplicate(static_cast<std::uint16_t>(index))) {
+        record.SetPoints(0);
+    }
+}
+
+void RescoreLog() {
+    ClearWorkedTable();
+    const unsigned last =
+        logTable.newIndex > 0 ? std::min<unsigned>(logTable.newIndex - 1U, MaxLogRecords) : 0;
+    PrepareDuplicateScan(static_cast<std::uint16_t>(last));
+    for (unsigned j = 1; j <= last; ++j) {
+        QsoRecord* record = logTable.records[j];
+        if (record == nullptr) {
+            continue;
+        }
+        ScoreStoredRecord(*record);
+        if (IsPreparedDuplicate(static_cast<std::uint16_t>(j))) {
+            record->SetPoints(0);
+        }
+    }
+}

@@ -1,0 +1,208 @@
+#include "scoring/statistics.h"
+
+#include <string_view>
+
+#include "console/cells.h"
+#include "console/platform/text_output.h"
+#include "console/platform/timer.h"
+#include "console/text_utils.h"
+#include "core/contest_params.h"
+#include "core/log_table.h"
+#include "core/program_state.h"
+#include "keyer/morse_engine.h"
+#include "scoring/multipliers.h"
+
+std::uint16_t modeCount[4] = {};
+std::int32_t modePoints[4] = {};
+std::uint16_t odx = 0;
+
+namespace {
+
+// The working-time clock counts about 18.2 ticks a second; the panel takes 65535 of them
+// for an hour and 1094 for a minute.
+constexpr std::int32_t TicksPerHour = 65535;
+constexpr std::int32_t TicksPerMinute = 1094;
+constexpr std::uint8_t HighlightMask = 0x50;
+constexpr int PanelWidth = 19;
+
+const std::string_view Rule =
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD";
+constexpr std::string_view DashLine = "-----------------";
+
+// The number of lines of the callsign database, shown while the database is in use. The
+// database is not part of the program yet, so it holds no lines.
+std::uint16_t DatabaseLineCount() {
+    return 0;
+}
+
+void At(int column, int row, std::string_view text) {
+    platform::GoTo(column, row);
+    platform::WriteText(text);
+}
+
+void WriteWorkingTime(std::int32_t ticks) {
+    platform::GoTo(3, 20);
+    platform::WriteNumber(ticks / TicksPerHour, 2);
+    platform::WriteText(" GODZ ");
+    platform::WriteNumber(ticks % TicksPerHour / TicksPerMinute, 2);
+    platform::WriteText(" MIN");
+}
+
+int ModeCodeOf(const QsoRecord& record) {
+    for (int code = 1; code <= ModeCount; ++code) {
+        if (record.mode == ModeLetters[code]) {
+            return code;
+        }
+    }
+    return 0;
+}
+
+void DrawLayout(bool hf, std::int32_t ticks) {
+    At(2, 1, Rule);
+    At(6, 2, "STATYSTYKA");
+    At(2, 3, Rule);
+    LenStr<255> header;
+    if (programState.currentBand == 1) {
+        header = " POW ";
+        header.Append(contestParams.sentReport.View());
+    } else {
+        header = " ";
+        header.Append(contestParams.locator.View());
+    }
+    header.Append(" ");
+    // Cut to the panel's edge, so that a long text never runs into the next row.
+    At(7, 3, header.View().substr(0, PanelWidth - 6));
+    At(2, 4, "EMISJA  QSO  PKT");
+    At(2, 5, DashLine);
+    At(3, 6, "SSB");
+    At(3, 7, "CW");
+    At(3, 8, "FM");
+    At(2, 9, DashLine);
+    At(2, 10, "RAZEM");
+    At(2, 11, Rule);
+    At(3, 12, "ODX(km)");
+    At(3, 13, "QSOs/godz");
+    At(2, 14, Rule);
+    if (hf) {
+        At(3, 15, "MNOZNIKI");
+    } else {
+        At(3, 15, "BONUS(");
+        platform::WriteNumber(multiplierCount);
+        platform::WriteText(")");
+    }
+    At(2, 16, Rule);
+    At(3, 17, "WYNIK");
+    At(2, 18, Rule);
+    At(2, 19, "EFEKT. CZAS PRACY");
+    WriteWorkingTime(ticks);
+    At(2, 21, Rule);
+    At(2, 22, "BAZA DANYCH");
+}
+
+} // namespace
+
+void RefreshStatistics(std::uint16_t lines, std::uint8_t excludeLast) {
+    odx = 0;
+    for (int k = 1; k <= ModeCount; ++k) {
+        modeCount[k] = 0;
+        modePoints[k] = 0;
+    }
+    const int cursorX = platform::WhereX();
+    const int cursorY = platform::WhereY();
+    std::int32_t ticks = 0;
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        ticks = workTicks;
+    }
+    const bool hf = programState.currentBand == 1 || programState.currentBand == 2;
+
+    platform::SetTextBackground(3);
+    platform::SetWindow(62, 2, 80, 23);
+    platform::ClearWindow();
+    platform::SetTextColor(15);
+    DrawLayout(hf, ticks);
+
+    // A record whose mode letter is none of the three is counted in no mode row.
+    const int counted = static_cast<int>(logTable.newIndex) - excludeLast;
+    for (int j = 1; j <= counted && j <= MaxLogRecords; ++j) {
+        const QsoRecord* record = logTable.records[j];
+        if (record == nullptr) {
+            continue;
+        }
+        const int k = ModeCodeOf(*record);
+        if (k == 0) {
+            continue;
+        }
+        const std::int16_t points = record->Points();
+        modePoints[k] += points;
+        ++modeCount[k];
+        if (points > static_cast<int>(odx)) {
+            odx = static_cast<std::uint16_t>(points);
+        }
+    }
+
+    for (int k = 1; k <= ModeCount; ++k) {
+        platform::GoTo(9, k + 5);
+        if (k == 3 && hf) {
+            platform::WriteText(" --   --");
+        } else {
+            platform::WriteNumber(modeCount[k], 3);
+            platform::WriteText("  ");
+            platform::WriteNumber(modePoints[k], 4);
+        }
+        if (k == programState.currentMode) {
+            ToggleRow(2, k + 5, 17, HighlightMask);
+        }
+    }
+
+    platform::GoTo(14, 12);
+    if (hf) {
+        platform::WriteText(" --- ");
+    } else {
+        platform::WriteNumber(odx, 4);
+    }
+    WriteWorkingTime(ticks);
+
+    const std::int32_t total = modePoints[1] + modePoints[2] + modePoints[3];
+    platform::GoTo(8, 10);
+    platform::WriteNumber(static_cast<long long>(lines) - excludeLast, 4);
+    platform::WriteText("  ");
+    platform::WriteNumber(total, 4);
+
+    const std::int32_t bonus = 500 * static_cast<std::int32_t>(multiplierCount);
+    const std::int32_t score =
+        hf ? total * static_cast<std::int32_t>(multiplierCount) : total + bonus;
+    platform::GoTo(13, 15);
+    platform::WriteNumber(hf ? multiplierCount : bonus, 5);
+    platform::GoTo(13, 17);
+    platform::WriteNumber(score, 5);
+
+    platform::GoTo(13, 22);
+    if (programState.databaseUse) {
+        platform::WriteNumber(DatabaseLineCount(), 5);
+    } else {
+        platform::WriteText("  WYL");
+    }
+
+    // The rate counts the contacts the panel counts, the line just finished included.
+    const int contacts = counted > 0 ? counted : 0;
+    platform::GoTo(13, 13);
+    if (ticks > TicksPerHour) {
+        const double rate = contacts / (ticks / 65535.0);
+        platform::WriteText(RealToText(rate, 5, 1).View());
+    } else {
+        platform::WriteNumber(contacts, 5);
+    }
+
+    platform::SetTextBackground(2);
+    platform::SetWindow(2, 9, 60, 19);
+    platform::GoTo(cursorX, cursorY);
+}
+
+void ResetStatistics() {
+    for (int k = 0; k <= ModeCount; ++k) {
+        modeCount[k] = 0;
+        modePoints[k] = 0;
+    }
+    odx = 0;
+}

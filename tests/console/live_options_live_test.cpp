@@ -1,0 +1,96 @@
+// The command line of the live program.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/platform/live/live_options.h"
+
+using namespace platform::live;
+
+namespace {
+
+bool Parse(std::vector<std::string> arguments, LiveOptions& options, std::string& error) {
+    arguments.insert(arguments.begin(), "talmir");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    return ParseLiveOptions(static_cast<int>(arguments.size()), argv.data(), options, error);
+}
+
+} // namespace
+
+TEST(LiveOptionsTest, OptionsAndPositionalArguments) {
+    LiveOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--com2", "/dev/ttyUSB0", "SPDX", "--lpt1=/dev/parport0", "--tone",
+                       "wav:out.wav", "--com4=none", "--lpt3", "record:lpt.log", "--key-test",
+                       "--list-ports", "--version", "--help", "--", "--com1"},
+                      options, error))
+        << error;
+    EXPECT_FALSE(options.com[0].set);
+    EXPECT_TRUE(options.com[1].set);
+    EXPECT_EQ(options.com[1].target, "/dev/ttyUSB0");
+    EXPECT_FALSE(options.com[2].set);
+    EXPECT_EQ(options.com[3].target, "none");
+    EXPECT_EQ(options.lpt[0].target, "/dev/parport0");
+    EXPECT_FALSE(options.lpt[1].set);
+    EXPECT_EQ(options.lpt[2].target, "record:lpt.log");
+    EXPECT_EQ(options.tone, "wav:out.wav");
+    EXPECT_TRUE(options.keyTest);
+    EXPECT_TRUE(options.listPorts);
+    EXPECT_TRUE(options.version);
+    EXPECT_TRUE(options.help);
+    EXPECT_EQ(options.positional, (std::vector<std::string>{"SPDX", "--com1"}));
+}
+
+TEST(LiveOptionsTest, Defaults) {
+    LiveOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({}, options, error));
+    EXPECT_EQ(options.tone, "auto");
+    EXPECT_FALSE(options.keyTest || options.help || options.version || options.listPorts);
+    EXPECT_TRUE(options.positional.empty());
+    ASSERT_TRUE(Parse({"-h", "-"}, options, error));
+    EXPECT_TRUE(options.help);
+    EXPECT_EQ(options.positional, (std::vector<std::string>{"-"}));
+}
+
+TEST(LiveOptionsTest, ToneModes) {
+    for (const char* tone : {"auto", "audio", "pcspkr", "none", "wav:a.wav"}) {
+        SCOPED_TRACE(tone);
+        LiveOptions options;
+        std::string error;
+        EXPECT_TRUE(Parse({"--tone", tone}, options, error)) << error;
+        EXPECT_EQ(options.tone, tone);
+    }
+}
+
+TEST(LiveOptionsTest, ErrorsNameTheOption) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unknown long option", {"--colour"}, "unknown option --colour"},
+        {"unknown short option", {"-x"}, "unknown option -x"},
+        {"port beyond the map", {"--com5", "/dev/x"}, "unknown option --com5"},
+        {"lpt beyond the map", {"--lpt4", "/dev/x"}, "unknown option --lpt4"},
+        {"value missing at the end", {"--com1"}, "the option --com1 needs a value"},
+        {"empty value", {"--tone="}, "the option --tone needs a value"},
+        {"bad tone", {"--tone", "loud"}, "--tone takes auto, audio, pcspkr, wav:FILE or none"},
+        {"wav without a file", {"--tone", "wav:"}, "--tone takes"},
+        {"flag with a value", {"--key-test=yes"}, "the option --key-test takes no value"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        LiveOptions options;
+        std::string error;
+        EXPECT_FALSE(Parse(row.arguments, options, error));
+        EXPECT_NE(error.find(row.message), std::string::npos) << error;
+    }
+}

@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include "scoring/points.h"
+#include "scoring_fixture.h"
+
+namespace {
+
+using PointsTest = ScoringTest;
+
+// The worked counties of a band row, as one text "GD GA ".
+std::string WorkedRow(int band) {
+    std::string text;
+    for (int i = 1; i <= 80 && !workedTable.rows[band][i].Empty(); ++i) {
+        text += std::string(workedTable.rows[band][i].View()) + " ";
+    }
+    return text;
+}
+
+std::string BigSquares() {
+    std::string text;
+    for (int i = 1; i <= 160 && !workedTable.Entry(i).Empty(); ++i) {
+        text += std::string(workedTable.Entry(i).View()) + " ";
+    }
+    return text;
+}
+
+} // namespace
+
+TEST_F(PointsTest, BandAndModeTexts) {
+    EXPECT_EQ(BandCodeOf("80 "), 1);
+    EXPECT_EQ(BandCodeOf("40 "), 2);
+    EXPECT_EQ(BandCodeOf("2  "), 3);
+    EXPECT_EQ(BandCodeOf("80"), 0);
+    EXPECT_EQ(BandCodeOf("20 "), 0);
+    EXPECT_EQ(BandCodeOf(""), 0);
+
+    struct Case {
+        const char* letter;
+        const char* text;
+    };
+    const Case cases[] = {{"S", "SSB"}, {"C", "CW "}, {"F", "FM "}, {"X", "old"}, {"", "old"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.letter);
+        LenStr<3> text = "old";
+        ModeTextOf(c.letter, text);
+        EXPECT_EQ(text, c.text);
+    }
+}
+
+TEST_F(PointsTest, PolishCallsByTheirFirstTwoCharacters) {
+    struct Case {
+        const char* call;
+        bool polish;
+    };
+    const Case cases[] = {{"SP1ABC", true}, {"SQ9XYZ", true}, {"SN0ABC", true}, {"SO5A", true},
+                          {"3Z6V", true},   {"SR7K", true},   {"HF0POL", true}, {"DL1ABC", false},
+                          {"S5", false},    {"P", false},     {"", false},      {"sp1abc", false},
+                          {"DL/SP1ABC", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(IsPolishCall(c.call), c.polish);
+    }
+}
+
+TEST_F(PointsTest, HfContactsAtEntry) {
+    LoadSmallCountyFile();
+    struct Case {
+        const char* name;
+        std::uint8_t band;
+        const char* call;
+        const char* exchange;
+        int points;
+        const char* storedExchange;
+        const char* row1; // counties worked on 80 m afterwards
+    };
+    const Case cases[] = {
+        {"a county", 1, "SP1ABC", "GD", 1, "GD", "GD "},
+        {"a county with a suffix", 1, "SP1ABC", "GD/M", 2, "GD/M", "GD "},
+        {"a three-letter code is no county", 1, "SP1ABC", "GDX", 1, "GDX", ""},
+        {"an unknown county", 1, "SQ2XYZ", "ZZ", 1, "ZZ", ""},
+        {"a slash not third counts 1", 1, "SP1ABC", "G/D", 1, "G/D", ""},
+        {"a foreign serial is padded", 2, "DL1ABC", "7", 1, "007", ""},
+        {"a foreign serial of two digits", 1, "OK1ABC", "42", 1, "042", ""},
+        {"a foreign serial of three digits stays", 1, "OK1ABC", "123", 1, "123", ""},
+        {"a foreign county code counts nothing", 1, "DL1ABC", "GD", 1, "0GD", ""},
+        {"a Polish maritime mobile", 1, "SP1ABC/MM", "5", 2, "005", ""},
+        {"a foreign maritime mobile", 1, "DL1ABC/MM", "5", 1, "005", ""},
+        {"a listed special station", 1, "SN0ABC", "GA", 3, "GA", "GA "},
+        {"a listed station with a foreign prefix", 1, "DR0XYZ", "12", 5, "012", ""},
+        {"a listed maritime mobile scores 2", 2, "SN1MM/MM", "3", 2, "003", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearWorkedTable();
+        programState.currentBand = c.band;
+        QsoRecord& record = NewLine(BandNames[c.band], c.call, c.exchange, "C");
+        EXPECT_TRUE(ScoreContact(record));
+        EXPECT_EQ(record.Points(), c.points);
+        EXPECT_EQ(record.exchange, c.storedExchange);
+        EXPECT_EQ(WorkedRow(1), c.band == 1 ? c.row1 : "");
+        EXPECT_EQ(WorkedRow(2), c.band == 2 ? c.row1 : "");
+    }
+}
+
+TEST_F(PointsTest, TheLastListedEntryOfASpecialStationWins) {
+    WriteCountyFile({"[ZNAKISPEC]", "SN0ABC        3", "SN0ABC        4"});
+    LoadCountyFile();
+    programState.currentBand = 1;
+    QsoRecord& record = NewLine("80 ", "SN0ABC", "GD", "S");
+    ASSERT_TRUE(ScoreContact(record));
+    EXPECT_EQ(record.Points(), 4);
+}
+
+TEST_F(PointsTest, VhfContactsScoreTheirDistanceAndRegisterTheBigSquare) {
+    SetOwnLocator("JO90AA");
+    programState.currentBand = 3;
+    QsoRecord& record = NewLine("2  ", "SP2ABC", "12JO90BB", "C");
+    ASSERT_TRUE(ScoreContact(record));
+    EXPECT_EQ(record.exchange, "012JO90BB");
+    EXPECT_EQ(record.Points(), 7);
+    EXPECT_EQ(BigSquares(), "JO90 ");
+    EXPECT_EQ(multiplierCount, 1);
+
+    QsoRecord& far = NewLine("2  ", "SP9ABC", "001KO02MJ", "F");
+    ASSERT_TRUE(ScoreContact(far));
+    EXPECT_EQ(far.Points(), 337);
+    EXPECT_EQ(BigSquares(), "JO90 KO02 ");
+}
+
+TEST_F(PointsTest, VhfExchangeWithoutALocatorIsRefused) {
+    SetOwnLocator("JO90AA");
+    programState.currentBand = 3;
+    QsoRecord& record = NewLine("2  ", "SP2ABC", "12JO90", "C");
+    record.SetPoints(33);
+    EXPECT_FALSE(ScoreContact(record));
+    EXPECT_EQ(record.exchange, "00012JO90"); // the padded text stays for the field
+    EXPECT_EQ(record.Points(), 33);
+    EXPECT_EQ(multiplierCount, 0);
+}
+
+TEST_F(PointsTest, LoadedRecordsAreScoredByTheirOwnBand) {
+    LoadSmallCountyFile();
+    SetOwnLocator("JO90AA");
+    programState.currentBand = 3; // whatever is in force, each record counts by its band
+    QsoRecord& hf = Log("40 ", "SP1ABC", "GD/P", "C", 0);
+    ScoreLoadedRecord(hf);
+    EXPECT_EQ(hf.Points(), 2);
+    EXPECT_EQ(WorkedRow(2), "GD ");
+
+    QsoRecord& vhf = Log("2  ", "SP2ABC", "012KO02MJ", "C", 0);
+    ScoreLoadedRecord(vhf);
+    EXPECT_EQ(vhf.Points(), 337);
+    // Counties and big squares share the table: the square went to the first list entry.
+    EXPECT_EQ(workedTable.Entry(1), "KO02");
+    EXPECT_EQ(workedTable.rows[2][1], "GD");
+    EXPECT_EQ(multiplierCount, 2);
+
+    QsoRecord& noLocator = Log("2  ", "SP3ABC", "000012345", "C", 250);
+    ScoreLoadedRecord(noLocator);
+    EXPECT_EQ(noLocator.Points(), 250); // keeps its stored points
+    EXPECT_EQ(multiplierCount, 2);
+}
+
+// A contact scores the same whichever path scored it: at entry, when the log is loaded, and
+// when the whole log is scored again.
+TEST_F(PointsTest, EveryPathScoresAContactAlike) {
+    LoadSmallCountyFile();
+    struct Case {
+        const char* name;
+        const char* band;
+        const char* call;
+        const char* exchange;
+        int points;
+    };
+    const Case cases[] = {
+        {"a county", "80 ", "SP1ABC", "GD", 1},
+        {"a county with a suffix", "40 ", "SQ1ABC", "GA/P", 2},
+        {"a foreign station", "80 ", "DL1ABC", "007", 1},
+        {"a foreign station sending a county code", "40 ", "OK1ABC", "KR", 1},
+        {"a listed station with a foreign prefix", "80 ", "DR0XYZ", "012", 5},
+        {"a listed Polish station", "40 ", "SN0ABC", "GD", 3},
+        {"a Polish maritime mobile", "80 ", "SP2XX/MM", "005", 2},
+        {"a foreign maritime mobile", "40 ", "DL2XX/MM", "005", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        programState.currentBand = BandCodeOf(c.band);
+        QsoRecord& entered = NewLine(c.band, c.call, c.exchange, "S");
+        ASSERT_TRUE(ScoreContact(entered));
+        EXPECT_EQ(entered.Points(), c.points);
+        Log(c.band, c.call, c.exchange, "S", -1); // any stored value
+        ScoreLoadedRecord(logTable.Record(logTable.newIndex - 1));
+        EXPECT_EQ(logTable.Record(logTable.newIndex - 1).Points(), c.points);
+    }
+    // Re-scoring the log gives every line the same points once more.
+    for (unsigned i = 1; i < logTable.newIndex; ++i) {
+        logTable.Record(i).SetPoints(-1);
+    }
+    RescoreLog();
+    for (unsigned i = 1; i < logTable.newIndex; ++i) {
+        SCOPED_TRACE(cases[i - 1].name);
+        EXPECT_EQ(logTable.Record(i).Points(), cases[i - 1].points);
+    }
+}
+
+TEST_F(PointsTest, ReloadingKeepsADuplicateAtZero) {
+    LoadSmallCountyFile();
+    // Stored as the entry loop left them: the repeats with 0 points.
+    Log("80 ", "SP1ABC/P", "GD", "C", 1);
+    Log("80 ", "SP1ABC", "GD", "C", 0);   // the same station, mode and band: a duplicate
+    Log("40 ", "SP1ABC", "GD", "C", 1);   // another band: not one
+    Log("80 ", "SP1ABC", "GD", "S", 1);   // another mode: not one
+    Log("80 ", "DL/SP1ABC", "GD", "C", 1); // another call once normalised
+    Log("80 ", "SP1ABC/MM", "GD", "C", 0); // the same call once normalised
+    const int expected[] = {1, 0, 1, 1, 1, 0};
+
+    // Loading scores the records in file order.
+    multiplierCount = 0;
+    for (unsigned i = 1; i < logTable.newIndex; ++i) {
+        logTable.current = static_cast<std::uint16_t>(i);
+        ScoreLoadedRecord(logTable.Record(i));
+    }
+    for (unsigned i = 1; i < logTable.newIndex; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(logTable.Record(i).Points(), expected[i - 1]);
+    }
+    // A duplicate still registers its county, as it did at entry: GD once on each band.
+    EXPECT_EQ(multiplierCount, 2);
+
+    logTable.current = logTable.newIndex;
+    RescoreLog();
+    for (unsigned i = 1; i < logTable.newIndex; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(logTable.Record(i).Points(), expected[i - 1]);
+    }
+    EXPECT_EQ(multiplierCount, 2);
+}
+
+TEST_F(PointsTest, OnTwoMetresADuplicateIsTheSameCallAndMode) {
+    SetOwnLocator("JO90AA");
+    Log("2  ", "SP2ABC", "001JO90BB", "C", 7);
+    Log("2  ", "SP2ABC", "002JO90BB", "F", 7); // another mode
+    Log("2  ", "SP2ABC/P", "003JO90BB", "C", 0); // CW again
+    RescoreLog();
+    EXPECT_EQ(logTable.Record(1).Points(), 7);
+    EXPECT_EQ(logTable.Record(2).Points(), 7);
+    EXPECT_EQ(logTable.Record(3).Points(), 0);
+    EXPECT_EQ(multiplierCount, 1);
+}
+
+TEST_F(PointsTest, RescoreRebuildsTheMultipliersFromTheWholeLog) {
+    LoadSmallCountyFile();
+    Log("80 ", "SP1ABC", "GD", "C");
+    Log("80 ", "SP2ABC", "GA", "C");
+    Log("40 ", "SP3ABC", "GD", "C");
+    // Left over from before an edit: a county no line holds any longer.
+    MarkWorkedCounty("KR", 1);
+    multiplierCount = 9;
+    RescoreLog();
+    EXPECT_EQ(WorkedRow(1), "GD GA ");
+    EXPECT_EQ(WorkedRow(2), "GD ");
+    EXPECT_EQ(multiplierCount, 3);
+}
+
+TEST_F(PointsTest, RescoreChoosesTheRuleByEachRecordsBand) {
+    LoadSmallCountyFile();
+    SetOwnLocator("JO90AA");
+    contestParams.category = "U"; // the category does not decide
+    Log("80 ", "SP1ABC", "GD/M", "C", 0);
+    Log("2  ", "SP2ABC", "001JO90BB", "C", 0);
+    contestParams.category = "K";
+    Log("2  ", "SP3ABC", "001KO02MJ", "C", 0);
+    RescoreLog();
+    EXPECT_EQ(logTable.Record(1).Points(), 2);
+    EXPECT_EQ(logTable.Record(2).Points(), 7);
+    EXPECT_EQ(logTable.Record(3).Points(), 337);
+    EXPECT_EQ(programState.currentBand, 1); // the band in force is not changed
+}
+
+TEST_F(PointsTest, RescoreCountsOnlyLoggedLines) {
+    LoadSmallCountyFile();
+    Log("80 ", "SP1ABC", "GD", "C", 0);
+    NewLine("80 ", "SP2ABC", "GA", "C"); // being typed: not a contact yet
+    RescoreLog();
+    EXPECT_EQ(logTable.Record(1).Points(), 1);
+    EXPECT_EQ(logTable.Record(2).Points(), 0);
+    EXPECT_EQ(WorkedRow(1), "GD ");
+}
