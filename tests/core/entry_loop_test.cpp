@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "core/clock_texts.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
 #include "logging_fixture.h"
@@ -18,28 +17,26 @@ using platform::test::RowText;
 namespace {
 
 // Contact 1 as typed: SP1ABC on 80 m SSB with the default reports and county GD, scored 1
-// point, stamped with the clock's time and date.
-std::string GoldenTypedContact() {
-    return "04 20 20 20 31 " +                                   // serial "   1"
-           Hex("\x06" + std::string(RtcDate().View())) + " " +  // date DDMMYY
-           Hex("\x04" + std::string(BiosTime().View())) + " " + // time hhmm
-           "03 38 30 20 "                                        // band "80 "
-           "06 53 50 31 41 42 43 00 00 00 00 00 00 00 00 "       // call "SP1ABC"
-           "03 35 39 20 "                                        // report sent "59 "
-           "03 35 39 20 "                                        // report received "59 "
-           "02 47 44 00 00 00 00 00 00 00 "                      // exchange "GD"
-           "01 53 "                                              // mode "S"
-           "01 00";                                              // points 1
-}
+// point, stamped at 12:00 on 21 December 2026, the test clock's time.
+constexpr const char* GoldenTypedContact =
+    "04 20 20 20 31 "                               // serial "   1"
+    "06 32 31 31 32 32 36 "                         // date "211226"
+    "04 31 32 30 30 "                               // time "1200"
+    "03 38 30 20 "                                  // band "80 "
+    "06 53 50 31 41 42 43 00 00 00 00 00 00 00 00 " // call "SP1ABC"
+    "03 35 39 20 "                                  // report sent "59 "
+    "03 35 39 20 "                                  // report received "59 "
+    "02 47 44 00 00 00 00 00 00 00 "                // exchange "GD"
+    "01 53 "                                        // mode "S"
+    "01 00";                                        // points 1
 
 } // namespace
 
 TEST_F(LoggingTest, TheFirstFinishedLineMakesA58ByteFile) {
     LogContact("sp1abc", "gd");
     RunUntilIdle();
-    EXPECT_EQ(Hex(LogBytes()), GoldenTypedContact());
-    EXPECT_EQ(LogRow(1), "      1 " + std::string(BiosTime().View()) +
-                             " SP1ABC         80  59  59  GD         S    1");
+    EXPECT_EQ(Hex(LogBytes()), GoldenTypedContact);
+    EXPECT_EQ(LogRow(1), "      1 1200 SP1ABC         80  59  59  GD         S    1");
     EXPECT_EQ(LogRow(2), "      2                     80  59  59             S");
     EXPECT_EQ(logTable.current, 2);
     EXPECT_EQ(logTable.newIndex, 2);
@@ -76,8 +73,8 @@ TEST_F(LoggingTest, QuittingWritesTheWholeLogAndEndsWithCode0) {
         pc.files.WriteFile("TEST.LOG", "");
         LogContact("SP1ABC", "GD");
         LogContact("SP2XYZ", "KR");
-        pc.keyboard.Type("SP3");
-        pc.keyboard.Press({Ext(scan::AltX), row.answer});
+        Type("SP3");
+        Press({Ext(scan::AltX), row.answer});
         EXPECT_EQ(RunToEnd(), 0);
         const std::string log = LogBytes();
         ASSERT_EQ(log.size(), 2U * 58); // the unfinished line is no contact
@@ -92,8 +89,8 @@ TEST_F(LoggingTest, DecliningTheQuitReturnsToTheFieldWithTheCallColumnBlanked) {
     for (KeyCode answer : answers) {
         SCOPED_TRACE(answer);
         FreshStart();
-        pc.keyboard.Type("SP1ABC\r");
-        pc.keyboard.Press({Ext(scan::AltX), answer});
+        Type("SP1ABC\r");
+        Press({Ext(scan::AltX), answer});
         RunUntilIdle();
         // Still in the report-sent field; the record keeps its call.
         EXPECT_EQ(logTable.Current().call, "SP1ABC");
@@ -103,9 +100,9 @@ TEST_F(LoggingTest, DecliningTheQuitReturnsToTheFieldWithTheCallColumnBlanked) {
 
         // The line goes on from there.
         FreshStart();
-        pc.keyboard.Type("SP1ABC\r");
-        pc.keyboard.Press({Ext(scan::AltX), answer});
-        pc.keyboard.Type("57\r\rGD\r");
+        Type("SP1ABC\r");
+        Press({Ext(scan::AltX), answer});
+        Type("57\r\rGD\r");
         RunUntilIdle();
         EXPECT_EQ(LogBytes().substr(21, 7), "\x06SP1ABC");
         EXPECT_EQ(LogBytes().substr(36, 4), "\x03" "57 ");
@@ -113,8 +110,8 @@ TEST_F(LoggingTest, DecliningTheQuitReturnsToTheFieldWithTheCallColumnBlanked) {
 }
 
 TEST_F(LoggingTest, TheQuitDialogAsksBelowTheLog) {
-    pc.keyboard.Type("SP1ABC");
-    pc.keyboard.Press(Ext(scan::AltX));
+    Type("SP1ABC");
+    Press(Ext(scan::AltX));
     RunUntilIdle();
     EXPECT_EQ(platform::test::ScreenText(22, 24, 18, 45),
               "\u2554\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550 ZAKONCZ \u2550\u2550\u2550"
@@ -128,9 +125,9 @@ TEST_F(LoggingTest, TheQuitDialogAsksBelowTheLog) {
 
     // Declined, the dialog gives back what it covered.
     FreshStart();
-    pc.keyboard.Type("SP1ABC");
-    pc.keyboard.Press(Ext(scan::AltX));
-    pc.keyboard.Type("N");
+    Type("SP1ABC");
+    Press(Ext(scan::AltX));
+    Type("N");
     RunUntilIdle();
     EXPECT_EQ(platform::test::ScreenText(22, 24, 18, 45), "\n\n");
 }
@@ -150,7 +147,7 @@ TEST_F(LoggingTest, QuitIsOfferedFromEveryField) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         FreshStart();
-        pc.keyboard.Type(row.typed);
+        Type(row.typed);
         Quit();
         EXPECT_EQ(RunToEnd(), 0);
         EXPECT_EQ(LogBytes(), ""); // no line was finished
@@ -158,12 +155,12 @@ TEST_F(LoggingTest, QuitIsOfferedFromEveryField) {
 }
 
 TEST_F(LoggingTest, KoniecTypedAsACallAsksToQuit) {
-    pc.keyboard.Type("koniec\rT");
+    Type("koniec\rT");
     EXPECT_EQ(RunToEnd(), 0);
 }
 
 TEST_F(LoggingTest, ACommandRunsAndLeavesTheCallFieldEmpty) {
-    pc.keyboard.Type("POMOC\r");
+    Type("POMOC\r");
     RunUntilIdle();
     EXPECT_TRUE(logTable.Current().call.Empty());
     EXPECT_EQ(LogRow(1, 14, 27), "");
@@ -226,7 +223,7 @@ TEST_F(LoggingTest, TheFieldsFollowTheEditorsResults) {
         SCOPED_TRACE(row.name);
         FreshStart();
         for (KeyCode key : row.keys) {
-            pc.keyboard.Press(key);
+            Press(key);
         }
         RunUntilIdle();
         const QsoRecord& line = logTable.Record(1);
@@ -243,9 +240,9 @@ TEST_F(LoggingTest, UpInTheReportFieldEditsTheLineAboveAndRewritesOnlyItsRecord)
     ExistingContest(RecordImage(Contact(1, "SP1ABC", "GD", "80 ", "S", "0815")) +
                     RecordImage(Contact(2, "SP2XYZ", "KR", "80 ", "S", "0930")));
     const std::string before = LogBytes();
-    pc.keyboard.Type("SP3QQQ\r"); // the new line 3, now in its report-sent field
-    pc.keyboard.Press(Ext(scan::Up));
-    pc.keyboard.Type("57\r\rGA\r"); // line 2's report sent and exchange
+    Type("SP3QQQ\r"); // the new line 3, now in its report-sent field
+    Press(Ext(scan::Up));
+    Type("57\r\rGA\r"); // line 2's report sent and exchange
     RunUntilIdle();
     const std::string after = LogBytes();
     ASSERT_EQ(after.size(), 2U * 58);
@@ -298,7 +295,7 @@ TEST_F(LoggingTest, TheLineStepsMoveBetweenLinesInEveryField) {
         FreshStart();
         ExistingContest(NumberedLog(2));
         for (KeyCode key : row.keys) {
-            pc.keyboard.Press(key);
+            Press(key);
         }
         RunUntilIdle();
         EXPECT_EQ(logTable.current, row.current);
@@ -313,7 +310,7 @@ TEST_F(LoggingTest, TheLineStepsMoveBetweenLinesInEveryField) {
 TEST_F(LoggingTest, TheDeleteKeysLeaveASavedLineAlone) {
     ExistingContest(NumberedLog(2));
     const std::string before = LogBytes();
-    pc.keyboard.Press({Ext(scan::Up), Ext(scan::AltW), Ext(scan::F11), Ext(scan::AltF1 + 7)});
+    Press({Ext(scan::Up), Ext(scan::AltW), Ext(scan::F11), Ext(scan::AltF1 + 7)});
     RunUntilIdle();
     EXPECT_EQ(logTable.current, 2);
     EXPECT_EQ(logTable.Record(2).call, "SP1A02");
@@ -350,7 +347,7 @@ TEST_F(LoggingTest, FinishingTheNewLineOnRow11ScrollsTheWindow) {
     RunUntilIdle();
     EXPECT_EQ(logTable.cursorRow, 11);
     EXPECT_EQ(logTable.current, 12);
-    EXPECT_EQ(LogRow(10, 1, 27), "     11 " + std::string(BiosTime().View()) + " SP9TWO");
+    EXPECT_EQ(LogRow(10, 1, 27), "     11 1200 SP9TWO");
     EXPECT_EQ(LogRow(9, 14, 27), "SP9NEW");
     EXPECT_EQ(LogRow(1, 14, 27), "SP1A02");
     EXPECT_EQ(LogRow(11), "     12                     80  59  59             S");
@@ -376,7 +373,7 @@ TEST_F(LoggingTest, AFullLogStoresItsLastLineAndRefusesNewOnes) {
     LogContact("SP1ABC", "GD");
     LogContact("SP2ABC", "GD");
     LogContact("SP3ABC", "GD");
-    pc.keyboard.Press({Ext(scan::Down), Ext(scan::PgDn), Ext(scan::CtrlEnd)});
+    Press({Ext(scan::Down), Ext(scan::PgDn), Ext(scan::CtrlEnd)});
     Quit();
     EXPECT_EQ(RunToEnd(), 0);
     EXPECT_EQ(LogBytes().size(), 3U * 58);

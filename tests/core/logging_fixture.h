@@ -100,6 +100,27 @@ protected:
         }
     }
 
+    // The keys of the start-up's dialogs: Esc accepts the time and date as they are.
+    void QueueStartupKeys() {
+        if (!startupKeysQueued_) {
+            pc.keyboard.Press(KeyEsc);
+            startupKeysQueued_ = true;
+        }
+    }
+    // Keys for the running program, behind those of the start-up.
+    void Type(std::string_view text) {
+        QueueStartupKeys();
+        pc.keyboard.Type(text);
+    }
+    void Press(KeyCode key) {
+        QueueStartupKeys();
+        pc.keyboard.Press(key);
+    }
+    void Press(std::initializer_list<KeyCode> keys) {
+        QueueStartupKeys();
+        pc.keyboard.Press(keys);
+    }
+
     // Runs the program until it ends and returns its exit code.
     int RunToEnd() {
         try {
@@ -116,6 +137,7 @@ protected:
     // Runs the program until it waits for a key the script does not have, so that a test
     // can look at the screen and the state in the middle of a session.
     void RunUntilIdle() {
+        QueueStartupKeys();
         try {
             RunProgram();
             ADD_FAILURE() << "RunProgram returned";
@@ -127,16 +149,16 @@ protected:
 
     // Types a whole contact through the four fields, with the default reports.
     void LogContact(std::string_view call, std::string_view exchange) {
-        pc.keyboard.Type(call);
-        pc.keyboard.Type("\r\r\r");
-        pc.keyboard.Type(exchange);
-        pc.keyboard.Type("\r");
+        Type(call);
+        Type("\r\r\r");
+        Type(exchange);
+        Type("\r");
     }
 
     // Alt-X and the answer T: a regular end.
     void Quit() {
-        pc.keyboard.Press(logging_test::Ext(scan::AltX));
-        pc.keyboard.Type("T");
+        Press(logging_test::Ext(scan::AltX));
+        Type("T");
     }
 
     // Starts the program anew on the same files, as the operator would.
@@ -147,6 +169,7 @@ protected:
         platform::ResetTextPage();
         platform::ResetTextOutput();
         pc.keyboard.Clear();
+        startupKeysQueued_ = false;
     }
 
     // A contest that was set up before: its parameter file and its log file.
@@ -176,6 +199,11 @@ protected:
     }
 
     std::string LogBytes() const { return pc.files.ReadFile("TEST.LOG"); }
+
+private:
+    bool startupKeysQueued_ = false;
+
+protected:
 
     // Text of log window row r (1..11), window columns first..last, without trailing blanks.
     static std::string LogRow(int row, int first = 1, int last = 59) {

@@ -127,8 +127,8 @@ TEST_F(LoggingTest, AContestNameThatIsNoFileNameIsRefusedAndNothingIsCreated) {
 
 TEST_F(LoggingTest, WithoutAnArgumentTheNameIsAskedForUntilItIsValid) {
     pc.program.SetArguments({});
-    pc.keyboard.Type("a.b\r");        // refused, asked again without a message
-    pc.keyboard.Type("my log xyz\r"); // the first eight characters, blanks removed
+    Type("a.b\r");        // refused, asked again without a message
+    Type("my log xyz\r"); // the first eight characters, blanks removed
     RunUntilIdle();
     EXPECT_EQ(programState.contestName, "mylogx");
     EXPECT_TRUE(pc.files.Exists("MYLOGX.PAR"));
@@ -281,7 +281,7 @@ TEST_F(LoggingTest, ATerminationSignalWritesTheParameterFileAndTheWholeLog) {
     ExistingContest(NumberedLog(2));
     LogContact("SP3QQQ", "KR");
     // Alt-F2 on saved line 1 changes it in memory only; the signal's rewrite saves it.
-    pc.keyboard.Press({Ext(scan::Up), Ext(scan::Up), Ext(scan::Up), Ext(scan::AltF1 + 1)});
+    Press({Ext(scan::Up), Ext(scan::Up), Ext(scan::Up), Ext(scan::AltF1 + 1)});
     RunUntilIdle();
     ASSERT_EQ(logTable.current, 1);
     EXPECT_EQ(LogBytes().substr(54, 2), "\x01S");

@@ -78,6 +78,18 @@ wait_for() {
     fail "the screen never showed: $text"
 }
 
+# Waits until the screen no longer shows the text.
+wait_until_gone() {
+    local text="$1"
+    for _ in $(seq 1 100); do
+        if ! screen 2>/dev/null | grep -qF -- "$text"; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "the screen still shows: $text"
+}
+
 # Waits until the program has ended and returns its exit code.
 wait_for_exit() {
     for _ in $(seq 1 100); do
@@ -95,6 +107,10 @@ start() {
     tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
         "'$binary' TEST; echo \$? > '$work/exit-code'"
     wait_for "P L I K   :   TEST"
+    # The time and date are confirmed as they stand.
+    wait_for " CZAS OK? "
+    tmux -L "$socket" send-keys -t main Escape
+    wait_until_gone " CZAS OK? "
 }
 
 log_size() { stat -c %s "$work/TEST.LOG" 2>/dev/null || echo 0; }
@@ -138,7 +154,7 @@ page="$(screen)"
 row() { sed -n "$1p" <<<"$page"; }
 for i in 0 1 2; do
     line="$(row $((9 + i)))"
-    [[ "$line" == *"      $((i + 1)) "*"${calls[$i]}"*"80  59  59  ${exchanges[$i]}"*"S    1"* ]] ||
+    [[ "$line" == *"      $((i + 1)) "[0-2][0-9][0-5][0-9]" ${calls[$i]}"*"80  59  59  ${exchanges[$i]}"*"S    1"* ]] ||
         fail "row $((9 + i)) shows: $line"
 done
 [[ "$(row 12)" == *"      4                     80  59  59             S"* ]] ||

@@ -86,7 +86,7 @@ TEST_F(HotKeyTest, EveryKeyGivesItsResultOnTheNewLine) {
         {"Alt-F8 clears the new line", {Ext(scan::AltF1 + 7)}, Cleared, Cleared, Cleared},
         {"F11 clears the new line", {Ext(scan::F11)}, Cleared, Cleared, Cleared},
         {"Alt-E", {Ext(scan::AltE)}, Redraw, Enter, Enter},
-        {"Alt-T", {Ext(scan::AltT)}, Redraw, Enter, Enter},
+        {"Alt-T", {Ext(scan::AltT), KeyEsc}, Redraw, Enter, Enter},
         {"Alt-I stays", {Ext(scan::AltI), Ext(scan::AltI)}, Enter, Enter, Enter},
         {"Alt-P", {Ext(scan::AltP)}, Partial, Enter, Enter},
         {"Alt-S", {Ext(scan::AltS), KeyEnter}, Back, Enter, Enter},
@@ -133,7 +133,7 @@ TEST_F(HotKeyTest, SavedLinesAndTheEndsOfTheLogChangeSomeResults) {
     const std::vector<KeyRow> onSavedLine = {
         {"Alt-W does nothing on a saved line", {Ext(scan::AltW)}, Enter, Enter, Enter},
         {"F11 does nothing on a saved line", {Ext(scan::F11)}, Enter, Enter, Enter},
-        {"Alt-F on a saved line", {Ext(scan::AltF)}, Back, Enter, Enter},
+        {"Alt-F on a saved line", {Ext(scan::AltF), KeyEsc}, Back, Enter, Enter},
         {"Down", {Ext(scan::Down)}, Redraw, Redraw, Redraw},
         {"PgDn", {Ext(scan::PgDn)}, Back, Redraw, Redraw},
         {"Ctrl-End", {Ext(scan::CtrlEnd)}, Redraw, Enter, Enter},
