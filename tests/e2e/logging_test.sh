@@ -162,4 +162,26 @@ done
 quit
 [[ "$(log_size)" == 174 ]] || fail "after the second quit the log is $(log_size) bytes"
 
-echo "PASS: three contacts logged, kept and shown again"
+# --- a termination signal saves as a regular end does -------------------------------------
+# Alt-F2 makes the saved line 3 a CW line in memory only; SIGTERM writes the whole log.
+start
+wait_for "SQ9KLM"
+tmux -L "$socket" send-keys -t main Up
+tmux -L "$socket" send-keys -t main M-F2
+wait_for "SQ9KLM         80  599 599"
+[[ "$(dd if="$work/TEST.LOG" bs=1 skip=$((116 + 55)) count=1 2>/dev/null)" == S ]] ||
+    fail "the mode change reached the file before the end"
+shell_pid="$(tmux -L "$socket" display-message -p -t main '#{pane_pid}')"
+program_pid="$(pgrep -P "$shell_pid" | head -n 1)"
+[[ -n "$program_pid" ]] || fail "the program's process is not found"
+kill -TERM "$program_pid"
+code="$(wait_for_exit)"
+[[ "$code" == 143 ]] || fail "SIGTERM ended the program with exit code $code"
+[[ "$(log_size)" == 174 ]] || fail "after SIGTERM the log is $(log_size) bytes"
+mode3="$(dd if="$work/TEST.LOG" bs=1 skip=$((116 + 55)) count=1 2>/dev/null)"
+reports3="$(dd if="$work/TEST.LOG" bs=1 skip=$((116 + 37)) count=3 2>/dev/null)"
+[[ "$mode3" == C && "$reports3" == 599 ]] ||
+    fail "after SIGTERM record 3 has mode '$mode3' and report '$reports3'"
+[[ "$(sed -n 6p "$work/TEST.PAR")" == $'KF NADMOR\r' ]] || fail "the parameter file was not kept"
+
+echo "PASS: three contacts logged, kept, shown again and saved on SIGTERM"
