@@ -12,7 +12,9 @@ namespace {
 
 constexpr std::string_view VersionText = "1.5\xE1";
 
-std::string_view OnOff(bool on) { return on ? "WL. " : "WYL."; }
+std::string_view OnOff(bool on) {
+    return on ? "WL. " : "WYL.";
+}
 
 } // namespace
 

@@ -15,7 +15,9 @@
 
 namespace {
 
-bool Confirms(KeyCode key) { return key == 'T' || key == 't' || key == KeyEnter; }
+bool Confirms(KeyCode key) {
+    return key == 'T' || key == 't' || key == KeyEnter;
+}
 
 // A termination signal ends the program as the shutdown does: the keying and the ticks are
 // already stopped by the exit path when this runs.
@@ -65,4 +67,6 @@ void ShutDown() {
     platform::ExitProgram(0);
 }
 
-void SaveFilesOnSignal() { platform::SetExitHook(platform::ExitStage::SaveFiles, SaveFilesHook); }
+void SaveFilesOnSignal() {
+    platform::SetExitHook(platform::ExitStage::SaveFiles, SaveFilesHook);
+}

@@ -33,7 +33,9 @@ std::string_view LearnedExchange(const QsoRecord& line) {
 
 } // namespace
 
-void ShowLogFullMessage() { ShowMessageLine("  LOG PELNY - brak miejsca na QSO"); }
+void ShowLogFullMessage() {
+    ShowMessageLine("  LOG PELNY - brak miejsca na QSO");
+}
 
 void FinishLine() {
     const bool newLine = logTable.current == logTable.newIndex;

@@ -58,9 +58,13 @@ LenStr<12> LogFileName() {
     return name;
 }
 
-std::uint16_t LastLine() { return std::min(logTable.newIndex, logTable.capacity); }
+std::uint16_t LastLine() {
+    return std::min(logTable.newIndex, logTable.capacity);
+}
 
-bool LogFull() { return logTable.newIndex > logTable.capacity; }
+bool LogFull() {
+    return logTable.newIndex > logTable.capacity;
+}
 
 void AllocateLog() {
     ReleaseLog();

@@ -39,7 +39,8 @@ namespace {
 // The column header on the top line of the log frame; the double lines are byte CDh.
 constexpr std::string_view LogHeader =
     "#\xCD\xCDUTC\xCD\xCD\xCD\xCDZNAK\xCD\xCD\xCD\xCD\xCD\xCD\xCDPASMO\xCDRS\xCD\xCDRR\xCD\xCD"
-    "Nr+Loc/Pow\xCD" "EM\xCD\xCDP";
+    "Nr+Loc/Pow\xCD"
+    "EM\xCD\xCDP";
 static_assert(LogHeader.size() == 51);
 
 void StartValues() {

@@ -130,9 +130,7 @@ public:
     }
 
     bool TakeChanged() { return std::exchange(changed_, false); }
-    FieldPlace Place() const {
-        return {kind_, column_, row_, column_ + editor.cursorPos - 1};
-    }
+    FieldPlace Place() const { return {kind_, column_, row_, column_ + editor.cursorPos - 1}; }
 
 private:
     int Length() const { return static_cast<int>(text_.Length()); }
@@ -256,8 +254,8 @@ void RunEditor(FieldKind kind, int column, std::uint8_t& row, int capacity, LenS
             }
         }
         // The report editor returns after a message or keyer key too; the other two go on.
-        const bool goOn = result == EditResult::None ||
-                          (result == EditResult::Keep && kind != FieldKind::Report);
+        const bool goOn =
+            result == EditResult::None || (result == EditResult::Keep && kind != FieldKind::Report);
         if (!goOn) {
             return;
         }
@@ -283,4 +281,6 @@ void EditExchange(int column, std::uint8_t& row, int capacity, LenStr<9>& text,
     RunEditor(FieldKind::Exchange, column, row, capacity, text, result);
 }
 
-void ResetFieldEditors() { editor = FieldEditorState{}; }
+void ResetFieldEditors() {
+    editor = FieldEditorState{};
+}

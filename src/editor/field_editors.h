@@ -12,8 +12,7 @@
 // capacity: the room of the field.
 void EditCall(int column, std::uint8_t& row, int capacity, LenStr<14>& text, EditResult& result);
 void EditReport(int column, std::uint8_t& row, int capacity, LenStr<3>& text, EditResult& result);
-void EditExchange(int column, std::uint8_t& row, int capacity, LenStr<9>& text,
-                  EditResult& result);
+void EditExchange(int column, std::uint8_t& row, int capacity, LenStr<9>& text, EditResult& result);
 
 // Alt-F1, Alt-F2, Alt-F3: the mode of the new line, or of a saved line with its reports.
 void SetModeKey(std::uint8_t scanCode);

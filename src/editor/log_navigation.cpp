@@ -22,7 +22,9 @@ void SetCurrent(int line) {
     logTable.current = static_cast<std::uint16_t>(line);
 }
 
-void HideTypingCursor() { platform::SetCursorShape(32, 32); }
+void HideTypingCursor() {
+    platform::SetCursorShape(32, 32);
+}
 
 } // namespace
 

@@ -87,8 +87,7 @@ TEST_F(EditorTest, TheCallEditorTypesByItsRules) {
         KeyList keys;
         const char* text;
     };
-    const KeyList left = {Ext(scan::Left)}, home = {Ext(scan::Home)}, end = {Ext(scan::End)},
-               del = {Ext(scan::Delete)};
+    const KeyList left = {Ext(scan::Left)}, end = {Ext(scan::End)}, del = {Ext(scan::Delete)};
     const Row rows[] = {
         {"lower case is stored as upper case", "", false, Typed("sp1abc"), "SP1ABC"},
         {"a dash is stored as a slash", "", false, Typed("SP1ABC-P"), "SP1ABC/P"},
@@ -121,7 +120,6 @@ TEST_F(EditorTest, TheCallEditorTypesByItsRules) {
         EXPECT_EQ(logTable.Current().call, row.text);
         EXPECT_EQ(LogRow(1, 14, 27), row.text);
     }
-    (void)home;
 }
 
 TEST_F(EditorTest, TheExchangeEditorTypesByItsRules) {
