@@ -6,6 +6,7 @@
 #include "console/platform/code_page_437.h"
 #include "console/platform/exit_path.h"
 #include "console/platform/live/key_test.h"
+#include "console/platform/live/list_ports.h"
 #include "console/platform/live/live_options.h"
 #include "console/platform/live/live_services.h"
 #include "core/startup.h"
@@ -51,8 +52,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.listPorts) {
-        std::fputs("talmir: --list-ports is not available in this build yet\n", stderr);
-        return 1;
+        return platform::live::ListPorts(options, stdout, stderr);
     }
     if (!platform::live::InstallLiveServices(options, error)) {
         std::fprintf(stderr, "talmir: %s\n", error.c_str());

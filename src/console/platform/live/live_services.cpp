@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include "console/platform/exit_path.h"
+#include "console/platform/interrupts.h"
 #include "console/platform/live/live_speaker.h"
 #include "console/platform/live/live_system.h"
+#include "console/platform/live/live_timer.h"
+#include "console/platform/live/port_map.h"
 #include "console/platform/live/signals.h"
 #include "console/platform/live/terminal_display.h"
 #include "console/platform/live/terminal_keyboard.h"
@@ -27,6 +30,8 @@ struct LiveServiceSet {
     LiveFileSystem files;
     LiveMemory memory;
     std::unique_ptr<LiveProgram> program;
+    LiveTimer timer;
+    LivePortMap ports;
 };
 
 LiveServiceSet* live = nullptr;
@@ -60,6 +65,10 @@ bool InstallLiveServices(const LiveOptions& options, std::string& error) {
     if (live == nullptr) {
         live = new LiveServiceSet; // lives until the process ends
     }
+    // An unusable port option is told before the terminal is taken.
+    if (!BuildPortMap(options, ScanSystemPorts(), live->ports, error)) {
+        return false;
+    }
     const GlyphMode mode = SetUpLocale();
     // Before the terminal is taken, so that ncurses keeps our handlers.
     InstallSignalHandlers();
@@ -76,7 +85,16 @@ bool InstallLiveServices(const LiveOptions& options, std::string& error) {
     live->program = std::make_unique<LiveProgram>(options.positional);
 
     InstallServices({live->keyboard.get(), &live->display, &live->clock, live->speaker.get(),
-                     &live->files, &live->memory, live->program.get()});
+                     &live->files, &live->memory, live->program.get(), &live->timer});
+    ResetInterruptVectors();
+    InstallPortMap(live->ports.Map());
+    char reason[128] = "";
+    if (!live->timer.Start(0, reason, sizeof reason)) {
+        live->display.Stop();
+        error = reason;
+        return false;
+    }
+    SetExitTimer(&live->timer);
     ResetTextPage();
     ResetTextOutput();
     return true;

@@ -1,0 +1,171 @@
+#include "console/platform/live/port_map.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+#include "console/platform/live/parallel_port_device.h"
+#include "console/platform/live/recording_port_device.h"
+#include "console/platform/live/serial_port_device.h"
+#include "console/platform/port_lines.h"
+
+namespace platform::live {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The number after prefix when name is prefix followed by digits only, or -1.
+long NumberAfter(std::string_view name, std::string_view prefix) {
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) {
+        return -1;
+    }
+    const std::string_view digits = name.substr(prefix.size());
+    long number = -1;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size()) {
+        return -1;
+    }
+    return number;
+}
+
+// The numbers of the entries of a directory named prefix + number, in order.
+std::vector<long> NumberedEntries(const fs::path& directory, std::string_view prefix) {
+    std::vector<long> numbers;
+    std::error_code error;
+    for (fs::directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
+        const long number = NumberAfter(it->path().filename().string(), prefix);
+        if (number >= 0) {
+            numbers.push_back(number);
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+// A UART the kernel found: its type file holds a nonzero type (0 is "unknown": a ttyS the
+// driver made with no hardware behind it).
+bool UartPresent(const fs::path& ttyDirectory) {
+    std::ifstream typeFile(ttyDirectory / "type");
+    long type = 0;
+    return static_cast<bool>(typeFile >> type) && type > 0;
+}
+
+void AddDevices(std::vector<std::string>& paths, const fs::path& dev, std::string_view prefix) {
+    for (long number : NumberedEntries(dev, prefix)) {
+        paths.push_back("/dev/" + std::string(prefix) + std::to_string(number));
+    }
+}
+
+} // namespace
+
+SystemPorts ScanSystemPorts(const std::string& root) {
+    const fs::path base(root.empty() ? "/" : root);
+    const fs::path ttyClass = base / "sys/class/tty";
+    const fs::path dev = base / "dev";
+    SystemPorts ports;
+    for (long number : NumberedEntries(ttyClass, "ttyS")) {
+        if (UartPresent(ttyClass / ("ttyS" + std::to_string(number)))) {
+            ports.serial.push_back("/dev/ttyS" + std::to_string(number));
+        }
+    }
+    AddDevices(ports.serial, dev, "ttyUSB");
+    AddDevices(ports.serial, dev, "ttyACM");
+    AddDevices(ports.parallel, dev, "parport");
+    return ports;
+}
+
+PortMap LivePortMap::Map() const {
+    PortMap map;
+    for (int i = 0; i < MaxComPorts; ++i) {
+        map.com[i] = com[i].get();
+    }
+    for (int i = 0; i < MaxLptPorts; ++i) {
+        map.lpt[i] = lpt[i].get();
+    }
+    return map;
+}
+
+std::unique_ptr<PortDevice> MakePortDevice(PortKind kind, const std::string& portName,
+                                           const std::string& target, std::string& error) {
+    constexpr std::string_view Record = "record:";
+    if (target.empty()) {
+        error = portName + " needs a device, record:FILE or none";
+        return nullptr;
+    }
+    if (target == "none") {
+        return std::make_unique<NonePortDevice>();
+    }
+    if (target.compare(0, Record.size(), Record) == 0) {
+        if (target.size() == Record.size()) {
+            error = portName + ": record: needs the name of the recording file";
+            return nullptr;
+        }
+        return std::make_unique<RecordingPortDevice>(kind, portName,
+                                                     target.substr(Record.size()));
+    }
+    if (kind == PortKind::Serial) {
+        return std::make_unique<SerialPortDevice>(target);
+    }
+    return std::make_unique<ParallelPortDevice>(target);
+}
+
+namespace {
+
+// One kind's ports: the options' targets, then the system's devices that no option names
+// in the unset ports, then "none" below the highest port that has a device.
+bool MapKind(PortKind kind, const PortMapping* options, int count,
+             const std::vector<std::string>& system, std::unique_ptr<PortDevice>* devices,
+             std::string& error) {
+    std::vector<std::string> targets(static_cast<std::size_t>(count));
+    std::vector<std::string> unused;
+    for (const std::string& path : system) {
+        const bool named = std::any_of(options, options + count, [&](const PortMapping& option) {
+            return option.set && option.target == path;
+        });
+        if (!named) {
+            unused.push_back(path);
+        }
+    }
+    std::size_t next = 0;
+    for (int i = 0; i < count; ++i) {
+        if (options[i].set) {
+            targets[static_cast<std::size_t>(i)] = options[i].target;
+        } else if (next < unused.size()) {
+            targets[static_cast<std::size_t>(i)] = unused[next++];
+        }
+    }
+    int highest = -1;
+    for (int i = 0; i < count; ++i) {
+        if (!targets[static_cast<std::size_t>(i)].empty() || options[i].set) {
+            highest = i;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        devices[i].reset();
+        if (i > highest) {
+            continue;
+        }
+        const std::string& target = targets[static_cast<std::size_t>(i)];
+        const bool unset = target.empty() && !options[i].set;
+        devices[i] = MakePortDevice(kind, std::string(PortName(kind, i)),
+                                    unset ? "none" : target, error);
+        if (devices[i] == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool BuildPortMap(const LiveOptions& options, const SystemPorts& system, LivePortMap& map,
+                  std::string& error) {
+    return MapKind(PortKind::Serial, options.com, MaxComPorts, system.serial, map.com, error) &&
+           MapKind(PortKind::Parallel, options.lpt, MaxLptPorts, system.parallel, map.lpt,
+                   error);
+}
+
+} // namespace platform::live

@@ -1,0 +1,65 @@
+#pragma once
+// The port map of the live program: which device stands behind COM1..COM4 and LPT1..LPT3.
+// The options --com1 .. --lpt3 name a device path, "record:FILE" or "none"; the ports they
+// leave unset take the serial and parallel devices the system has, in order. Nothing is
+// opened here: a device is opened when its port becomes the keying port.
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/platform/live/live_options.h"
+#include "console/platform/ports.h"
+
+namespace platform::live {
+
+// A port that the machine has but with no device behind it: writes go nowhere.
+class NonePortDevice final : public PortDevice {
+public:
+    const char* Describe() const override { return "none"; }
+    bool Open(char*, std::size_t) override {
+        open_.store(true);
+        return true;
+    }
+    bool IsOpen() const override { return open_.load(); }
+    void WriteRegister(std::uint8_t) override {}
+    void Close(bool) override { open_.store(false); }
+
+private:
+    std::atomic<bool> open_{false};
+};
+
+// The devices the system has, as paths under /dev, in the order they are mapped.
+struct SystemPorts {
+    std::vector<std::string> serial;
+    std::vector<std::string> parallel;
+};
+
+// Looks for the ports under root ("/" on the running system; tests pass a directory made to
+// look like one): UARTs that /sys/class/tty/ttyS*/type reports as present (a nonzero UART
+// type), then /dev/ttyUSB* and /dev/ttyACM*; ppdev devices /dev/parport*. Each group in the
+// order of its numbers.
+SystemPorts ScanSystemPorts(const std::string& root = "/");
+
+// The devices of the map; owns them.
+struct LivePortMap {
+    std::unique_ptr<PortDevice> com[MaxComPorts];
+    std::unique_ptr<PortDevice> lpt[MaxLptPorts];
+
+    PortMap Map() const;
+};
+
+// The device a target names for the port ("COM1".."LPT3"): "none", "record:FILE" or a
+// device path; nullptr with a message in error for an empty target or recording name.
+std::unique_ptr<PortDevice> MakePortDevice(PortKind kind, const std::string& portName,
+                                           const std::string& target, std::string& error);
+
+// Builds the map from the options and the system's devices. Ports the options leave unset
+// take the system devices no option names, lowest port first. A port below one that has a
+// device gets "none" rather than staying absent, so that every port keeps the number it was
+// given. False with a message when an option's target is not usable.
+bool BuildPortMap(const LiveOptions& options, const SystemPorts& system, LivePortMap& map,
+                  std::string& error);
+
+} // namespace platform::live

@@ -1,0 +1,55 @@
+#pragma once
+// A recording port: a text file with one line per change of a control line, for timing
+// measurements and for watching the keying without a radio:
+//     12.345678 COM1 DTR 1
+// the seconds since the program started (six decimals, monotonic clock), the port, the line
+// and its new level. A serial port records DTR, RTS and OUT2 (bits 0, 1, 3 of its modem
+// control register), a parallel port STROBE, AUTOFEED and SELECTIN (bits 0, 1, 3 of its
+// control register, as the register bits stand, not the inverted pins). Opening and closing
+// change the lines as the real devices do: a parallel port's key goes up on open; on close a
+// serial port drops DTR and RTS and a parallel port clears STROBE and AUTOFEED and sets
+// SELECTIN.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "console/platform/ports.h"
+
+namespace platform::live {
+
+class RecordingPortDevice final : public PortDevice {
+public:
+    // portName is "COM1".."LPT3"; file the recording's path.
+    RecordingPortDevice(PortKind kind, std::string portName, std::string file);
+    ~RecordingPortDevice() override { Close(false); }
+    RecordingPortDevice(const RecordingPortDevice&) = delete;
+    RecordingPortDevice& operator=(const RecordingPortDevice&) = delete;
+
+    // "record:FILE"
+    const char* Describe() const override { return description_.c_str(); }
+    // The first open of a run empties the file; a later one appends to it.
+    bool Open(char* reason, std::size_t reasonSize) override;
+    bool IsOpen() const override { return fd_.load() >= 0; }
+    void WriteRegister(std::uint8_t value) override;
+    // Writes with write() only, so also safe in a signal handler.
+    void Close(bool crash) override;
+
+    // The monotonic time (ns) the recording counts its seconds from.
+    static std::int64_t ProgramStartNs();
+
+private:
+    void Record(int fd, std::uint8_t value);
+
+    PortKind kind_;
+    std::string portName_;
+    std::string file_;
+    std::string description_;
+    std::atomic<int> fd_{-1};
+    // Set while a write uses the descriptor, so that a close waits for it.
+    std::atomic<bool> busy_{false};
+    bool openedBefore_ = false;
+    std::uint8_t lines_ = 0; // the register as last recorded
+};
+
+} // namespace platform::live

@@ -1,0 +1,266 @@
+// The live port map: the system's ports found under a root directory, the map built from
+// the command line and those ports, and the port list.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/platform/live/list_ports.h"
+#include "console/platform/live/live_options.h"
+#include "console/platform/live/parallel_port_device.h"
+#include "console/platform/live/port_map.h"
+#include "console/platform/live/recording_port_device.h"
+#include "console/platform/live/serial_port_device.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform::live;
+
+class FakeRoot {
+public:
+    FakeRoot() {
+        char pattern[] = "/tmp/talmir-root-XXXXXX";
+        if (mkdtemp(pattern) != nullptr) {
+            root_ = pattern;
+        }
+    }
+    ~FakeRoot() {
+        std::error_code error;
+        fs::remove_all(root_, error);
+    }
+    FakeRoot(const FakeRoot&) = delete;
+    FakeRoot& operator=(const FakeRoot&) = delete;
+
+    const std::string& Path() const { return root_; }
+    // A file (and its directories) with the text.
+    void File(const std::string& relative, const std::string& text = "") const {
+        const fs::path path = fs::path(root_) / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+    void Directory(const std::string& relative) const {
+        fs::create_directories(fs::path(root_) / relative);
+    }
+
+private:
+    std::string root_;
+};
+
+TEST(PortMapLive, SystemPortsAreTheRealUartsUsbSerialAndPpdevInOrder) {
+    FakeRoot root;
+    ASSERT_FALSE(root.Path().empty());
+    // UARTs as the serial driver lists them: type 0 is a port with no hardware behind it.
+    root.File("sys/class/tty/ttyS0/type", "4\n");
+    root.File("sys/class/tty/ttyS0/port", "0x3F8\n");
+    root.File("sys/class/tty/ttyS1/type", "0\n");
+    root.File("sys/class/tty/ttyS1/port", "0x2F8\n");
+    root.Directory("sys/class/tty/ttyS2"); // no type file
+    root.File("sys/class/tty/ttyS3/type", "unknown\n");
+    root.File("sys/class/tty/ttyS10/type", "4\n");
+    root.File("sys/class/tty/ttyS2x/type", "4\n"); // not a ttyS name
+    root.File("sys/class/tty/tty0/type", "4\n");
+    root.File("sys/class/tty/ttyUSB0/type", "4\n"); // USB serial is found in /dev
+    for (const char* device : {"ttyUSB1", "ttyUSB0", "ttyUSB10", "ttyUSB2", "ttyACM0",
+                               "ttyUSBx", "ttyUSB", "ttyS0", "tty0", "parport1", "parport0",
+                               "parport", "parportx", "lp0"}) {
+        root.File(std::string("dev/") + device);
+    }
+    const SystemPorts ports = ScanSystemPorts(root.Path());
+    EXPECT_EQ(ports.serial,
+              (std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS10", "/dev/ttyUSB0",
+                                        "/dev/ttyUSB1", "/dev/ttyUSB2", "/dev/ttyUSB10",
+                                        "/dev/ttyACM0"}));
+    EXPECT_EQ(ports.parallel, (std::vector<std::string>{"/dev/parport0", "/dev/parport1"}));
+}
+
+TEST(PortMapLive, ARootWithoutPortsHasNone) {
+    FakeRoot root;
+    ASSERT_FALSE(root.Path().empty());
+    const SystemPorts empty = ScanSystemPorts(root.Path());
+    EXPECT_TRUE(empty.serial.empty());
+    EXPECT_TRUE(empty.parallel.empty());
+    const SystemPorts missing = ScanSystemPorts(root.Path() + "/does/not/exist");
+    EXPECT_TRUE(missing.serial.empty());
+    EXPECT_TRUE(missing.parallel.empty());
+}
+
+// What a map's ports show: the device's description, or "-" for a port the machine lacks.
+std::vector<std::string> Describe(const LivePortMap& map) {
+    std::vector<std::string> texts;
+    for (const auto& device : map.com) {
+        texts.emplace_back(device ? device->Describe() : "-");
+    }
+    for (const auto& device : map.lpt) {
+        texts.emplace_back(device ? device->Describe() : "-");
+    }
+    return texts;
+}
+
+bool ParseArguments(std::vector<std::string> arguments, LiveOptions& options,
+                    std::string& error) {
+    arguments.insert(arguments.begin(), "talmir");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    return ParseLiveOptions(static_cast<int>(arguments.size()), argv.data(), options, error);
+}
+
+TEST(PortMapLive, OptionsAndTheSystemMakeTheMap) {
+    const SystemPorts twoAndOne{{"/dev/ttyS0", "/dev/ttyUSB0"}, {"/dev/parport0"}};
+    const SystemPorts five{
+        {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyACM0"}, {}};
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        SystemPorts system;
+        // COM1..COM4, LPT1..LPT3
+        std::vector<std::string> ports;
+    };
+    const Row rows[] = {
+        {"no options: the system's devices in order",
+         {},
+         twoAndOne,
+         {"/dev/ttyS0", "/dev/ttyUSB0", "-", "-", "/dev/parport0", "-", "-"}},
+        {"nothing on the system and no options: no ports", {}, {}, {"-", "-", "-", "-", "-", "-", "-"}},
+        {"more devices than ports: the first four",
+         {},
+         five,
+         {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0", "/dev/ttyUSB1", "-", "-", "-"}},
+        {"an option takes its port; the system's devices fill the others",
+         {"--com1", "record:keying.txt"},
+         twoAndOne,
+         {"record:keying.txt", "/dev/ttyS0", "/dev/ttyUSB0", "-", "/dev/parport0", "-", "-"}},
+        {"a device named by an option is not mapped twice",
+         {"--com1=/dev/ttyUSB0"},
+         twoAndOne,
+         {"/dev/ttyUSB0", "/dev/ttyS0", "-", "-", "/dev/parport0", "-", "-"}},
+        {"none keeps the port with nothing behind it",
+         {"--com1", "none", "--lpt1", "none"},
+         twoAndOne,
+         {"none", "/dev/ttyS0", "/dev/ttyUSB0", "-", "none", "/dev/parport0", "-"}},
+        {"a high port alone: the ports below it are there with none",
+         {"--com3", "/dev/ttyUSB7", "--lpt2", "record:lpt.txt"},
+         {},
+         {"none", "none", "/dev/ttyUSB7", "-", "none", "record:lpt.txt", "-"}},
+        {"a high port and the system's devices below it",
+         {"--com4", "/dev/ttyACM3"},
+         twoAndOne,
+         {"/dev/ttyS0", "/dev/ttyUSB0", "none", "/dev/ttyACM3", "/dev/parport0", "-", "-"}},
+        {"every port set",
+         {"--com1", "a", "--com2", "b", "--com3", "c", "--com4", "d", "--lpt1", "e", "--lpt2",
+          "f", "--lpt3", "g"},
+         five,
+         {"a", "b", "c", "d", "e", "f", "g"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LiveOptions options;
+        std::string error;
+        ASSERT_TRUE(ParseArguments(row.arguments, options, error)) << error;
+        LivePortMap map;
+        ASSERT_TRUE(BuildPortMap(options, row.system, map, error)) << error;
+        EXPECT_EQ(Describe(map), row.ports);
+        const platform::PortMap plain = map.Map();
+        for (int i = 0; i < platform::MaxComPorts; ++i) {
+            EXPECT_EQ(plain.com[i], map.com[i].get());
+        }
+        for (int i = 0; i < platform::MaxLptPorts; ++i) {
+            EXPECT_EQ(plain.lpt[i], map.lpt[i].get());
+        }
+    }
+}
+
+TEST(PortMapLive, EachTargetMakesItsKindOfDevice) {
+    struct Row {
+        const char* name;
+        platform::PortKind kind;
+        const char* target;
+        const char* kindMade; // serial, parallel, recording, none
+    };
+    const Row rows[] = {
+        {"serial device", platform::PortKind::Serial, "/dev/ttyUSB0", "serial"},
+        {"parallel device", platform::PortKind::Parallel, "/dev/parport0", "parallel"},
+        {"serial recording", platform::PortKind::Serial, "record:com.txt", "recording"},
+        {"parallel recording", platform::PortKind::Parallel, "record:lpt.txt", "recording"},
+        {"serial none", platform::PortKind::Serial, "none", "none"},
+        {"parallel none", platform::PortKind::Parallel, "none", "none"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string error;
+        const auto device = MakePortDevice(row.kind, "COM1", row.target, error);
+        ASSERT_NE(device, nullptr) << error;
+        EXPECT_STREQ(device->Describe(), row.target);
+        const std::string made = dynamic_cast<SerialPortDevice*>(device.get())     ? "serial"
+                                 : dynamic_cast<ParallelPortDevice*>(device.get()) ? "parallel"
+                                 : dynamic_cast<RecordingPortDevice*>(device.get())
+                                     ? "recording"
+                                 : dynamic_cast<NonePortDevice*>(device.get()) ? "none"
+                                                                               : "other";
+        EXPECT_EQ(made, row.kindMade);
+        EXPECT_FALSE(device->IsOpen());
+    }
+    // None opens, takes writes and closes.
+    NonePortDevice none;
+    char reason[64] = "";
+    EXPECT_TRUE(none.Open(reason, sizeof reason));
+    EXPECT_TRUE(none.IsOpen());
+    none.WriteRegister(0x01);
+    none.Close(true);
+    EXPECT_FALSE(none.IsOpen());
+}
+
+TEST(PortMapLive, UnusableTargetsAreRefusedWithTheirPort) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"recording without a file", {"--com2", "record:"},
+         "COM2: record: needs the name of the recording file"},
+        {"parallel recording without a file", {"--lpt3=record:"},
+         "LPT3: record: needs the name of the recording file"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LiveOptions options;
+        std::string error;
+        ASSERT_TRUE(ParseArguments(row.arguments, options, error)) << error;
+        LivePortMap map;
+        EXPECT_FALSE(BuildPortMap(options, {}, map, error));
+        EXPECT_EQ(error, row.error);
+    }
+    std::string error;
+    EXPECT_EQ(MakePortDevice(platform::PortKind::Serial, "COM4", "", error), nullptr);
+    EXPECT_EQ(error, "COM4 needs a device, record:FILE or none");
+}
+
+TEST(PortMapLive, PortListShowsNameBaseAndDevice) {
+    LiveOptions options;
+    options.com[1] = {true, "record:com2.txt"};
+    options.lpt[0] = {true, "none"};
+    LivePortMap map;
+    std::string error;
+    ASSERT_TRUE(BuildPortMap(options, {{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyACM0"},
+                                       {"/dev/parport0", "/dev/parport1"}},
+                             map, error))
+        << error;
+    EXPECT_EQ(PortListText(map.Map()), "COM1  3F8h  /dev/ttyS0\n"
+                                       "COM2  2F8h  record:com2.txt\n"
+                                       "COM3  3E8h  /dev/ttyUSB0\n"
+                                       "COM4  2E8h  /dev/ttyACM0\n"
+                                       "LPT1  378h  none\n"
+                                       "LPT2  278h  /dev/parport0\n"
+                                       "LPT3  3BCh  /dev/parport1\n");
+    EXPECT_EQ(PortListText(platform::PortMap{}), "no serial or parallel ports\n");
+}
+
+} // namespace

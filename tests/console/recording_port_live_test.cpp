@@ -1,0 +1,166 @@
+// The recording port: one text line per change of a control line, with the time since the
+// program started.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "console/platform/live/recording_port_device.h"
+
+namespace {
+
+using platform::PortKind;
+using platform::live::RecordingPortDevice;
+
+class RecordingPortTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/talmir-record-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory_ = pattern;
+    }
+    void TearDown() override {
+        const std::string command = "rm -rf '" + directory_ + "'";
+        (void)std::system(command.c_str());
+    }
+    std::string File(const std::string& name) const { return directory_ + "/" + name; }
+
+    struct Line {
+        double seconds = 0;
+        std::string text; // the line without its time
+    };
+    // The lines of a recording; every line must have the format.
+    static std::vector<Line> ReadLines(const std::string& path) {
+        std::ifstream file(path);
+        std::vector<Line> lines;
+        static const std::regex format(R"(^(\d+\.\d{6}) ((COM|LPT)\d [A-Z0-9]+ [01])$)");
+        for (std::string text; std::getline(file, text);) {
+            std::smatch match;
+            EXPECT_TRUE(std::regex_match(text, match, format)) << "line: " << text;
+            if (!match.empty()) {
+                lines.push_back({std::stod(match[1].str()), match[2].str()});
+            }
+        }
+        return lines;
+    }
+    static std::vector<std::string> Texts(const std::vector<Line>& lines) {
+        std::vector<std::string> texts;
+        for (const Line& line : lines) {
+            texts.push_back(line.text);
+        }
+        return texts;
+    }
+
+private:
+    std::string directory_;
+};
+
+TEST_F(RecordingPortTest, EachChangeOfALineIsOneLine) {
+    struct Row {
+        const char* name;
+        PortKind kind;
+        const char* port;
+        std::vector<std::uint8_t> writes;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {"serial: DTR, RTS and OUT2, in bit order; repeats and other bits record nothing; "
+         "close drops DTR and RTS, OUT2 stays",
+         PortKind::Serial,
+         "COM1",
+         {0x01, 0x01, 0x05, 0x0B, 0x02, 0x0A, 0x0B},
+         {"COM1 DTR 1", "COM1 RTS 1", "COM1 OUT2 1", "COM1 DTR 0", "COM1 OUT2 0", "COM1 OUT2 1",
+          "COM1 DTR 1", "COM1 DTR 0", "COM1 RTS 0"}},
+        {"serial closed with nothing raised records nothing more",
+         PortKind::Serial,
+         "COM2",
+         {0x01, 0x00},
+         {"COM2 DTR 1", "COM2 DTR 0"}},
+        {"parallel: the key goes up on open; register bit levels; close clears STROBE and "
+         "AUTOFEED",
+         PortKind::Parallel,
+         "LPT2",
+         {0x01, 0x09, 0x0B, 0x01, 0x09, 0x04},
+         {"LPT2 SELECTIN 1", "LPT2 STROBE 1", "LPT2 SELECTIN 0", "LPT2 SELECTIN 1",
+          "LPT2 AUTOFEED 1", "LPT2 AUTOFEED 0", "LPT2 SELECTIN 0", "LPT2 SELECTIN 1",
+          "LPT2 STROBE 0", "LPT2 SELECTIN 0", "LPT2 SELECTIN 1"}},
+    };
+    int number = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = File("rec" + std::to_string(++number) + ".txt");
+        RecordingPortDevice device(row.kind, row.port, path);
+        EXPECT_EQ(std::string(device.Describe()), "record:" + path);
+        char reason[200] = "";
+        ASSERT_TRUE(device.Open(reason, sizeof reason)) << reason;
+        EXPECT_TRUE(device.IsOpen());
+        for (std::uint8_t value : row.writes) {
+            device.WriteRegister(value);
+        }
+        device.Close(false);
+        EXPECT_FALSE(device.IsOpen());
+        device.WriteRegister(0x01); // closed: not recorded
+        device.Close(false);
+        EXPECT_EQ(Texts(ReadLines(path)), row.lines);
+    }
+}
+
+TEST_F(RecordingPortTest, TimesCountFromTheProgramsStartAndFollowTheClock) {
+    const std::string path = File("times.txt");
+    RecordingPortDevice device(PortKind::Serial, "COM3", path);
+    char reason[200] = "";
+    ASSERT_TRUE(device.Open(reason, sizeof reason)) << reason;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const double before =
+        static_cast<double>(now.tv_sec * 1'000'000'000LL + now.tv_nsec -
+                            RecordingPortDevice::ProgramStartNs()) / 1e9;
+    device.WriteRegister(0x01);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    device.WriteRegister(0x00);
+    device.Close(false);
+    const std::vector<Line> lines = ReadLines(path);
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_GE(lines[0].seconds, before - 1e-6);
+    EXPECT_LT(lines[0].seconds, before + 5.0);
+    EXPECT_GE(lines[1].seconds - lines[0].seconds, 0.019);
+}
+
+TEST_F(RecordingPortTest, FirstOpenEmptiesTheFileAndAReopenAppends) {
+    const std::string path = File("again.txt");
+    std::ofstream(path) << "left from an earlier run\n";
+    RecordingPortDevice device(PortKind::Serial, "COM4", path);
+    char reason[200] = "";
+    ASSERT_TRUE(device.Open(reason, sizeof reason)) << reason;
+    device.WriteRegister(0x01);
+    device.Close(true);
+    ASSERT_TRUE(device.Open(reason, sizeof reason)) << reason;
+    EXPECT_TRUE(device.Open(reason, sizeof reason)); // open already
+    device.WriteRegister(0x02);
+    device.Close(false);
+    EXPECT_EQ(Texts(ReadLines(path)),
+              (std::vector<std::string>{"COM4 DTR 1", "COM4 DTR 0", "COM4 RTS 1", "COM4 RTS 0"}));
+}
+
+TEST_F(RecordingPortTest, ARecordingThatCannotBeMadeSaysWhy) {
+    const std::string path = File("no/such/directory.txt");
+    RecordingPortDevice device(PortKind::Parallel, "LPT1", path);
+    char reason[200] = "";
+    EXPECT_FALSE(device.Open(reason, sizeof reason));
+    EXPECT_EQ(std::string(reason),
+              "cannot open the recording " + path + ": No such file or directory");
+    EXPECT_FALSE(device.IsOpen());
+    device.WriteRegister(0x01);
+    device.Close(true);
+}
+
+} // namespace
