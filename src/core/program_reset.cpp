@@ -3,9 +3,11 @@
 #include "core/contest_params.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
+#include "editor/field_editors.h"
 #include "keyer/cw_buffers.h"
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
+#include "scoring/call_database.h"
 #include "scoring/locator.h"
 #include "scoring/multipliers.h"
 #include "scoring/statistics.h"
@@ -14,10 +16,12 @@ void ResetProgram() {
     ResetProgramState();
     ResetContestParams();
     ResetLogTable();
+    ResetFieldEditors();
     ResetMorseEngine();
     ResetKeyingDriver();
     ResetCwBuffers();
     ResetLocatorState();
     ResetMultipliers();
     ResetStatistics();
+    ResetCallDatabase();
 }

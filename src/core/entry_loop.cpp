@@ -1,0 +1,225 @@
+#include "core/entry_loop.h"
+
+#include <string_view>
+
+#include "commands/command_line.h"
+#include "console/platform/text_output.h"
+#include "console/platform/timer.h"
+#include "core/confirm_quit.h"
+#include "core/finish_line.h"
+#include "core/log_store.h"
+#include "core/log_table.h"
+#include "core/program_state.h"
+#include "editor/field_editors.h"
+#include "editor/log_page.h"
+#include "scoring/call_database.h"
+#include "scoring/duplicates.h"
+#include "scoring/points.h"
+
+namespace {
+
+void WriteAt(int column, std::string_view text) {
+    platform::GoTo(column, logTable.cursorRow);
+    platform::WriteText(text);
+}
+
+void SetCall(std::string_view text) {
+    platform::HoldTicks hold(platform::tickLock);
+    logTable.Current().call = text;
+}
+
+// The new line takes the band, the mode and the reports in force.
+void PrepareNewLine() {
+    QsoRecord& line = logTable.Current();
+    platform::HoldTicks hold(platform::tickLock);
+    line.band = BandNames[programState.currentBand];
+    line.mode = ModeLetters[programState.currentMode];
+    line.rstSent = DefaultReports[programState.currentMode];
+    line.rstReceived = DefaultReports[programState.currentMode];
+}
+
+void DrawFixedColumns() {
+    const QsoRecord& line = logTable.Current();
+    WriteAt(log_column::Serial, line.serial);
+    platform::WriteChar(' ');
+    WriteAt(log_column::Time, line.time);
+    platform::WriteChar(' ');
+    WriteAt(log_column::Band, line.band);
+    platform::WriteChar(' ');
+    WriteAt(log_column::Mode, line.mode);
+    WriteAt(log_column::ReportSent, line.rstSent);
+    WriteAt(log_column::ReportReceived, line.rstReceived);
+}
+
+// A callsign has been typed: warning, duplicate check and database lookup.
+void AcceptCallsign() {
+    QsoRecord& line = logTable.Current();
+    WarnNoDigit(line.call);
+    if (logTable.current == logTable.newIndex) {
+        platform::HoldTicks hold(platform::tickLock);
+        line.band = BandNames[programState.currentBand];
+        line.mode = ModeLetters[programState.currentMode];
+    }
+    programState.dupeFlag = CheckDuplicate(line.call, line.band, line.mode);
+    SelectLogWindow();
+    if (!programState.dupeFlag && programState.databaseUse) {
+        LookupCall(line.call, line.BandDigit() == '2' ? 2 : 1);
+        SelectLogWindow();
+        if (programState.foundInDatabase) {
+            WriteAt(log_column::Exchange, line.exchange);
+        }
+    }
+    if (programState.dupeFlag) {
+        line.SetPoints(0);
+    }
+}
+
+EntryState CallField() {
+    for (;;) {
+        SelectLogWindow();
+        programState.foundInDatabase = false;
+        programState.dupeFlag = false;
+        if (logTable.current == logTable.newIndex) {
+            PrepareNewLine();
+        }
+        DrawFixedColumns();
+        if (LogFull()) {
+            // Kept in view while the cursor can only stand on saved lines.
+            ShowLogFullMessage();
+        }
+        EditResult result = EditResult::None;
+        EditCall(log_column::Call, logTable.cursorRow, 14, logTable.Current().call, result);
+        // The editor may have moved to another line: from here on that one is current.
+        QsoRecord& line = logTable.Current();
+        if (result != EditResult::Quit && line.call.Empty()) {
+            continue;
+        }
+        WriteAt(log_column::Call, line.call);
+        switch (result) {
+        case EditResult::Enter:
+        case EditResult::Jump: {
+            const CommandResult command = RunCommand(line.call);
+            SelectLogWindow();
+            WriteAt(log_column::Mode, line.mode);
+            WriteAt(log_column::Band, line.band);
+            if (command == CommandResult::Done) {
+                SetCall({});
+                continue;
+            }
+            if (command == CommandResult::DoneRefill) {
+                SetCall(programState.fixedPrefix ? "SP" : "");
+                continue;
+            }
+            AcceptCallsign();
+            return result == EditResult::Enter ? EntryState::ReportSentField
+                                               : EntryState::ExchangeField;
+        }
+        case EditResult::PartialList:
+            ListPartialMatches(line.call);
+            continue;
+        case EditResult::Quit:
+            ConfirmQuit();
+            continue;
+        default:
+            continue;
+        }
+    }
+}
+
+EntryState ReportSentField() {
+    SelectLogWindow();
+    EditResult result = EditResult::None;
+    EditReport(log_column::ReportSent, logTable.cursorRow, 3, logTable.Current().rstSent, result);
+    WriteAt(log_column::ReportSent, logTable.Current().rstSent);
+    platform::WriteChar(' ');
+    switch (result) {
+    case EditResult::Enter:
+    case EditResult::Jump:
+        return EntryState::ReportReceivedField;
+    case EditResult::Back:
+    case EditResult::Cleared:
+        return EntryState::CallField;
+    case EditResult::Quit:
+        ConfirmQuit();
+        return EntryState::ReportSentField;
+    default:
+        return EntryState::ReportSentField;
+    }
+}
+
+EntryState ReportReceivedField() {
+    SelectLogWindow();
+    EditResult result = EditResult::None;
+    EditReport(log_column::ReportReceived, logTable.cursorRow, 3, logTable.Current().rstReceived,
+               result);
+    WriteAt(log_column::ReportReceived, logTable.Current().rstReceived);
+    platform::WriteChar(' ');
+    switch (result) {
+    case EditResult::Enter:
+        return EntryState::ExchangeField;
+    case EditResult::Back:
+        return EntryState::ReportSentField;
+    case EditResult::Redraw:
+    case EditResult::Keyer:
+        return EntryState::ReportReceivedField;
+    case EditResult::Cleared:
+        return EntryState::CallField;
+    case EditResult::Quit:
+        ConfirmQuit();
+        return EntryState::ReportReceivedField;
+    default:
+        return EntryState::ExchangeField; // Jump, Keep, Paged
+    }
+}
+
+EntryState ExchangeField() {
+    SelectLogWindow();
+    const char bandDigit = logTable.Current().BandDigit();
+    const int capacity = bandDigit == '4' || bandDigit == '8' ? 5 : 9;
+    EditResult result = EditResult::None;
+    EditExchange(log_column::Exchange, logTable.cursorRow, capacity, logTable.Current().exchange,
+                 result);
+    QsoRecord& line = logTable.Current();
+    WriteAt(log_column::Exchange, line.exchange);
+    switch (result) {
+    case EditResult::Enter:
+        // A 2 m exchange without a valid locator is refused: the loop stays here.
+        if (!ScoreContact(line)) {
+            return EntryState::ExchangeField;
+        }
+        FinishLine();
+        return EntryState::CallField;
+    case EditResult::Back:
+        return EntryState::ReportReceivedField;
+    case EditResult::Jump:
+    case EditResult::Cleared:
+        return EntryState::CallField;
+    case EditResult::Quit:
+        ConfirmQuit();
+        return EntryState::ExchangeField;
+    default:
+        return EntryState::ExchangeField;
+    }
+}
+
+} // namespace
+
+void RunEntryLoop() {
+    EntryState state = EntryState::CallField;
+    for (;;) {
+        switch (state) {
+        case EntryState::CallField:
+            state = CallField();
+            break;
+        case EntryState::ReportSentField:
+            state = ReportSentField();
+            break;
+        case EntryState::ReportReceivedField:
+            state = ReportReceivedField();
+            break;
+        case EntryState::ExchangeField:
+            state = ExchangeField();
+            break;
+        }
+    }
+}

@@ -1,0 +1,97 @@
+#include "core/finish_line.h"
+
+#include <algorithm>
+
+#include "commands/main_screen.h"
+#include "console/platform/text_output.h"
+#include "console/platform/timer.h"
+#include "core/clock_texts.h"
+#include "core/log_store.h"
+#include "core/log_table.h"
+#include "core/program_state.h"
+#include "editor/log_page.h"
+#include "keyer/cw_buffers.h"
+#include "scoring/call_database.h"
+#include "scoring/points.h"
+#include "scoring/statistics.h"
+
+namespace {
+
+void WriteAt(int column, std::string_view text) {
+    platform::GoTo(column, logTable.cursorRow);
+    platform::WriteText(text);
+}
+
+// What the database learns of a line's exchange: the locator on 2 m, the county on HF.
+std::string_view LearnedExchange(const QsoRecord& line) {
+    const std::string_view exchange = line.exchange.View();
+    if (line.BandDigit() == '2') {
+        return exchange.substr(std::min<std::size_t>(3, exchange.size()), 6);
+    }
+    return exchange.substr(0, 5);
+}
+
+} // namespace
+
+void ShowLogFullMessage() {
+    ShowMessageLine("  LOG PELNY - brak miejsca na QSO");
+}
+
+void FinishLine() {
+    const bool newLine = logTable.current == logTable.newIndex;
+    // The last allocated line is stored like any other, but the cursor stays on it.
+    const bool advance = logTable.current < logTable.capacity;
+    QsoRecord& line = logTable.Current();
+    if (programState.dupeFlag) {
+        line.SetPoints(0);
+    }
+    line.serial = SerialText(logTable.current);
+    if (newLine) {
+        line.time = BiosTime();
+        line.date = RtcDate();
+        line.band = BandNames[programState.currentBand];
+        WriteAt(log_column::Time, line.time);
+        WriteAt(log_column::Exchange, line.exchange);
+    } else {
+        // An older line was edited: its time and date stay, the whole log is scored again.
+        RescoreLog();
+        SelectLogWindow();
+    }
+    WriteAt(log_column::Mode, line.mode);
+    if (programState.databaseUse && !programState.foundInDatabase) {
+        LearnCall(line.call, LearnedExchange(line));
+        SelectLogWindow();
+    }
+    platform::GoTo(log_column::Points, logTable.cursorRow);
+    platform::WriteNumber(line.Points(), 5);
+    if (advance) {
+        // On row 11 this scrolls the log window up by one row.
+        platform::EndLine();
+    }
+    StoreLine(logTable.current);
+    RefreshStatistics(logTable.newIndex, newLine ? 0 : 1);
+    SelectLogWindow();
+    if (programState.sendAfterFinish) {
+        QueueFinishText();
+    }
+    if (advance) {
+        {
+            platform::HoldTicks hold(platform::tickLock);
+            ++logTable.current;
+        }
+        if (logTable.current > logTable.newIndex) {
+            logTable.newIndex = logTable.current;
+        }
+        logTable.cursorRow =
+            static_cast<std::uint8_t>(logTable.cursorRow < 10 ? logTable.cursorRow + 1 : 11);
+    } else {
+        if (newLine) {
+            logTable.newIndex = static_cast<std::uint16_t>(logTable.capacity + 1);
+        }
+        ShowLogFullMessage();
+    }
+    programState.dupeFlag = false;
+    programState.insertUsed = false;
+    programState.callRetyped = false;
+    programState.sendAfterFinish = false;
+}

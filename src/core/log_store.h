@@ -1,0 +1,33 @@
+#pragma once
+// The log store: the records of the LogTable, allocated once at start-up, and the contest's
+// log file, a plain sequence of 58-byte record images with no header. A finished line is
+// written to its place in the file at once; at shutdown the whole file is written anew.
+
+#include <cstdint>
+
+#include "shared/len_str.h"
+
+// Records allocated per 100 bytes of the largest free heap block, and at most this many.
+constexpr std::size_t HeapBytesPerRecord = 100;
+
+// Sizes the table from the largest free heap block and allocates every record: all bytes
+// zero, serial text set. current, newIndex and cursorRow start at 1.
+void AllocateLog();
+// Empties date, time, call, exchange and points of the current line, the type-ahead text,
+// and blanks the line's exchange and points columns on screen.
+void ClearLine();
+// Writes record index to its place in the log file (created when missing) and syncs it.
+void StoreLine(std::uint16_t index);
+// Reads the log file into the table and scores every record again. A file holding more
+// records than the table stops the start-up with a message and leaves the file as it is.
+void LoadLog();
+// Writes records 1..newIndex-1 as a new log file (temporary file, synced, renamed).
+void WriteWholeLog();
+void ReleaseLog();
+
+// The contest's log file: contestName + ".LOG".
+LenStr<12> LogFileName();
+// The last line that exists: the new line, or line capacity once the log is full.
+std::uint16_t LastLine();
+// True when every allocated record holds a contact and there is no new line.
+bool LogFull();

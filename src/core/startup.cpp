@@ -1,0 +1,185 @@
+#include "core/startup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "commands/command_line.h"
+#include "commands/main_screen.h"
+#include "console/dialog.h"
+#include "console/platform/exit_path.h"
+#include "console/platform/files.h"
+#include "console/platform/line_input.h"
+#include "console/platform/program.h"
+#include "console/platform/text_output.h"
+#include "console/platform/timer.h"
+#include "console/text_utils.h"
+#include "console/window_stack.h"
+#include "core/clock_texts.h"
+#include "core/confirm_quit.h"
+#include "core/contest_setup.h"
+#include "core/entry_loop.h"
+#include "core/log_store.h"
+#include "core/log_table.h"
+#include "core/param_file.h"
+#include "core/program_state.h"
+#include "core/start_refusal.h"
+#include "editor/log_page.h"
+#include "keyer/keyer_settings.h"
+#include "keyer/keying_driver.h"
+#include "keyer/morse_engine.h"
+#include "reports/contest_archive.h"
+#include "scoring/call_database.h"
+#include "scoring/duplicates.h"
+#include "scoring/multipliers.h"
+#include "scoring/statistics.h"
+
+namespace {
+
+// The column header on the top line of the log frame; the double lines are byte CDh.
+constexpr std::string_view LogHeader =
+    "#\xCD\xCDUTC\xCD\xCD\xCD\xCDZNAK\xCD\xCD\xCD\xCD\xCD\xCD\xCDPASMO\xCDRS\xCD\xCDRR\xCD\xCD"
+    "Nr+Loc/Pow\xCD"
+    "EM\xCD\xCDP";
+static_assert(LogHeader.size() == 51);
+
+void StartValues() {
+    programState = ProgramState{};
+    platform::HoldTicks hold(platform::tickLock);
+    typeAhead.Clear();
+    typeAheadOn = false;
+    cqSuspended = false;
+    cqCounter = 0;
+    keyerSettings.cqIntervalTicks = 0;
+    keyerSettings.qrqStep = 0;
+    keyerSettings.cutNumbers = true;
+    workClockOn = true;
+    multiplierCount = 0;
+    ResetCallDatabase();
+    morseEngine.engineVector = FindFreeVector();
+}
+
+void RequireCountyFile() {
+    if (platform::FileExists(CountyFileName)) {
+        LoadCountyFile();
+        return;
+    }
+    platform::SetWindow(1, 1, platform::ScreenColumns, platform::ScreenRows);
+    platform::ClearWindow();
+    platform::WriteLineText("BLAD! Brak pliku POWIATY.DAT ");
+    platform::WriteText("Wykonanie programu wstrzymane.");
+    platform::ExitProgram(0);
+}
+
+void ClearScreen() {
+    platform::SetWindow(1, 1, platform::ScreenColumns, platform::ScreenRows);
+    platform::ClearWindow();
+}
+
+void KeyerDefaults() {
+    platform::HoldTicks hold(platform::tickLock);
+    morseEngine.elementStep = 0;
+    morseEngine.elementTicks = 0;
+    keyerSettings.speedWpm = 32;
+    keyerSettings.spaceRatio = 1.0;
+    keyerSettings.dashFactor = 900;
+    ComputeTiming(keyerSettings.speedWpm);
+    // 2E8h belongs to no port until the parameter file names the contest's port.
+    keyerSettings.keyingRegister = 0x2E8;
+    keyerSettings.toneHz = 500;
+}
+
+// The name given on the command line, upper-cased and cut to eight characters. It names
+// files in the working directory, so a name that the prompt would refuse (a path, a dot)
+// stops the start before anything is created.
+void TakeArgumentName() {
+    const std::string_view argument = platform::Argument(1);
+    const LenStr<8> name = UpperLatin(LenStr<8>(argument));
+    if (!IsValidFileName(name)) {
+        char message[96];
+        std::snprintf(message, sizeof message, "BLAD! Niedozwolona nazwa zawodow: \"%.*s\"",
+                      static_cast<int>(std::min<std::size_t>(argument.size(), 40)),
+                      argument.data());
+        RefuseStart(message, "Wykonanie programu wstrzymane.");
+    }
+    programState.contestName = name;
+}
+
+void AskContestName() {
+    ShowContestArchive(5, 9, 73, "*.PAR", 12);
+    platform::SetWindow(1, 1, platform::ScreenColumns, platform::ScreenRows);
+    LenStr<8> name;
+    do {
+        platform::GoTo(5, 23);
+        platform::WriteText("Podaj nazwe pliku zawodow (max. 8 liter) : ");
+        LenStr<8> typed;
+        platform::ReadLineText(typed);
+        name = RemoveChar(typed, ' ');
+    } while (!IsValidFileName(name));
+    CloseDialog(sharedDialogSlot);
+    programState.contestName = name;
+}
+
+void DrawLogFrame() {
+    ClearScreen();
+    DrawDoubleBox(1, 8, 61, 20, 7);
+    platform::GoTo(7, 8);
+    for (char c : LogHeader) {
+        platform::SetTextColor(c == '\xCD' ? 7 : 11);
+        platform::WriteChar(c);
+    }
+    platform::SetTextBackground(2);
+    platform::SetWindow(2, 9, 60, 19);
+    platform::ClearWindow();
+    platform::SetTextColor(15);
+}
+
+} // namespace
+
+void RunProgram() {
+    platform::ResetTextOutput();
+    ResetWindowStack();
+    StartValues();
+    RequireCountyFile();
+    AllocateCallDatabase();
+    ClearScreen();
+    ReadPortTables();
+    AllocateLog();
+    programState.currentBand = 1;
+    programState.currentMode = 1;
+    KeyerDefaults();
+
+    if (platform::ArgumentCount() >= 1) {
+        TakeArgumentName();
+    } else {
+        AskContestName();
+    }
+    if (!platform::FileExists(ParamFileName())) {
+        ContestSetup();
+    }
+
+    DrawLogFrame();
+    if (platform::FileExists(ParamFileName())) {
+        ReadParams();
+        if (platform::FileExists(LogFileName())) {
+            LoadLog();
+            ShowLastPage();
+        }
+    }
+    SaveFilesOnSignal();
+
+    LoadCallDatabase();
+    portName = IdentifyPort();
+    DrawStatusPanel(portName, {});
+    RefreshStatistics(logTable.newIndex, 1);
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        keyerSettings.toneOn = true;
+    }
+    RunCommand("POMOC");
+    CheckDuplicate("SP", "", "");
+    TimeDialog();
+    InstallKeyer();
+    SelectLogWindow();
+    RunEntryLoop();
+}

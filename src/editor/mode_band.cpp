@@ -1,0 +1,45 @@
+// The mode and band keys of the call field.
+#include "console/platform/timer.h"
+#include "core/log_table.h"
+#include "core/program_state.h"
+#include "editor/field_editors.h"
+#include "scoring/statistics.h"
+#include "shared/key_code.h"
+
+void SetModeKey(std::uint8_t scanCode) {
+    const int key = scanCode - scan::AltF1 + 1; // 1 Alt-F1, 2 Alt-F2, 3 Alt-F3
+    if (key < 1 || key > ModeCount) {
+        return;
+    }
+    if (logTable.current == logTable.newIndex) {
+        // The new line takes the mode when the call field starts again.
+        if (key == 1 || key == 2 || (key == 3 && programState.currentBand == 3)) {
+            programState.currentMode = static_cast<std::uint8_t>(key);
+        }
+        RefreshStatistics(logTable.newIndex, 1);
+        return;
+    }
+    // A saved line changes in memory; it reaches the file when it is finished again or at
+    // shutdown. Its reports are overwritten with the mode's defaults.
+    QsoRecord& line = logTable.Current();
+    if (key == 3 && !(line.band == "2  ")) {
+        return; // FM only on 2 m
+    }
+    platform::HoldTicks hold(platform::tickLock);
+    line.mode = ModeLetters[key];
+    line.rstSent = DefaultReports[key];
+    line.rstReceived = DefaultReports[key];
+}
+
+void ToggleBand() {
+    if (logTable.current == logTable.newIndex) {
+        programState.currentBand = static_cast<std::uint8_t>(programState.currentBand == 1 ? 2 : 1);
+        return;
+    }
+    QsoRecord& line = logTable.Current();
+    if (line.band == "80 ") {
+        line.band = "40 ";
+    } else if (line.band == "40 ") {
+        line.band = "80 ";
+    }
+}

@@ -1,0 +1,5 @@
+// The configuration files come with their own work; until then Ctrl-S and Ctrl-L do nothing.
+#include "reports/program_config.h"
+
+void SaveConfig() {}
+void LoadConfig() {}
