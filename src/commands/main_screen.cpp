@@ -81,11 +81,4 @@ void ShowHelp() {
     // on at once.
 }
 
-void ShowMessageLine(std::string_view text, int lastColumn) {
-    platform::SetWindow(3, 25, lastColumn, 25);
-    platform::SetTextBackground(6);
-    platform::SetTextColor(15);
-    platform::ClearWindow();
-    platform::WriteText(text);
-    SelectLogWindow();
-}
+

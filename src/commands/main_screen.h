@@ -9,7 +9,5 @@
 void DrawStatusPanel(const LenStr<4>& portName, const LenStr<12>& configName);
 // The help pages; returns when the operator leaves them.
 void ShowHelp();
-// The message line: screen row 25 from column 3 to lastColumn in white on brown, cleared
-// and written; the output then returns to the log window. The text stays until the row is
-// drawn over.
-void ShowMessageLine(std::string_view text, int lastColumn = 37);
+// The message line (ShowMessageLine) is shared with the keyer's displays.
+#include "keyer/keyer_display.h"
