@@ -105,9 +105,11 @@ TEST_F(EmulatedHardwareTest, BiosDataAreaListsPortsWithoutGaps) {
     EXPECT_EQ(platform::BiosDataWord(0x08), 0x3BC);
 }
 
-TEST_F(EmulatedHardwareTest, RegistersReadWhatWasWrittenAndStartAtZero) {
+TEST_F(EmulatedHardwareTest, RegistersReadWhatWasWrittenAndStartAsTheFirmwareLeftThem) {
     pc.MapPorts(1, 1);
     EXPECT_EQ(platform::PortIn(0x3FC), 0);
+    EXPECT_EQ(platform::PortIn(0x37A), 0x0C) << "INIT high and SELECT IN set: the key up";
+    EXPECT_EQ(platform::PortIn(0x27A), 0) << "no second parallel port";
     platform::PortOut(0x3FC, 0x0B);
     platform::PortOut(0x37A, 0x09);
     platform::PortOut(0x2E8, 0x55); // a register of no mapped port keeps its value too
@@ -115,7 +117,9 @@ TEST_F(EmulatedHardwareTest, RegistersReadWhatWasWrittenAndStartAtZero) {
     EXPECT_EQ(platform::PortIn(0x37A), 0x09);
     EXPECT_EQ(platform::PortIn(0x2E8), 0x55);
     pc.MapPorts(1, 1);
-    EXPECT_EQ(platform::PortIn(0x3FC), 0) << "a new map starts from zero";
+    EXPECT_EQ(platform::PortIn(0x3FC), 0) << "a new map starts afresh";
+    EXPECT_EQ(platform::PortIn(0x37A), 0x0C);
+    EXPECT_EQ(platform::PortIn(0x2E8), 0);
 }
 
 TEST_F(EmulatedHardwareTest, DeviceHearsOnlyChangesAndOnlyWhileOpen) {
@@ -265,12 +269,12 @@ TEST_F(EmulatedHardwareTest, RecorderStampsEventsWithClockAndTick) {
     pc.timer.SetDivisor(5957);
     pc.timer.Tick(4);
     const std::int64_t now = pc.clock.MonotonicMicros();
-    platform::PortOut(0x37A, 0x09);
+    platform::PortOut(0x37A, 0x05);
     using Event = RecordingPort::LineEvent;
     EXPECT_EQ(pc.lpt[0].Events(),
               (std::vector<Event>{
-                  {now, 4, "LPT1", "STROBE",   true},
-                  {now, 4, "LPT1", "SELECTIN", true}
+                  {now, 4, "LPT1", "STROBE",   true },
+                  {now, 4, "LPT1", "SELECTIN", false}
     }));
 }
 

@@ -63,7 +63,7 @@ TEST_F(KeyingDriverTest, IdentifyPortNamesTheRegisterAndSelectsItsDriver) {
     const Row rows[] = {
         {"first serial port",                       Com1Register, "COM1", &ComDriver, 0x00},
         {"second serial port",                      Com2Register, "COM2", &ComDriver, 0x00},
-        {"parallel port: STROBE and SELECT IN set", Lpt1Register, "LPT1", &LptDriver, 0x09},
+        {"parallel port: STROBE and SELECT IN set", Lpt1Register, "LPT1", &LptDriver, 0x0D},
         {"the start-up default belongs to no port", 0x2E8,        "",     nullptr,    0x00},
         {"a serial port the machine lacks",         0x3EC,        "",     nullptr,    0x00},
         {"a base address, not a register",          0x3F8,        "",     nullptr,    0x00},
@@ -81,7 +81,45 @@ TEST_F(KeyingDriverTest, IdentifyPortOpensTheDevice) {
     UsePort(1, 1, Lpt1Register);
     EXPECT_EQ(pc.lpt[0].OpenCount(), 1);
     EXPECT_EQ(pc.com[0].OpenCount(), 0) << "only the keying port's device is opened";
-    EXPECT_EQ(LinesOf(pc.lpt[0].Events()), "STROBE1 SELECTIN1");
+    EXPECT_EQ(LinesOf(pc.lpt[0].Events()), "STROBE1") << "the key up since the open";
+}
+
+TEST_F(KeyingDriverTest, SelectingAParallelPortNeverPutsItsKeyDown) {
+    // The device opens with its key up; the first write it is given must not put it down,
+    // not even for the moment before STROBE and SELECT IN are set.
+    struct Row {
+        const char* name;
+        std::uint16_t startRegister;
+        char lptDigit; // '\0': only the port of the contest, identified at start-up
+        std::uint16_t keyingRegister;
+    };
+    const Row rows[] = {
+        {"start-up on LPT1",                Lpt1Register, '\0', Lpt1Register},
+        {"LPT1 command from COM1",          Com1Register, '1',  Lpt1Register},
+        {"LPT2 command from LPT1",          Lpt1Register, '2',  Lpt2Register},
+        {"LPT1 command with LPT1 selected", Lpt1Register, '1',  Lpt1Register},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        for (RecordingPort& port : pc.lpt) {
+            port.ClearEvents();
+        }
+        UsePort(1, 2, row.startRegister);
+        if (row.lptDigit != '\0') {
+            SelectLptPort(row.lptDigit);
+        }
+        ASSERT_EQ(keyerSettings.keyingRegister, row.keyingRegister);
+        ASSERT_EQ(selectedDriver, &LptDriver);
+        for (const RecordingPort& port : pc.lpt) {
+            SCOPED_TRACE(port.Name());
+            for (const Event& event : port.Events()) {
+                EXPECT_FALSE(event.line == "SELECTIN" && !event.level) << "key down";
+            }
+        }
+        EXPECT_EQ(platform::PortIn(row.keyingRegister) & 0x09, 0x09);
+        EXPECT_EQ(pc.lpt[row.keyingRegister == Lpt1Register ? 0 : 1].Register() & 0x09, 0x09);
+    }
 }
 
 TEST_F(KeyingDriverTest, ADeviceThatCannotBeOpenedLeavesNoDriver) {
@@ -128,9 +166,9 @@ TEST_F(KeyingDriverTest, ParallelDriverKeysSelectInInverted) {
     pc.lpt[0].ClearEvents();
     ReplaceSendQueue("A");
     EngineTick();
-    EXPECT_EQ(platform::PortIn(Lpt1Register), 0x01) << "key down: SELECT IN clear";
+    EXPECT_EQ(platform::PortIn(Lpt1Register), 0x05) << "key down: SELECT IN clear";
     EXPECT_EQ(TraceText(), "D8 U8 D28 U31");
-    EXPECT_EQ(platform::PortIn(Lpt1Register), 0x09) << "idle: bits 0 and 3 set";
+    EXPECT_EQ(platform::PortIn(Lpt1Register), 0x0D) << "idle: bits 0 and 3 set, INIT kept";
     EXPECT_EQ(LinesOf(pc.lpt[0].Events()), "SELECTIN0 SELECTIN1 SELECTIN0 SELECTIN1");
 }
 
@@ -217,7 +255,7 @@ TEST_F(KeyingDriverTest, RtsTogglesOnASerialPortOnly) {
     platform::SetPageCell(6 * 80 + 24, {'#', 0x4F});
     ToggleRts();
     EXPECT_EQ(platform::test::CharacterAt(25, 7), '#') << "nothing shown on a parallel port";
-    EXPECT_EQ(platform::PortIn(Lpt1Register), 0x09);
+    EXPECT_EQ(platform::PortIn(Lpt1Register), 0x0D);
 }
 
 TEST_F(KeyingDriverTest, ComCommandSelectsAnotherSerialPort) {
@@ -270,8 +308,8 @@ TEST_F(KeyingDriverTest, SwitchingPortsWhileSendingLeavesTheOldKeyUp) {
     };
     const Row rows[] = {
         {"serial to parallel",   Com1Register, 'L', '1', Lpt1Register, 0x00},
-        {"parallel to serial",   Lpt1Register, 'C', '2', Com2Register, 0x08},
-        {"parallel to parallel", Lpt1Register, 'L', '2', Lpt2Register, 0x08},
+        {"parallel to serial",   Lpt1Register, 'C', '2', Com2Register, 0x0C},
+        {"parallel to parallel", Lpt1Register, 'L', '2', Lpt2Register, 0x0C},
         {"serial to serial",     Com1Register, 'C', '2', Com2Register, 0x00},
     };
     for (const Row& row : rows) {
@@ -317,7 +355,7 @@ TEST_F(KeyingDriverTest, LptCommandSelectsTheParallelPort) {
     SelectLptPort('1');
     EXPECT_EQ(keyerSettings.keyingRegister, Lpt1Register);
     EXPECT_EQ(selectedDriver, &LptDriver);
-    EXPECT_EQ(platform::PortIn(Lpt1Register), 0x09);
+    EXPECT_EQ(platform::PortIn(Lpt1Register), 0x0D);
     EXPECT_EQ(platform::PortIn(Com1Register), 0x08) << "DTR and RTS released, OUT2 left";
     EXPECT_EQ(RowText(7, 20, 23), "LPT1");
 }
@@ -397,7 +435,7 @@ TEST_F(KeyingDriverTest, EveryExitStopsSendingAndReleasesThePort) {
     };
     const Row rows[] = {
         {"serial",   1, 0, Com1Register, 0x00},
-        {"parallel", 0, 1, Lpt1Register, 0x08},
+        {"parallel", 0, 1, Lpt1Register, 0x0C},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -435,12 +473,12 @@ TEST_F(KeyingDriverTest, CrashReleasesTheLinesWithoutTheLock) {
     platform::tickLock.lock();
     platform::RunExitStage(platform::ExitStage::Keying, platform::ExitReason::Crash);
     platform::tickLock.unlock();
-    EXPECT_EQ(platform::PortIn(Lpt1Register), 0x08);
-    EXPECT_EQ(pc.lpt[0].Register(), 0x08);
+    EXPECT_EQ(platform::PortIn(Lpt1Register), 0x0C);
+    EXPECT_EQ(pc.lpt[0].Register(), 0x0C);
     EXPECT_EQ(pc.lpt[0].CloseCount(), 1);
     EXPECT_TRUE(pc.lpt[0].ClosedInCrash());
     EngineTick();
-    EXPECT_EQ(pc.lpt[0].Register(), 0x08) << "a closed device hears no more keying";
+    EXPECT_EQ(pc.lpt[0].Register(), 0x0C) << "a closed device hears no more keying";
 }
 
 TEST_F(KeyingDriverTest, ExitWhileTheTicksAreHeldElsewhereStillReleases) {

@@ -17,6 +17,9 @@ constexpr std::uint16_t EquipmentByteOffset = 0x11;
 constexpr std::uint16_t SerialBaseOffset = 0x00;
 constexpr std::uint16_t ParallelBaseOffset = 0x08;
 constexpr std::size_t RegisterSpace = 0x400; // the PC's 10-bit I/O address space
+// A parallel port's control register as the firmware leaves a printer port: INIT high and
+// SELECT IN set, which is the key up.
+constexpr std::uint8_t ParallelControlAtStart = 0x0C;
 
 // One mapped port. The tick thread reaches the device through PortOut, so the pointer and
 // the open flag are atomics: the foreground opens and closes devices while ticks run.
@@ -113,6 +116,13 @@ void InstallPortMap(const PortMap& map) {
         static_cast<std::uint8_t>(serialCount << 1 | parallelCount << 6);
     for (auto& value : state.registers) {
         value.store(0);
+    }
+    // A device takes the register's value on its open, so a parallel register read as 0
+    // would put a key down until the keyer sets SELECT IN.
+    for (int i = 0; i < MaxLptPorts; ++i) {
+        if (map.lpt[i] != nullptr) {
+            state.registers[LptBaseAddresses[i] + 2U].store(ParallelControlAtStart);
+        }
     }
     state.endOfInterrupts.store(0);
     state.divisorHighNext.store(false);

@@ -46,7 +46,9 @@ struct PortMap {
     PortDevice* lpt[MaxLptPorts] = {};
 };
 
-// Installs the map and builds the BIOS data area from it; all registers read 0.
+// Installs the map and builds the BIOS data area from it. The control registers of the
+// mapped parallel ports read 0Ch, as the firmware leaves a printer port (INIT high, SELECT
+// IN set: the key up); all other registers read 0.
 void InstallPortMap(const PortMap& map);
 
 std::uint8_t PortIn(std::uint16_t port);

@@ -6,6 +6,11 @@
 #include "console/platform/test/test_platform.h"
 
 namespace platform::test {
+namespace {
+
+constexpr std::uint8_t ParallelKeyUp = 0x08; // SELECT IN set
+
+} // namespace
 
 bool RecordingPort::Open(char* reason, std::size_t reasonSize) {
     std::lock_guard lock(mutex_);
@@ -17,7 +22,7 @@ bool RecordingPort::Open(char* reason, std::size_t reasonSize) {
         return false;
     }
     open_ = true;
-    register_ = 0;
+    register_ = kind_ == PortKind::Parallel ? ParallelKeyUp : 0;
     ++opens_;
     return true;
 }

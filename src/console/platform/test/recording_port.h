@@ -30,7 +30,8 @@ public:
         : name_(std::move(name)), kind_(kind), clock_(clock), timer_(timer) {}
 
     const char* Describe() const override { return "memory"; }
-    // The lines start down, as a Linux device leaves them after the open.
+    // The lines start as the Linux devices leave them after the open: a serial port's down,
+    // a parallel port's key up (SELECT IN set).
     bool Open(char* reason, std::size_t reasonSize) override;
     bool IsOpen() const override;
     void WriteRegister(std::uint8_t value) override;
