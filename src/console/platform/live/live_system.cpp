@@ -1,5 +1,7 @@
 #include "console/platform/live/live_system.h"
 
+#include "console/platform/code_page_437.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +66,11 @@ std::uint32_t LiveProgram::Random(std::uint32_t n) {
 
 void LiveProgram::ReportRuntimeError(int code) {
     std::fprintf(stderr, "Runtime error %d\n", code);
+}
+
+void LiveProgram::ReportExitMessage(std::string_view text) {
+    const std::string utf8 = Cp437ToUtf8(text);
+    std::fprintf(stderr, "%s\n", utf8.c_str());
 }
 
 void LiveProgram::Terminate(int exitCode) {
