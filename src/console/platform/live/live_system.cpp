@@ -69,8 +69,13 @@ void LiveProgram::ReportRuntimeError(int code) {
 }
 
 void LiveProgram::ReportExitMessage(std::string_view text) {
-    const std::string utf8 = Cp437ToUtf8(text);
-    std::fprintf(stderr, "%s\n", utf8.c_str());
+    // Line by line: a line end is no glyph here.
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string line = Cp437ToUtf8(text.substr(0, end));
+        std::fprintf(stderr, "%s\n", line.c_str());
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    }
 }
 
 void LiveProgram::Terminate(int exitCode) {
