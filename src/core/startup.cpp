@@ -64,10 +64,7 @@ void RequireCountyFile() {
         LoadCountyFile();
         return;
     }
-    platform::SetWindow(1, 1, platform::ScreenColumns, platform::ScreenRows);
-    platform::ClearWindow();
-    platform::WriteLineText("BLAD! Brak pliku POWIATY.DAT ");
-    platform::WriteText("Wykonanie programu wstrzymane.");
+    ShowStopMessage("BLAD! Brak pliku POWIATY.DAT ", "Wykonanie programu wstrzymane.");
     platform::ExitProgram(0);
 }
 

@@ -1,5 +1,7 @@
 #include "console/platform/live/live_system.h"
 
+#include "console/platform/code_page_437.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +66,16 @@ std::uint32_t LiveProgram::Random(std::uint32_t n) {
 
 void LiveProgram::ReportRuntimeError(int code) {
     std::fprintf(stderr, "Runtime error %d\n", code);
+}
+
+void LiveProgram::ReportExitMessage(std::string_view text) {
+    // Line by line: a line end is no glyph here.
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string line = Cp437ToUtf8(text.substr(0, end));
+        std::fprintf(stderr, "%s\n", line.c_str());
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    }
 }
 
 void LiveProgram::Terminate(int exitCode) {
