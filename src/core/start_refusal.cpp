@@ -13,10 +13,11 @@ void ShowStopMessage(std::string_view firstLine, std::string_view secondLine) {
     platform::WriteText(secondLine);
     // Restoring the terminal takes the screen away: the same lines are shown after it.
     char text[256];
-    const int n = std::snprintf(text, sizeof text, "%.*s\n%.*s", static_cast<int>(firstLine.size()),
-                                firstLine.data(), static_cast<int>(secondLine.size()),
-                                secondLine.data());
-    platform::SetExitMessage({text, n > 0 ? std::min(static_cast<std::size_t>(n), sizeof text - 1) : 0});
+    const int n =
+        std::snprintf(text, sizeof text, "%.*s\n%.*s", static_cast<int>(firstLine.size()),
+                      firstLine.data(), static_cast<int>(secondLine.size()), secondLine.data());
+    platform::SetExitMessage(
+        {text, n > 0 ? std::min(static_cast<std::size_t>(n), sizeof text - 1) : 0});
 }
 
 void RefuseStart(std::string_view firstLine, std::string_view secondLine) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 #include "console/platform/runtime_error.h"
 #include "console/platform/services.h"
@@ -84,8 +84,12 @@ void ResetExitPath() {
     exitPath.exiting.store(false);
 }
 
-void RunError(RuntimeErrorCode code) { RunError(static_cast<int>(code)); }
+void RunError(RuntimeErrorCode code) {
+    RunError(static_cast<int>(code));
+}
 
-void RunError(int code) { ExitProgram(code, ExitReason::RuntimeError); }
+void RunError(int code) {
+    ExitProgram(code, ExitReason::RuntimeError);
+}
 
 } // namespace platform

@@ -20,9 +20,13 @@ std::int64_t Micros(clockid_t clock) {
 
 } // namespace
 
-std::int64_t LiveClock::HostUtcMicros() { return Micros(CLOCK_REALTIME); }
+std::int64_t LiveClock::HostUtcMicros() {
+    return Micros(CLOCK_REALTIME);
+}
 
-std::int64_t LiveClock::MonotonicMicros() { return Micros(CLOCK_MONOTONIC); }
+std::int64_t LiveClock::MonotonicMicros() {
+    return Micros(CLOCK_MONOTONIC);
+}
 
 void LiveClock::SleepMicros(std::int64_t micros) {
     if (micros > 0) {
@@ -42,9 +46,13 @@ void LiveClock::SleepMicros(std::int64_t micros) {
     }
 }
 
-void* LiveMemory::Allocate(std::size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }
+void* LiveMemory::Allocate(std::size_t bytes) {
+    return std::malloc(bytes == 0 ? 1 : bytes);
+}
 
-void LiveMemory::Release(void* block, std::size_t) { std::free(block); }
+void LiveMemory::Release(void* block, std::size_t) {
+    std::free(block);
+}
 
 LiveProgram::LiveProgram(std::vector<std::string> arguments)
     : arguments_(std::move(arguments)), random_(std::random_device{}()) {}
