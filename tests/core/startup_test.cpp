@@ -6,6 +6,7 @@
 
 #include "console/platform/exit_path.h"
 #include "console/platform/text_page.h"
+#include "console/platform/speaker.h"
 #include "core/contest_params.h"
 #include "core/contest_setup.h"
 #include "core/log_store.h"
@@ -48,6 +49,14 @@ TEST_F(LoggingTest, WithoutTheCountyFileTheProgramStopsAtOnce) {
     EXPECT_EQ(RowText(1, 1, 29), "BLAD! Brak pliku POWIATY.DAT ");
     EXPECT_EQ(pc.program.ExitMessage(), "BLAD! Brak pliku POWIATY.DAT \nWykonanie programu wstrzymane.");
     EXPECT_TRUE(pc.files.Names().empty());
+}
+
+TEST_F(LoggingTest, AMachineWithoutSoundSaysSoOnceOnTheMessageLine) {
+    platform::SetSpeakerNotice("No sound device: side-tone off");
+    RunUntilIdle();
+    platform::SetSpeakerNotice("");
+    EXPECT_EQ(RowText(25, 3, 32), "No sound device: side-tone off");
+    EXPECT_EQ(platform::test::AttributeAt(3, 25), 0x6F); // white on brown
 }
 
 TEST_F(LoggingTest, ANewContestGetsItsParameterFileAndNoLogYet) {
