@@ -80,5 +80,3 @@ void ShowHelp() {
     // The help pages come with the main-screen work; until then the start-up and Alt-H go
     // on at once.
 }
-
-

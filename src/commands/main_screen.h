@@ -4,10 +4,10 @@
 
 #include <string_view>
 
+// The message line (ShowMessageLine) is shared with the keyer's displays.
+#include "keyer/keyer_display.h"
 #include "shared/len_str.h"
 
 void DrawStatusPanel(const LenStr<4>& portName, const LenStr<12>& configName);
 // The help pages; returns when the operator leaves them.
 void ShowHelp();
-// The message line (ShowMessageLine) is shared with the keyer's displays.
-#include "keyer/keyer_display.h"

@@ -11,6 +11,7 @@
 #include "console/platform/files.h"
 #include "console/platform/line_input.h"
 #include "console/platform/program.h"
+#include "console/platform/speaker.h"
 #include "console/platform/text_output.h"
 #include "console/platform/timer.h"
 #include "console/text_utils.h"
@@ -64,10 +65,7 @@ void RequireCountyFile() {
         LoadCountyFile();
         return;
     }
-    platform::SetWindow(1, 1, platform::ScreenColumns, platform::ScreenRows);
-    platform::ClearWindow();
-    platform::WriteLineText("BLAD! Brak pliku POWIATY.DAT ");
-    platform::WriteText("Wykonanie programu wstrzymane.");
+    ShowStopMessage("BLAD! Brak pliku POWIATY.DAT ", "Wykonanie programu wstrzymane.");
     platform::ExitProgram(0);
 }
 
@@ -178,6 +176,11 @@ void RunProgram() {
     }
     RunCommand("POMOC");
     CheckDuplicate("SP", "", "");
+    // Said once, on the message line below the duplicate window: a machine without sound
+    // works silently.
+    if (!platform::SpeakerNotice().empty()) {
+        ShowMessageLine(platform::SpeakerNotice());
+    }
     TimeDialog();
     InstallKeyer();
     SelectLogWindow();

@@ -14,6 +14,7 @@
 #include "core/contest_params.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
+#include "editor/field_editors.h"
 #include "keyer/keyer_display.h"
 #include "keyer/keyer_settings.h"
 #include "keyer/keying_driver.h"
@@ -86,14 +87,6 @@ void ShowRatioWindow(int top, int background, std::string_view label, double val
     platform::GoTo(1, 2);
     platform::WriteText("          1 : ");
     platform::WriteText(RealToText(value, 4, 2).View());
-}
-
-void RestoreInsertCursor() {
-    if (programState.insertMode) {
-        platform::SetCursorShape(0, 31);
-    } else {
-        platform::SetCursorShape(30, 31);
-    }
 }
 
 bool IsKeyboardCwCharacter(KeyCode key) {
@@ -295,7 +288,7 @@ void KeyboardCw() {
 
     platform::SetTextColor(15);
     PopWindow();
-    RestoreInsertCursor();
+    ShowTypingCursor();
 }
 
 void AdjustKeyer(std::uint8_t scanCode, bool show) {

@@ -11,9 +11,11 @@
 
 namespace {
 
-// The calls of the log in compared form, filled for one re-scoring pass.
+// The calls of the log in compared form, filled for one re-scoring pass, each with a hash so
+// that most pairs of records are told apart by one comparison.
 struct DuplicateScan {
     LenStr<14> normalized[MaxLogRecords + 1];
+    std::uint32_t hash[MaxLogRecords + 1] = {};
     std::uint16_t last = 0;
 };
 
@@ -68,6 +70,14 @@ void WriteEarlierContact(const QsoRecord& record) {
     platform::WriteText(modeText.View());
     platform::WriteChar(' ');
     platform::WriteNumber(record.Points(), 2);
+}
+
+std::uint32_t HashOf(std::string_view text) {
+    std::uint32_t hash = 2166136261U; // FNV-1a
+    for (char c : text) {
+        hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619U;
+    }
+    return hash;
 }
 
 bool HasDigit(std::string_view call) {
@@ -183,6 +193,7 @@ void PrepareDuplicateScan(std::uint16_t last) {
     for (unsigned j = 1; j <= scan.last; ++j) {
         const QsoRecord* record = logTable.records[j];
         scan.normalized[j] = record != nullptr ? NormalizeCall(record->call.View()) : LenStr<14>{};
+        scan.hash[j] = HashOf(scan.normalized[j].View());
     }
 }
 
@@ -194,9 +205,9 @@ bool IsPreparedDuplicate(std::uint16_t index) {
     const std::uint8_t band = BandCodeOf(record.band.View());
     for (unsigned j = 1; j < index; ++j) {
         const QsoRecord* earlier = logTable.records[j];
-        if (earlier != nullptr &&
-            SameBandAndMode(*earlier, band, record.band.View(), record.mode.View()) &&
-            scan.normalized[j] == scan.normalized[index]) {
+        if (scan.hash[j] == scan.hash[index] && earlier != nullptr &&
+            scan.normalized[j] == scan.normalized[index] &&
+            SameBandAndMode(*earlier, band, record.band.View(), record.mode.View())) {
             return true;
         }
     }

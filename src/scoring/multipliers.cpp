@@ -7,6 +7,7 @@
 #include "console/platform/text_page.h"
 #include "core/program_state.h"
 #include "core/qso_record.h"
+#include "editor/field_editors.h"
 
 CountyTable countyTable;
 WorkedTable workedTable;
@@ -50,15 +51,6 @@ void AddSpecialStation(std::string_view line) {
     }
     const char digit = line.size() >= 15 ? line[14] : ' ';
     special.points = static_cast<std::int16_t>(digit >= '0' && digit <= '9' ? digit - '0' : 0);
-}
-
-// The cursor shape of the typing mode in force: a block for insert, a line for overwrite.
-void InsertModeCursor() {
-    if (programState.insertMode) {
-        platform::SetCursorShape(0, 31);
-    } else {
-        platform::SetCursorShape(30, 31);
-    }
 }
 
 void DrawCountyList(int top) {
@@ -226,7 +218,7 @@ void ShowCountyList() {
     }
     platform::ClearWindow();
     CloseDialog(sharedDialogSlot);
-    InsertModeCursor();
+    ShowTypingCursor();
 }
 
 void ShowCounty(std::string_view code) {

@@ -34,23 +34,26 @@ std::string_view CharsOf(std::string_view text, std::size_t first, std::size_t l
 // The one rule for an 80 m or 40 m contact, whichever path scores it (entry, loading,
 // re-scoring): a Polish call by its county and the special stations, any other call 1 point
 // with its serial zero-padded, and then the special stations as well, so that a listed
-// station scores its listed points whatever its prefix.
-void ScoreHfRecord(QsoRecord& record, std::uint8_t band) {
+// station scores its listed points whatever its prefix. A duplicate counts nothing: its
+// exchange is completed as any other, but it scores 0 and registers no county.
+void ScoreHfRecord(QsoRecord& record, std::uint8_t band, bool duplicate) {
     std::int16_t points = 1;
     if (IsPolishCall(record.call.View())) {
-        ScoreCounty(FirstChars(record.exchange.View(), 5), band, points);
+        if (!duplicate) {
+            ScoreCounty(FirstChars(record.exchange.View(), 5), band, points);
+        }
     } else {
         PadWithZeros(record.exchange, 3);
     }
     ApplySpecialRules(record.call.View(), points, record);
-    record.SetPoints(points);
+    record.SetPoints(duplicate ? 0 : points);
 }
 
-// The 2 m rule of a stored record: its distance when characters 4 to 9 of the exchange are
-// a locator, and its big square; otherwise the stored points stay.
-void ScoreStoredVhfRecord(QsoRecord& record) {
-    const std::string_view locator = CharsOf(record.exchange.View(), 4, 9);
-    if (!IsValidLocator(locator)) {
+// The distance of a 2 m contact whose locator is valid, and its big square; a duplicate
+// scores 0 and registers no square.
+void ScoreVhfLocator(QsoRecord& record, std::string_view locator, bool duplicate) {
+    if (duplicate) {
+        record.SetPoints(0);
         return;
     }
     LocatorToLonLat(locator, targetLon, targetLat);
@@ -58,13 +61,19 @@ void ScoreStoredVhfRecord(QsoRecord& record) {
     MarkBigSquare(CharsOf(record.exchange.View(), 4, 7));
 }
 
-// A stored record scored by its own band, without the duplicate rule.
-void ScoreStoredRecord(QsoRecord& record) {
+// A stored record scored by its own band. On 2 m a record whose characters 4 to 9 are no
+// locator keeps its stored points, unless it is a duplicate.
+void ScoreStoredRecord(QsoRecord& record, bool duplicate) {
     const std::uint8_t band = BandCodeOf(record.band.View());
     if (band == 1 || band == 2) {
-        ScoreHfRecord(record, band);
+        ScoreHfRecord(record, band, duplicate);
     } else if (band == 3) {
-        ScoreStoredVhfRecord(record);
+        const std::string_view locator = CharsOf(record.exchange.View(), 4, 9);
+        if (IsValidLocator(locator)) {
+            ScoreVhfLocator(record, locator, duplicate);
+        } else if (duplicate) {
+            record.SetPoints(0);
+        }
     }
 }
 
@@ -158,10 +167,12 @@ void ApplySpecialRules(std::string_view call, std::int16_t& points, QsoRecord& r
     }
 }
 
+// The line being typed is a duplicate when the check of its call said so (dupeFlag).
 bool ScoreContact(QsoRecord& record) {
     const std::uint8_t band = programState.currentBand;
+    const bool duplicate = programState.dupeFlag;
     if (band == 1 || band == 2) {
-        ScoreHfRecord(record, band);
+        ScoreHfRecord(record, band, duplicate);
         return true;
     }
     if (band != 3) {
@@ -172,20 +183,15 @@ bool ScoreContact(QsoRecord& record) {
     if (!IsValidLocator(locator)) {
         return false;
     }
-    LocatorToLonLat(locator, targetLon, targetLat);
-    record.SetPoints(DistanceAzimuth(ownLat, targetLat, ownLon, targetLon));
-    MarkBigSquare(CharsOf(record.exchange.View(), 4, 7));
+    ScoreVhfLocator(record, locator, duplicate);
     return true;
 }
 
-// A duplicate stays a duplicate: loading a log applies the same rule as the entry loop, so a
-// contact logged as a duplicate comes back with 0 points.
+// A duplicate stays a duplicate: loading a log applies the rule of the duplicate check, so a
+// contact logged as a duplicate comes back with 0 points and no multiplier.
 void ScoreLoadedRecord(QsoRecord& record) {
-    ScoreStoredRecord(record);
     const unsigned index = IndexOfRecord(record);
-    if (index != 0 && IsEarlierDuplicate(static_cast<std::uint16_t>(index))) {
-        record.SetPoints(0);
-    }
+    ScoreStoredRecord(record, index != 0 && IsEarlierDuplicate(static_cast<std::uint16_t>(index)));
 }
 
 void RescoreLog() {
@@ -195,12 +201,8 @@ void RescoreLog() {
     PrepareDuplicateScan(static_cast<std::uint16_t>(last));
     for (unsigned j = 1; j <= last; ++j) {
         QsoRecord* record = logTable.records[j];
-        if (record == nullptr) {
-            continue;
-        }
-        ScoreStoredRecord(*record);
-        if (IsPreparedDuplicate(static_cast<std::uint16_t>(j))) {
-            record->SetPoints(0);
+        if (record != nullptr) {
+            ScoreStoredRecord(*record, IsPreparedDuplicate(static_cast<std::uint16_t>(j)));
         }
     }
 }

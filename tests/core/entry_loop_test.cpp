@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/log_table.h"
+#include "keyer/keyer_settings.h"
 #include "core/program_state.h"
 #include "logging_fixture.h"
 
@@ -207,9 +208,8 @@ TEST_F(LoggingTest, TheFieldsFollowTheEditorsResults) {
         {"F1 moves the report received field on to the exchange",
          join(keys("SP1ABC\r\r"), {Ext(scan::F1), '7'}), 1, "SP1ABC", "59 ", "59 ", "7"},
         {"Alt-K stays in the report received field",
-         join(keys("SP1ABC\r\r"), {Ext(scan::AltK), '7'}), 1, "SP1ABC", "59 ", "79 ", ""},
-        {"Ctrl-Right stays in the report sent field",
-         join(keys("SP1ABC\r"), {Ext(scan::CtrlRight), '7'}), 1, "SP1ABC", "79 ", "59 ", ""},
+         join(keys("SP1ABC\r\r"), {Ext(scan::AltK), Ext(scan::AltK), '7'}), 1, "SP1ABC", "59 ",
+         "79 ", ""},
         {"Alt-W in the report sent clears the new line and returns to the call",
          join(keys("SP1ABC\r"), {Ext(scan::AltW), 'Q'}), 1, "Q", "59 ", "59 ", ""},
         {"Alt-W in the exchange clears the new line and returns to the call",
@@ -233,6 +233,29 @@ TEST_F(LoggingTest, TheFieldsFollowTheEditorsResults) {
         EXPECT_EQ(line.rstReceived, row.rstReceived);
         EXPECT_EQ(line.exchange, row.exchange);
         EXPECT_EQ(pc.files.Exists("TEST.LOG"), row.newIndex > 1);
+    }
+}
+
+TEST_F(LoggingTest, ASpeedKeyStaysInItsField) {
+    struct Row {
+        const char* name;
+        const char* typed;
+        int cursorColumn; // screen column of the field
+    };
+    const Row rows[] = {
+        {"report sent", "SP1ABC\r", 34},
+        {"report received", "SP1ABC\r\r", 38},
+        {"exchange", "SP1ABC\r\r\r", 42},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshStart();
+        Type(row.typed);
+        Press(Ext(scan::CtrlRight));
+        RunUntilIdle();
+        EXPECT_EQ(keyerSettings.speedWpm, 34);
+        EXPECT_EQ(platform::CursorColumn() + 1, row.cursorColumn);
+        EXPECT_EQ(platform::CursorRow() + 1, 9);
     }
 }
 

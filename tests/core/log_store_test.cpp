@@ -282,12 +282,12 @@ TEST_F(LogStoreTest, AFileLargerThanTheTableStopsTheStartAndStaysUntouched) {
     }
     file += file.substr(0, 58);
     pc.files.WriteFile("TEST.LOG", file);
-    pc.keyboard.Press(KeyEnter); // acknowledges the message
     EXPECT_EQ(ExitCodeOf([] { LoadLog(); }), 2);
-    EXPECT_EQ(platform::test::ScreenText(1, 2),
-              "BLAD! Plik TEST.LOG ma 4 QSO, a miesci sie tylko 3 QSO.\n"
-              "Plik nie zostal zmieniony. Wykonanie programu wstrzymane.");
-    EXPECT_EQ(pc.keyboard.Remaining(), 0U);
+    const char* message = "BLAD! Plik TEST.LOG ma 4 QSO, a miesci sie tylko 3 QSO.\n"
+                          "Plik nie zostal zmieniony. Wykonanie programu wstrzymane.";
+    EXPECT_EQ(platform::test::ScreenText(1, 2), message);
+    // The restored terminal shows it again.
+    EXPECT_EQ(pc.program.ExitMessage(), message);
     EXPECT_EQ(LogBytes(), file);
     EXPECT_EQ(pc.files.Names(), (std::vector<std::string>{"TEST.LOG"}));
 }

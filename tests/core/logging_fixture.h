@@ -14,7 +14,6 @@
 #include "core/program_state.h"
 #include "core/qso_record.h"
 #include "core/startup.h"
-#include "keyer/cw_buffers.h"
 #include "console/platform/exit_path.h"
 #include "console/platform/keyboard.h"
 #include "console/platform/text_output.h"
@@ -92,13 +91,7 @@ protected:
         pc.program.SetArguments({"TEST"});
     }
 
-    static void ResetAll() {
-        ResetProgram();
-        // The messages are the keyer's; cleared here until its reset clears them.
-        for (auto& message : CwBuffers) {
-            message.Clear();
-        }
-    }
+    static void ResetAll() { ResetProgram(); }
 
     // The keys of the start-up's dialogs: Esc accepts the time and date as they are.
     void QueueStartupKeys() {

@@ -19,9 +19,6 @@ class ParamFileTest : public PlatformTest {
 protected:
     void SetUp() override {
         ResetProgram();
-        for (auto& message : CwBuffers) {
-            message.Clear();
-        }
         programState.contestName = "TEST";
         comCount = 0;
         lptCount = 0;

@@ -6,6 +6,7 @@
 
 #include "console/platform/exit_path.h"
 #include "console/platform/text_page.h"
+#include "console/platform/speaker.h"
 #include "core/contest_params.h"
 #include "core/contest_setup.h"
 #include "core/log_store.h"
@@ -46,7 +47,16 @@ TEST_F(LoggingTest, WithoutTheCountyFileTheProgramStopsAtOnce) {
     EXPECT_EQ(RunToEnd(), 0);
     EXPECT_EQ(ScreenText(1, 2), "BLAD! Brak pliku POWIATY.DAT\nWykonanie programu wstrzymane.");
     EXPECT_EQ(RowText(1, 1, 29), "BLAD! Brak pliku POWIATY.DAT ");
+    EXPECT_EQ(pc.program.ExitMessage(), "BLAD! Brak pliku POWIATY.DAT \nWykonanie programu wstrzymane.");
     EXPECT_TRUE(pc.files.Names().empty());
+}
+
+TEST_F(LoggingTest, AMachineWithoutSoundSaysSoOnceOnTheMessageLine) {
+    platform::SetSpeakerNotice("No sound device: side-tone off");
+    RunUntilIdle();
+    platform::SetSpeakerNotice("");
+    EXPECT_EQ(RowText(25, 3, 32), "No sound device: side-tone off");
+    EXPECT_EQ(platform::test::AttributeAt(3, 25), 0x6F); // white on brown
 }
 
 TEST_F(LoggingTest, ANewContestGetsItsParameterFileAndNoLogYet) {
@@ -114,11 +124,11 @@ TEST_F(LoggingTest, AContestNameThatIsNoFileNameIsRefusedAndNothingIsCreated) {
         SCOPED_TRACE(argument);
         Restart();
         pc.program.SetArguments({argument});
-        pc.keyboard.Press(KeyEnter); // the operator acknowledges the message
         EXPECT_EQ(RunToEnd(), 2);
         EXPECT_EQ(RowText(1).substr(0, 34), "BLAD! Niedozwolona nazwa zawodow: ");
         EXPECT_EQ(ScreenText(2, 2), "Wykonanie programu wstrzymane.");
-        EXPECT_EQ(pc.keyboard.Remaining(), 0U);
+        // The restored terminal shows the reason again.
+        EXPECT_EQ(pc.program.ExitMessage().substr(0, 34), "BLAD! Niedozwolona nazwa zawodow: ");
         // A termination signal now would not write anything either.
         platform::RunExitStage(platform::ExitStage::SaveFiles, platform::ExitReason::Signal);
         EXPECT_EQ(pc.files.Names(), (Names{"POWIATY.DAT"}));

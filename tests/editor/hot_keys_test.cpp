@@ -30,7 +30,7 @@ struct KeyRow {
     EditResult exchange; // of EditExchange
 };
 
-constexpr EditResult Enter = EditResult::Enter, Back = EditResult::Back,
+constexpr EditResult Waits = EditResult::None, Enter = EditResult::Enter, Back = EditResult::Back,
                      Jump = EditResult::Jump, Redraw = EditResult::Redraw,
                      Keep = EditResult::Keep, Keyer = EditResult::Keyer,
                      Partial = EditResult::PartialList, Paged = EditResult::Paged,
@@ -53,7 +53,7 @@ protected:
     }
 
     // Every key row in every editor, on line current; a key that stays lets the Enter
-    // that follows it end the editor.
+    // that follows it end the editor, unless it discards that Enter too (Waits).
     void Check(const std::vector<KeyRow>& rows, std::uint16_t line, std::uint8_t row = 0) {
         for (const KeyRow& keyRow : rows) {
             for (Editor editor : {Editor::Call, Editor::Report, Editor::Exchange}) {
@@ -67,7 +67,14 @@ protected:
                 const EditResult expected = editor == Editor::Call     ? keyRow.call
                                             : editor == Editor::Report ? keyRow.report
                                                                        : keyRow.exchange;
-                EXPECT_EQ(static_cast<int>(Run(editor)), static_cast<int>(expected));
+                // A key that stays and discards the keys behind it (the keyer's speed and
+                // ratio keys do) leaves the editor waiting: None.
+                EditResult result = EditResult::None;
+                try {
+                    result = Run(editor);
+                } catch (const platform::test::KeyScriptExhausted&) {
+                }
+                EXPECT_EQ(static_cast<int>(result), static_cast<int>(expected));
             }
         }
     }
@@ -93,7 +100,8 @@ TEST_F(HotKeyTest, EveryKeyGivesItsResultOnTheNewLine) {
         {"Alt-D stays", {Ext(scan::AltD)}, Enter, Enter, Enter},
         {"Alt-F on the new line does nothing", {Ext(scan::AltF)}, Enter, Enter, Enter},
         {"Alt-H", {Ext(scan::AltH)}, Back, Enter, Enter},
-        {"Alt-K", {Ext(scan::AltK)}, Keyer, Keyer, Keyer},
+        {"Alt-K (keyboard sending until Alt-K)", {Ext(scan::AltK), Ext(scan::AltK)}, Keyer, Keyer,
+         Keyer},
         {"Alt-X", {Ext(scan::AltX)}, Quit, Quit, Quit},
         {"Alt-B", {Ext(scan::AltB)}, Redraw, Enter, Enter},
         {"Alt-M stays", {Ext(scan::AltM)}, Enter, Enter, Enter},
@@ -108,16 +116,16 @@ TEST_F(HotKeyTest, EveryKeyGivesItsResultOnTheNewLine) {
         {"Insert", {Ext(scan::Insert)}, Enter, Keep, Enter},
         {"Shift-F1", {Ext(scan::ShiftF1)}, Redraw, Enter, Enter},
         {"Shift-F10", {Ext(scan::ShiftF1 + 9)}, Redraw, Enter, Enter},
-        {"Ctrl-F1", {Ext(scan::CtrlF1)}, Enter, Keyer, Keyer},
-        {"Ctrl-F4", {Ext(scan::CtrlF1 + 3)}, Enter, Keyer, Keyer},
+        {"Ctrl-F1", {Ext(scan::CtrlF1)}, Waits, Keyer, Keyer},
+        {"Ctrl-F4", {Ext(scan::CtrlF1 + 3)}, Waits, Keyer, Keyer},
         {"Ctrl-F5 is no key", {Ext(scan::CtrlF1 + 4)}, Enter, Enter, Enter},
         {"Alt-F1", {Ext(scan::AltF1)}, Paged, Enter, Enter},
         {"Alt-F3", {Ext(scan::AltF1 + 2)}, Paged, Enter, Enter},
         {"Alt-F4 on 80 m", {Ext(scan::AltF1 + 3)}, Paged, Enter, Enter},
-        {"Ctrl-Left", {Ext(scan::CtrlLeft)}, Enter, Keyer, Keyer},
-        {"Ctrl-Right", {Ext(scan::CtrlRight)}, Enter, Keyer, Keyer},
-        {"Ctrl-PgUp", {Ext(scan::CtrlPgUp)}, Enter, Keyer, Keyer},
-        {"Ctrl-PgDn", {Ext(scan::CtrlPgDn)}, Enter, Keyer, Keyer},
+        {"Ctrl-Left", {Ext(scan::CtrlLeft)}, Waits, Keyer, Keyer},
+        {"Ctrl-Right", {Ext(scan::CtrlRight)}, Waits, Keyer, Keyer},
+        {"Ctrl-PgUp", {Ext(scan::CtrlPgUp)}, Waits, Keyer, Keyer},
+        {"Ctrl-PgDn", {Ext(scan::CtrlPgDn)}, Waits, Keyer, Keyer},
         {"Ctrl-Home", {Ext(scan::CtrlHome)}, Redraw, Enter, Enter},
         {"Ctrl-End on the new line does nothing", {Ext(scan::CtrlEnd)}, Enter, Enter, Enter},
         {"Alt-1", {Ext(scan::Alt1), KeyEnter}, Redraw, Enter, Enter},
@@ -164,9 +172,9 @@ TEST_F(HotKeyTest, InsertChecksTheCallForADuplicateOnlyInTheCallField) {
 
 TEST_F(HotKeyTest, TheCursorReturnsToItsPlaceAfterAKeyThatStays) {
     logTable.Current().call = "SP1ABC";
-    const KeyCode keys[] = {KeyEsc,          KeyCtrlS,          KeyCtrlL,
-                            Ext(scan::AltD), Ext(scan::F1),     Ext(scan::Insert),
-                            Ext(scan::CtrlF1), Ext(scan::CtrlRight)};
+    const KeyCode keys[] = {KeyEsc,          KeyCtrlS,      KeyCtrlL,          Ext(scan::AltD),
+                            Ext(scan::F1),   Ext(scan::Insert), Ext(scan::CtrlF1),
+                            Ext(scan::CtrlRight)};
     for (KeyCode key : keys) {
         SCOPED_TRACE(key);
         pc.keyboard.Clear();

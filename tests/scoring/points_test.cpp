@@ -207,11 +207,11 @@ TEST_F(PointsTest, ReloadingKeepsADuplicateAtZero) {
     LoadSmallCountyFile();
     // Stored as the entry loop left them: the repeats with 0 points.
     Log("80 ", "SP1ABC/P", "GD", "C", 1);
-    Log("80 ", "SP1ABC", "GD", "C", 0);   // the same station, mode and band: a duplicate
+    Log("80 ", "SP1ABC", "KR", "C", 0);   // the same station, mode and band: a duplicate
     Log("40 ", "SP1ABC", "GD", "C", 1);   // another band: not one
     Log("80 ", "SP1ABC", "GD", "S", 1);   // another mode: not one
     Log("80 ", "DL/SP1ABC", "GD", "C", 1); // another call once normalised
-    Log("80 ", "SP1ABC/MM", "GD", "C", 0); // the same call once normalised
+    Log("80 ", "SP1ABC/MM", "GA", "C", 0); // the same call once normalised
     const int expected[] = {1, 0, 1, 1, 1, 0};
 
     // Loading scores the records in file order.
@@ -224,7 +224,9 @@ TEST_F(PointsTest, ReloadingKeepsADuplicateAtZero) {
         SCOPED_TRACE(i);
         EXPECT_EQ(logTable.Record(i).Points(), expected[i - 1]);
     }
-    // A duplicate still registers its county, as it did at entry: GD once on each band.
+    // A duplicate registers no county: GD once on each band, neither KR nor GA.
+    EXPECT_EQ(WorkedRow(1), "GD ");
+    EXPECT_EQ(WorkedRow(2), "GD ");
     EXPECT_EQ(multiplierCount, 2);
 
     logTable.current = logTable.newIndex;
@@ -233,7 +235,62 @@ TEST_F(PointsTest, ReloadingKeepsADuplicateAtZero) {
         SCOPED_TRACE(i);
         EXPECT_EQ(logTable.Record(i).Points(), expected[i - 1]);
     }
+    EXPECT_EQ(WorkedRow(1), "GD ");
     EXPECT_EQ(multiplierCount, 2);
+}
+
+TEST_F(PointsTest, ADuplicateAtEntryScoresNothingAndRegistersNothing) {
+    LoadSmallCountyFile();
+    SetOwnLocator("JO90AA");
+    programState.dupeFlag = true;
+    struct Case {
+        const char* name;
+        std::uint8_t band;
+        const char* call;
+        const char* exchange;
+        const char* storedExchange;
+    };
+    const Case cases[] = {
+        {"a Polish station with a new county", 1, "SP1ABC", "KR", "KR"},
+        {"a listed special station", 2, "SN0ABC", "GA", "GA"},
+        {"a foreign station, its serial padded", 1, "DL1ABC", "7", "007"},
+        {"a Polish maritime mobile, padded", 1, "SP1ABC/MM", "5", "005"},
+        {"on 2 m, a new big square", 3, "SP2ABC", "1KO02MJ", "001KO02MJ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        programState.currentBand = c.band;
+        QsoRecord& record = NewLine(BandNames[c.band], c.call, c.exchange, "C");
+        record.SetPoints(9);
+        EXPECT_TRUE(ScoreContact(record));
+        EXPECT_EQ(record.Points(), 0);
+        EXPECT_EQ(record.exchange, c.storedExchange);
+        EXPECT_EQ(multiplierCount, 0);
+    }
+    // A duplicate on 2 m still needs a locator.
+    programState.currentBand = 3;
+    QsoRecord& record = NewLine("2  ", "SP2ABC", "12JO90", "C");
+    EXPECT_FALSE(ScoreContact(record));
+}
+
+TEST_F(PointsTest, ATwoMetreDuplicateRegistersNoBigSquareOnReload) {
+    SetOwnLocator("JO90AA");
+    Log("2  ", "SP2ABC", "001JO90BB", "C", 7);
+    Log("2  ", "SP2ABC", "002KO02MJ", "C", 0);  // moved to a new square, still a duplicate
+    Log("2  ", "SP2ABC/P", "003XXXXXX", "C", 5); // no locator: a duplicate all the same
+    for (unsigned i = 1; i < logTable.newIndex; ++i) {
+        logTable.current = static_cast<std::uint16_t>(i);
+        ScoreLoadedRecord(logTable.Record(i));
+    }
+    EXPECT_EQ(logTable.Record(1).Points(), 7);
+    EXPECT_EQ(logTable.Record(2).Points(), 0);
+    EXPECT_EQ(logTable.Record(3).Points(), 0);
+    EXPECT_EQ(BigSquares(), "JO90 ");
+    logTable.current = logTable.newIndex;
+    RescoreLog();
+    EXPECT_EQ(logTable.Record(2).Points(), 0);
+    EXPECT_EQ(BigSquares(), "JO90 ");
+    EXPECT_EQ(multiplierCount, 1);
 }
 
 TEST_F(PointsTest, OnTwoMetresADuplicateIsTheSameCallAndMode) {

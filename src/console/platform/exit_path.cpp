@@ -1,8 +1,10 @@
 #include "console/platform/exit_path.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 #include "console/platform/runtime_error.h"
 #include "console/platform/services.h"
@@ -13,6 +15,8 @@ namespace {
 struct ExitPathState {
     std::array<std::atomic<ExitHook>, ExitStageCount> hooks{};
     std::atomic<bool> exiting{false};
+    char message[512] = {};
+    std::size_t messageLength = 0;
 };
 
 ExitPathState exitPath;
@@ -57,6 +61,9 @@ void ExitProgram(int exitCode, ExitReason reason) {
         RunExitStage(ExitStage::SaveFiles, reason);
         RunExitStage(ExitStage::Terminal, reason);
     }
+    if (exitPath.messageLength > 0) {
+        services.program->ReportExitMessage({exitPath.message, exitPath.messageLength});
+    }
     if (reason == ExitReason::RuntimeError) {
         services.program->ReportRuntimeError(exitCode);
     }
@@ -64,15 +71,25 @@ void ExitProgram(int exitCode, ExitReason reason) {
     std::abort(); // Terminate does not return
 }
 
+void SetExitMessage(std::string_view text) {
+    exitPath.messageLength = std::min(text.size(), sizeof exitPath.message);
+    std::memcpy(exitPath.message, text.data(), exitPath.messageLength);
+}
+
 void ResetExitPath() {
+    exitPath.messageLength = 0;
     for (auto& hook : exitPath.hooks) {
         hook.store(nullptr);
     }
     exitPath.exiting.store(false);
 }
 
-void RunError(RuntimeErrorCode code) { RunError(static_cast<int>(code)); }
+void RunError(RuntimeErrorCode code) {
+    RunError(static_cast<int>(code));
+}
 
-void RunError(int code) { ExitProgram(code, ExitReason::RuntimeError); }
+void RunError(int code) {
+    ExitProgram(code, ExitReason::RuntimeError);
+}
 
 } // namespace platform

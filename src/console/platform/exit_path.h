@@ -9,6 +9,8 @@
 // Hooks must be safe to run more than once. On a crash they run inside the signal handler and
 // must keep to async-signal-safe work.
 
+#include <string_view>
+
 namespace platform {
 
 enum class ExitReason { Regular, RuntimeError, Signal, Crash };
@@ -21,6 +23,11 @@ using ExitHook = void (*)(ExitReason reason);
 void SetExitHook(ExitStage stage, ExitHook hook);
 
 [[noreturn]] void ExitProgram(int exitCode, ExitReason reason = ExitReason::Regular);
+
+// A message that the program's end shows once the terminal is restored (what a stop at
+// start-up wrote on the screen, which the restore takes away). Lines end with '\n'; the text
+// is cut to 512 bytes.
+void SetExitMessage(std::string_view text);
 
 // Runs the hooks of one stage for a reason, without ending; used by the crash handler.
 void RunExitStage(ExitStage stage, ExitReason reason);

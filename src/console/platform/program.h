@@ -18,6 +18,9 @@ public:
     virtual std::uint32_t Random(std::uint32_t n) = 0;
     // Shows "Runtime error N" where the user sees it, after the terminal is restored.
     virtual void ReportRuntimeError(int code) = 0;
+    // Shows a message of the program's end (code page 437 text, lines ended by '\n') where the
+    // user sees it once the terminal is restored.
+    virtual void ReportExitMessage(std::string_view text) = 0;
     [[noreturn]] virtual void Terminate(int exitCode) = 0;
 };
 

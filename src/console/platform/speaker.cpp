@@ -16,6 +16,17 @@ void NoSound() { services.speaker->ToneOff(); }
 
 void Delay(unsigned delayMs) { WaitMicroseconds(delayMs * 1000U); }
 
+namespace {
+char speakerNotice[96] = {};
+std::size_t speakerNoticeLength = 0;
+} // namespace
+
+void SetSpeakerNotice(std::string_view notice) {
+    speakerNoticeLength = notice.copy(speakerNotice, sizeof speakerNotice);
+}
+
+std::string_view SpeakerNotice() { return {speakerNotice, speakerNoticeLength}; }
+
 void Beep() {
     Sound(300);
     Delay(500);

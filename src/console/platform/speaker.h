@@ -3,6 +3,7 @@
 // from the timer thread and from the foreground and must be safe for both.
 
 #include <cstdint>
+#include <string_view>
 
 namespace platform {
 
@@ -20,5 +21,11 @@ void NoSound();
 void Delay(unsigned delayMs);
 // 300 Hz for 500 ms, then silence: the program's warning tone.
 void Beep();
+
+// What the operator should know of the side-tone (for example that no sound device was
+// found, so the program runs silently); empty when there is nothing to say. Set once by the
+// live services before the program starts.
+void SetSpeakerNotice(std::string_view notice);
+std::string_view SpeakerNotice();
 
 } // namespace platform

@@ -82,6 +82,7 @@ bool InstallLiveServices(const LiveOptions& options, std::string& error) {
     ChosenSpeaker tone = MakeLiveSpeaker(options);
     live->speaker = std::move(tone.speaker);
     live->toneNotice = std::move(tone.notice);
+    SetSpeakerNotice(live->toneNotice);
     live->program = std::make_unique<LiveProgram>(options.positional);
 
     InstallServices({live->keyboard.get(), &live->display, &live->clock, live->speaker.get(),

@@ -1,5 +1,7 @@
 #include "console/platform/live/live_system.h"
 
+#include "console/platform/code_page_437.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,9 +20,13 @@ std::int64_t Micros(clockid_t clock) {
 
 } // namespace
 
-std::int64_t LiveClock::HostUtcMicros() { return Micros(CLOCK_REALTIME); }
+std::int64_t LiveClock::HostUtcMicros() {
+    return Micros(CLOCK_REALTIME);
+}
 
-std::int64_t LiveClock::MonotonicMicros() { return Micros(CLOCK_MONOTONIC); }
+std::int64_t LiveClock::MonotonicMicros() {
+    return Micros(CLOCK_MONOTONIC);
+}
 
 void LiveClock::SleepMicros(std::int64_t micros) {
     if (micros > 0) {
@@ -40,9 +46,13 @@ void LiveClock::SleepMicros(std::int64_t micros) {
     }
 }
 
-void* LiveMemory::Allocate(std::size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }
+void* LiveMemory::Allocate(std::size_t bytes) {
+    return std::malloc(bytes == 0 ? 1 : bytes);
+}
 
-void LiveMemory::Release(void* block, std::size_t) { std::free(block); }
+void LiveMemory::Release(void* block, std::size_t) {
+    std::free(block);
+}
 
 LiveProgram::LiveProgram(std::vector<std::string> arguments)
     : arguments_(std::move(arguments)), random_(std::random_device{}()) {}
@@ -64,6 +74,16 @@ std::uint32_t LiveProgram::Random(std::uint32_t n) {
 
 void LiveProgram::ReportRuntimeError(int code) {
     std::fprintf(stderr, "Runtime error %d\n", code);
+}
+
+void LiveProgram::ReportExitMessage(std::string_view text) {
+    // Line by line: a line end is no glyph here.
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string line = Cp437ToUtf8(text.substr(0, end));
+        std::fprintf(stderr, "%s\n", line.c_str());
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    }
 }
 
 void LiveProgram::Terminate(int exitCode) {

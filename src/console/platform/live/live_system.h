@@ -37,6 +37,7 @@ public:
     std::string_view Argument(int index) override;
     std::uint32_t Random(std::uint32_t n) override;
     void ReportRuntimeError(int code) override;
+    void ReportExitMessage(std::string_view text) override;
     [[noreturn]] void Terminate(int exitCode) override;
 
 private:

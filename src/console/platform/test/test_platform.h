@@ -144,17 +144,21 @@ public:
     std::string_view Argument(int index) override;
     std::uint32_t Random(std::uint32_t n) override;
     void ReportRuntimeError(int code) override;
+    void ReportExitMessage(std::string_view text) override { exitMessage_ = text; }
     [[noreturn]] void Terminate(int exitCode) override;
 
     void SetArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
     void SetRandomSeed(std::uint32_t seed) { seed_ = seed; }
     // "Runtime error N" as the live program would print it; empty when there was none.
     const std::string& RuntimeErrorMessage() const { return runtimeErrorMessage_; }
+    // The message shown after the end; empty when there was none.
+    const std::string& ExitMessage() const { return exitMessage_; }
 
 private:
     std::vector<std::string> arguments_;
     std::uint32_t seed_ = 12345;
     std::string runtimeErrorMessage_;
+    std::string exitMessage_;
 };
 
 class TestDisplay final : public Display {
