@@ -4,6 +4,7 @@
 // directory that can be made to fail, a heap with a settable size, and a program whose end
 // is an exception the test catches. TestPlatform bundles them and installs them.
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -55,22 +56,23 @@ private:
     std::function<void()> beforeKey_;
 };
 
+// Atomic, since a test's ticking thread reads it while the foreground sleeps on it.
 class TestClock final : public Clock {
 public:
-    std::int64_t HostUtcMicros() override { return utcMicros_; }
-    std::int64_t MonotonicMicros() override { return monotonicMicros_; }
+    std::int64_t HostUtcMicros() override { return utcMicros_.load(); }
+    std::int64_t MonotonicMicros() override { return monotonicMicros_.load(); }
     void SleepMicros(std::int64_t micros) override { Advance(micros); }
 
     void SetUtc(int year, int month, int day, int hour, int minute, int second);
-    void SetUtcMicros(std::int64_t micros) { utcMicros_ = micros; }
+    void SetUtcMicros(std::int64_t micros) { utcMicros_.store(micros); }
     void Advance(std::int64_t micros) {
-        utcMicros_ += micros;
-        monotonicMicros_ += micros;
+        utcMicros_.fetch_add(micros);
+        monotonicMicros_.fetch_add(micros);
     }
 
 private:
-    std::int64_t utcMicros_ = 0;
-    std::int64_t monotonicMicros_ = 0;
+    std::atomic<std::int64_t> utcMicros_{0};
+    std::atomic<std::int64_t> monotonicMicros_{0};
 };
 
 class TestSpeaker final : public Speaker {
