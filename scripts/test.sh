@@ -11,5 +11,5 @@ cmake --preset asan >/dev/null
 cmake --build build/asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 cmake --preset tsan >/dev/null
-cmake --build build/tsan -j "$jobs"
+cmake --build build/tsan -j "$jobs" --target talmir_thread_tests
 ctest --preset tsan -j "$jobs" -L thread
