@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,33 @@ TEST(KeyDecoderTest, LinuxConsoleKeys) {
         {"Shift-Tab", "\033\t", K(0x0F)},
         {"Alt-X", "\033x", K(0x2D)},
     });
+}
+
+// The keymap shipped for the Linux console gives the keys its default map lacks the strings
+// of xterm; under TERM=linux each must reach the PC key its comment names.
+TEST(KeyDecoderTest, TheConsoleKeymapGivesEveryKeyItNames) {
+    std::ifstream keymap(TALMIR_SOURCE_ROOT "/data/linux-console.keymap");
+    ASSERT_TRUE(keymap) << "data/linux-console.keymap is missing";
+    const std::regex comment(R"re(^# (\S+) ([0-9A-F]{4})h$)re");
+    const std::regex definition(R"re(^string F[0-9]+ = "(.*)"$)re");
+    KeyDecoder decoder = DecoderFor("linux");
+    std::string line, key;
+    unsigned expected = 0;
+    int checked = 0;
+    while (std::getline(keymap, line)) {
+        std::smatch match;
+        if (std::regex_match(line, match, comment)) {
+            key = match[1];
+            expected = static_cast<unsigned>(std::stoul(match[2], nullptr, 16));
+        } else if (std::regex_match(line, match, definition)) {
+            SCOPED_TRACE(key);
+            std::string bytes = match[1];
+            bytes = std::regex_replace(bytes, std::regex(R"re(\\033)re"), "\x1b");
+            EXPECT_EQ(Hex(Decode(decoder, bytes)), Hex({static_cast<KeyCode>(expected)}));
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 16); // Ctrl-F1..F4, Shift-F1/F2, Alt-F1..F4, Ctrl with six cursor keys
 }
 
 TEST(KeyDecoderTest, TheEntryWinsOverTheGrammar) {
