@@ -161,6 +161,23 @@ void RunCases(const char* kind, const std::vector<DriverCase>& cases) {
     }
 }
 
+// Should the program die where no handler runs (SIGKILL), the kernel's last close of the
+// device drops DTR and RTS only with hang-up on close set: the open sets it.
+TEST(SerialPortDeviceLive, OpeningSetsHangUpOnClose) {
+    TempDirectory temp;
+    ASSERT_TRUE(temp.Made());
+    PseudoTerminal terminal;
+    ASSERT_FALSE(terminal.Slave().empty());
+    const std::string log = RunDriver("serial", terminal.Slave(),
+                                      {"nohupcl", "hupcl?", "open", "hupcl?", "close"}, "",
+                                      temp.File("log"));
+    const std::size_t before = log.find("# hupcl off");
+    const std::size_t after = log.find("# hupcl on");
+    EXPECT_NE(before, std::string::npos) << log;
+    EXPECT_NE(after, std::string::npos) << log;
+    EXPECT_LT(before, after) << log;
+}
+
 TEST(SerialPortDeviceLive, ModemLinesFollowTheRegisterAndAreReleased) {
     RunCases("serial",
              {

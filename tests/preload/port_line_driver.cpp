@@ -2,7 +2,9 @@
 // it under the ioctl library (port_ioctl_shim.cpp). Before each step it appends "# STEP" to
 // the log named by PORT_SHIM_LOG, so the log shows which system calls each step made:
 //     port_line_driver serial|parallel PATH STEP...
-// Steps: open, wHH (write the register, HH in hex), close, crash-close, last-error.
+// Steps: open, wHH (write the register, HH in hex), close, crash-close, last-error,
+// nohupcl (clear the terminal's hang-up-on-close flag through a descriptor of its own),
+// hupcl? (note whether the flag is set).
 // Exit code 0 when every step was understood.
 
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <termios.h>
 #include <string>
 #include <unistd.h>
 
@@ -67,6 +70,20 @@ int main(int argc, char** argv) {
             device->Close(false);
         } else if (step == "crash-close") {
             device->Close(true);
+        } else if (step == "nohupcl" || step == "hupcl?") {
+            const int fd = open(argv[2], O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            termios settings{};
+            if (fd < 0 || tcgetattr(fd, &settings) != 0) {
+                Note("no termios");
+            } else if (step == "nohupcl") {
+                settings.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+                tcsetattr(fd, TCSANOW, &settings);
+            } else {
+                Note((settings.c_cflag & HUPCL) != 0 ? "hupcl on" : "hupcl off");
+            }
+            if (fd >= 0) {
+                close(fd);
+            }
         } else if (step == "last-error") {
             const int error = serial ? serial->LastError() : parallel->LastError();
             Note("last error " + std::string(error != 0 ? std::strerror(error) : "none"));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -54,6 +55,14 @@ bool SerialPortDevice::Open(char* reason, std::size_t reasonSize) {
         std::snprintf(reason, reasonSize, "cannot drop DTR and RTS of %s: %s", path_.c_str(),
                       std::strerror(error));
         return false;
+    }
+    // Hang up on close: should the program die where no handler runs (SIGKILL, the OOM
+    // killer), the kernel's last close of the device still drops DTR and RTS. A device
+    // without termios keeps what it has; the lines were dropped above.
+    termios settings{};
+    if (tcgetattr(fd, &settings) == 0 && (settings.c_cflag & HUPCL) == 0) {
+        settings.c_cflag |= HUPCL;
+        tcsetattr(fd, TCSANOW, &settings);
     }
     lines_ = 0;
     lastError_.store(0);
