@@ -9,32 +9,7 @@ set -euo pipefail
 binary="$(readlink -f "$1")"
 root="$(readlink -f "$2")"
 
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "SKIPPED: tmux is not installed"
-    exit 0
-fi
-# Only a binary without the terminal front-end lacks --help; it cannot run in a terminal.
-if ! "$binary" --help 2>/dev/null | grep -q '^Usage: talmir'; then
-    echo "SKIPPED: $binary has no live terminal front-end"
-    exit 0
-fi
-
-work="$(mktemp -d)"
-socket="talmir-logging-e2e-$$"
-cleanup() {
-    tmux -L "$socket" kill-server >/dev/null 2>&1 || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    if tmux -L "$socket" has-session -t main 2>/dev/null; then
-        echo "--- screen ---"
-        tmux -L "$socket" capture-pane -p -t main
-    fi
-    exit 1
-}
+source "$root/tests/e2e/program_session.sh"
 
 # The sample county file: CR LF lines, a comment, the two sections, county lines of a
 # two-character code, one blank and a name of at most 19 characters, special stations of a
@@ -63,44 +38,6 @@ LC_ALL=C awk '
         if (bad != "") { print bad; exit 1 }
     }' "$county" || fail "POWIATY.DAT is not in the multiplier file format"
 cp "$county" "$work/POWIATY.DAT"
-
-screen() { tmux -L "$socket" capture-pane -p -t main; }
-
-# Waits until the screen shows the text (a fixed string).
-wait_for() {
-    local text="$1"
-    for _ in $(seq 1 100); do
-        if screen 2>/dev/null | grep -qF -- "$text"; then
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "the screen never showed: $text"
-}
-
-# Waits until the screen no longer shows the text.
-wait_until_gone() {
-    local text="$1"
-    for _ in $(seq 1 100); do
-        if ! screen 2>/dev/null | grep -qF -- "$text"; then
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "the screen still shows: $text"
-}
-
-# Waits until the program has ended and returns its exit code.
-wait_for_exit() {
-    for _ in $(seq 1 100); do
-        if [[ -s "$work/exit-code" ]]; then
-            cat "$work/exit-code"
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "the program did not end"
-}
 
 start() {
     rm -f "$work/exit-code"

@@ -10,50 +10,14 @@
 set -euo pipefail
 
 binary="$(readlink -f "$1")"
+root="$(readlink -f "$2")"
 
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "SKIPPED: tmux is not installed"
-    exit 0
-fi
-if ! "$binary" --help 2>/dev/null | grep -q '^Usage: talmir'; then
-    echo "SKIPPED: $binary has no live terminal front-end"
-    exit 0
-fi
-
-work="$(mktemp -d)"
-socket="talmir-scoring-e2e-$$"
-cleanup() {
-    tmux -L "$socket" kill-server >/dev/null 2>&1 || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$root/tests/e2e/program_session.sh"
 export LC_ALL=C.UTF-8
 
-fail() {
-    echo "FAIL: $*"
-    if tmux -L "$socket" has-session -t main 2>/dev/null; then
-        echo "--- screen ---"
-        tmux -L "$socket" capture-pane -p -t main
-    fi
-    exit 1
-}
-
-screen() { tmux -L "$socket" capture-pane -p -t main; }
 colours() { tmux -L "$socket" capture-pane -p -e -t main; }
 keys() { tmux -L "$socket" send-keys -t main "$@"; }
 text() { tmux -L "$socket" send-keys -t main -l "$1"; }
-
-# Waits until the screen shows the text (a fixed string).
-wait_for() {
-    local wanted="$1"
-    for _ in $(seq 1 100); do
-        if screen 2>/dev/null | grep -qF -- "$wanted"; then
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "the screen never showed: $wanted"
-}
 
 # Waits until screen row n (1-based) matches the extended regular expression.
 wait_for_row() {
@@ -65,17 +29,6 @@ wait_for_row() {
         sleep 0.1
     done
     fail "row $n never matched: $pattern"
-}
-
-wait_for_exit() {
-    for _ in $(seq 1 100); do
-        if [[ -s "$work/exit-code" ]]; then
-            cat "$work/exit-code"
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "the program did not end"
 }
 
 # The statistics column: rows 2 to 23, from column 62 (character-wise; the frame to its left
