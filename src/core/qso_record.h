@@ -30,7 +30,7 @@ struct QsoRecord {
         pointsHigh = static_cast<std::uint8_t>(value >> 8);
     }
     // The band's first digit, '8', '4' or '2': HF is '8' or '4'.
-    char BandDigit() const { return band.chars[1]; }
+    char BandDigit() const { return band.chars[0]; }
     // Cuts every length byte read from a file to its field's capacity.
     void ClampLengths();
 };

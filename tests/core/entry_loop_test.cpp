@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -401,4 +402,57 @@ TEST_F(LoggingTest, AFullLogStoresItsLastLineAndRefusesNewOnes) {
     EXPECT_EQ(RunToEnd(), 0);
     EXPECT_EQ(LogBytes().size(), 3U * 58);
     EXPECT_EQ(LogBytes().substr(2 * 58 + 21, 7), "\x06SP3ABC");
+}
+
+// The exchange field's capacity comes from the band digit: five on 80 m and 40 m, nine on 2 m.
+TEST_F(LoggingTest, TheExchangeCapacityFollowsTheBandDigit) {
+    struct Row {
+        const char* name;
+        const char* category;
+        std::vector<KeyCode> before; // keys before the call
+        std::vector<KeyCode> exchange;
+        const char* stored;
+    };
+    const auto keys = [](std::string_view text) { return std::vector<KeyCode>(text.begin(), text.end()); };
+    std::vector<KeyCode> insertX = keys("ABCDE");
+    for (int i = 0; i < 5; ++i) {
+        insertX.push_back(Ext(scan::Left));
+    }
+    insertX.push_back(Ext(scan::AltI));
+    insertX.push_back('X');
+    const Row rows[] = {
+        {"80 m cuts at five", "KF NADMOR", {}, keys("abcdefghijk"), "ABCDE"},
+        {"40 m cuts at five", "KF NADMOR", {Ext(scan::AltF1 + 3)}, keys("abcdefghijk"), "ABCDE"},
+        {"insert into a full 80 m exchange", "KF NADMOR", {}, insertX, "XABCD"},
+        {"2 m takes nine", "UKF", {}, keys("001KO02MJAB"), "001KO02MJ"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshStart();
+        pc.files.WriteFile("TEST.PAR", ParamFile(row.category));
+        for (KeyCode key : row.before) {
+            Press(key);
+        }
+        Type("SP1ABC\r\r\r");
+        for (KeyCode key : row.exchange) {
+            Press(key);
+        }
+        Type("\r");
+        RunUntilIdle();
+        programState.insertMode = false;
+        ASSERT_EQ(LogBytes().size(), 58U);
+        QsoRecord stored{};
+        std::memcpy(&stored, LogBytes().data(), sizeof stored);
+        EXPECT_EQ(stored.exchange.View(), row.stored);
+    }
+}
+
+TEST_F(LoggingTest, AltWAfterANineCharacter2mExchangeLeavesNoResidue) {
+    pc.files.WriteFile("TEST.PAR", ParamFile("UKF"));
+    Type("SP1ABC\r\r\r001KO02MJ");
+    Press(Ext(scan::AltW));
+    RunUntilIdle();
+    // The cleared line is drawn again: blank fields, its default reports and 0 points.
+    EXPECT_EQ(LogRow(1), "      1                     2   59  59             S    0");
+    EXPECT_FALSE(pc.files.Exists("TEST.LOG"));
 }
