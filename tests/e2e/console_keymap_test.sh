@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(readlink -f "$2")"
 if ! command -v loadkeys >/dev/null 2>&1; then
     echo "SKIPPED: loadkeys (Debian package kbd) is not installed"
-    exit 0
+    exit 77
 fi
 loadkeys --parse "$root/data/linux-console.keymap"
 echo "PASS"

@@ -5,12 +5,12 @@
 
 if ! command -v tmux >/dev/null 2>&1; then
     echo "SKIPPED: tmux is not installed"
-    exit 0
+    exit 77
 fi
 # Only a binary without the terminal front-end lacks --help; it cannot run in a terminal.
 if ! "$binary" --help 2>/dev/null | grep -q '^Usage: talmir'; then
     echo "SKIPPED: $binary has no live terminal front-end"
-    exit 0
+    exit 77
 fi
 
 work="$(mktemp -d)"

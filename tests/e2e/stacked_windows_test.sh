@@ -8,7 +8,7 @@ set -euo pipefail
 
 binary="$(readlink -f "$1")"
 root="$(readlink -f "$2")"
-command -v tmux >/dev/null 2>&1 || { echo "SKIPPED: tmux is not installed"; exit 0; }
+command -v tmux >/dev/null 2>&1 || { echo "SKIPPED: tmux is not installed"; exit 77; }
 source "$root/tests/e2e/tmux_support.sh"
 
 work="$(mktemp -d)"
