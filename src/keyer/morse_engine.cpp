@@ -135,10 +135,40 @@ void RunCharacterStep(std::string_view pattern) {
 
 void DrawScreenClock() {
     const LenStr<8> text = ClockText();
+    bool changed = false;
     for (std::size_t i = 0; i < text.Length(); ++i) {
-        platform::SetPageCharacter(ClockFirstCell + static_cast<int>(i),
-                                   static_cast<std::uint8_t>(text.At(i + 1)));
+        const int cell = ClockFirstCell + static_cast<int>(i);
+        const auto character = static_cast<std::uint8_t>(text.At(i + 1));
+        if (platform::PageCell(cell).character != character) {
+            platform::SetPageCharacter(cell, character);
+            changed = true;
+        }
     }
+    if (changed) {
+        platform::NoteTickPageChange();
+    }
+}
+
+// Whether the tick chain is this keyer's: only then does QuietTimerTicks know what the
+// coming ticks do.
+bool KeyerChainInstalled() {
+    return installedVectors.installed &&
+           platform::GetVector(TimerVector).routine == TickHandler &&
+           platform::GetVector(ClockHookVector).routine == ClockTickHandler &&
+           platform::GetVector(morseEngine.engineVector).routine == MorseDispatcher;
+}
+
+// Clock ticks (from the next one, counted 1, 2, ...) up to the first that redraws the
+// screen clock or may start the automatic CQ.
+std::int64_t ClockTicksToVisible() {
+    const std::int64_t toRedraw =
+        std::max<std::int64_t>(1, ClockRedrawDivider + 1 - std::int64_t{morseEngine.clockDivider});
+    if (!keyerSettings.cqAuto || cqSuspended) {
+        return toRedraw;
+    }
+    const std::int64_t toCq = std::max<std::int64_t>(
+        1, std::int64_t{keyerSettings.cqIntervalTicks} - std::int64_t{cqCounter} + 1);
+    return std::min(toRedraw, toCq);
 }
 
 } // namespace
@@ -254,6 +284,7 @@ void InstallKeyer() {
         platform::InstallRoutine(TimerVector, TickHandler);
         installedVectors.installed = true;
     }
+    platform::SetQuietTicksRoutine(QuietTimerTicks);
     // Divisor 1745h (5957), low byte first; the firmware's mode stays. Written without the
     // tick lock: the timer takes the new rate on its own thread.
     platform::PortOut(TimerPort, 0x45);
@@ -353,6 +384,19 @@ void ClockTickHandler() {
         DrawScreenClock();
         morseEngine.clockDivider = 0;
     }
+}
+
+std::uint32_t QuietTimerTicks() {
+    if (!KeyerChainInstalled() || !sendQueue.Empty()) {
+        return 0;
+    }
+    // With an empty queue the engine's ticks do nothing and the clock ticks only count,
+    // up to the one that redraws the clock or starts the CQ.
+    const std::int64_t toFirstClockTick =
+        std::max<std::int64_t>(1, TicksPerFirmwareTick - std::int64_t{morseEngine.tickDivider});
+    const std::int64_t visibleTick =
+        toFirstClockTick + TicksPerFirmwareTick * (ClockTicksToVisible() - 1);
+    return static_cast<std::uint32_t>(visibleTick - 1);
 }
 
 void ResetMorseEngine() {

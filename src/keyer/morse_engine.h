@@ -69,6 +69,10 @@ void InstallKeyer();
 void RemoveKeyer();
 
 void TickHandler();
+// With the ticks held off: how many coming timer ticks key nothing, draw nothing and start
+// no CQ (the send queue is empty; the next clock redraw or CQ start ends them). 0 when the
+// tick chain is not this keyer's. The timer may sleep through them.
+std::uint32_t QuietTimerTicks();
 void MorseDispatcher();
 void ClockTickHandler();
 

@@ -15,6 +15,7 @@
 #include "console/platform/live/live_system.h"
 #include "console/platform/live/signals.h"
 #include "console/platform/live/terminal_keyboard.h"
+#include "console/platform/timer.h"
 #include "support/platform_fixture.h"
 
 using namespace platform;
@@ -94,15 +95,29 @@ TEST_F(TerminalKeyboardTest, ALoneEscapeComesAfterItsTimeout) {
     EXPECT_GE(ElapsedMicros(start), KeyDecoder::EscapeTimeoutMicros - 1'000);
 }
 
-TEST_F(TerminalKeyboardTest, WaitingFlushesTheDisplayAgainAndAgain) {
-    std::thread typist([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        Send("k");
-    });
-    EXPECT_EQ(keyboard_->WaitKey(), 'k');
-    typist.join();
-    // Once on entry and every 40 ms of the 250 ms wait.
-    EXPECT_GE(display_.flushes, 3);
+TEST_F(TerminalKeyboardTest, WaitingFlushesOnEntryAndAtEachPageChangeOfTheTicks) {
+    struct Case {
+        const char* name;
+        int pageChanges; // noticed by the ticks during the 150 ms wait, 30 ms apart
+    };
+    for (const Case& c : {Case{"an idle wait sleeps", 0}, Case{"clock redraws wake it", 3}}) {
+        SCOPED_TRACE(c.name);
+        display_.flushes = 0;
+        std::thread ticks([this, c] {
+            for (int i = 0; i < c.pageChanges; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                platform::NoteTickPageChange();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(150 - 30 * c.pageChanges));
+            Send("k");
+        });
+        EXPECT_EQ(keyboard_->WaitKey(), 'k');
+        ticks.join();
+        // Once on entry, then once per wake by a change (changes close together may share
+        // one wake-up); never on a timer of its own.
+        EXPECT_GE(display_.flushes, 1 + (c.pageChanges > 0 ? 1 : 0));
+        EXPECT_LE(display_.flushes, 1 + c.pageChanges);
+    }
 }
 
 TEST_F(TerminalKeyboardTest, PollingFlushesOnlyWhenAFlushIsDue) {

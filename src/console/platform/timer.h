@@ -6,6 +6,13 @@
 // "Holding off the ticks" is the tick lock: the timer holds it for the whole of each tick,
 // the foreground for each change of state it shares with the tick routines (HoldTicks). The
 // foreground never holds it across a wait or a file operation.
+//
+// While nothing is sent, the timer may sleep through ticks in which nothing shows (the tick
+// routines say how many: QuietTicks) and run them at once when it wakes. The live timer
+// then watches the foreground's holds of the lock: a hold first lets the sleeping timer run
+// the ticks whose deadline has passed, so that the foreground always sees and changes the
+// state as 200 separate ticks a second would have left it, and the end of a hold wakes the
+// timer to plan again (text may have been queued, a setting changed).
 
 #include <cstdint>
 #include <mutex>
@@ -14,18 +21,52 @@ namespace platform {
 
 constexpr std::uint32_t TimerInputHz = 1'193'182;
 
+// Told of the foreground's holds of the tick lock.
+class TickLockObserver {
+public:
+    virtual ~TickLockObserver() = default;
+    // Right after the foreground took the lock; may wait on the mutex (releasing it while
+    // it waits) and returns with the lock held again.
+    virtual void Taken(std::mutex& mutex) = 0;
+    // Right before the foreground gives the lock back.
+    virtual void Releasing() = 0;
+};
+
 class TickLock {
 public:
-    void lock() { mutex_.lock(); }
-    void unlock() { mutex_.unlock(); }
-    bool try_lock() { return mutex_.try_lock(); }
+    void lock();
+    void unlock();
+    bool try_lock();
+
+    // The mutex itself, for the tick thread, which takes it without telling the observer.
+    std::mutex& Mutex() { return mutex_; }
+    // At most one observer; false when another one is set already.
+    bool SetObserver(TickLockObserver* observer);
+    void ClearObserver(TickLockObserver* observer);
+    // Whether the calling thread holds the lock through lock() or try_lock().
+    static bool HeldHere();
 
 private:
     std::mutex mutex_;
+    TickLockObserver* observer_ = nullptr; // read and written with mutex_ held
 };
 
 extern TickLock tickLock;
 using HoldTicks = std::lock_guard<TickLock>;
+
+// How many of the coming timer ticks are quiet: they key nothing, change no shown screen
+// cell and start nothing, so they may run late, at once with the next tick that is not
+// quiet. Called with the ticks held off. 0: the next tick must run at its deadline.
+using QuietTicksRoutine = std::uint32_t (*)();
+void SetQuietTicksRoutine(QuietTicksRoutine routine);
+// The answer of the routine set, 0 without one.
+std::uint32_t QuietTicks();
+
+// Called by the tick routines when a tick changed a cell of the page (the screen clock):
+// the live front-end then brings the terminal up to date without polling for it.
+using PageChangeNotifier = void (*)();
+void SetTickPageChangeNotifier(PageChangeNotifier notifier);
+void NoteTickPageChange();
 
 class Timer {
 public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,13 @@ void SleepUntil(std::int64_t deadlineNs, const std::atomic<bool>& stopping) {
     }
 }
 
+// A sleep never comes near the stall after which missed ticks are given up.
+std::uint32_t LongestSleepTicks(std::uint32_t divisor) {
+    const std::int64_t periodNs = std::max<std::int64_t>(LiveTimer::TickOffsetNs(divisor, 1), 1);
+    return static_cast<std::uint32_t>(
+        std::min<std::int64_t>(LiveTimer::MaxCatchUpNs / 2 / periodNs, 0xFFFF'FFFF));
+}
+
 void RaiseTimerInterrupt() { RaiseInterrupt(0x08); }
 
 // True on a timer's own thread, where Stop must not wait for the thread.
@@ -53,8 +61,9 @@ void StopExitTimer(ExitReason) {
 
 } // namespace
 
-LiveTimer::LiveTimer(TickRoutine routine, bool askRealTime)
-    : routine_(routine != nullptr ? routine : RaiseTimerInterrupt), askRealTime_(askRealTime) {}
+LiveTimer::LiveTimer(TickRoutine routine, bool askRealTime, QuietRoutine quiet)
+    : routine_(routine != nullptr ? routine : RaiseTimerInterrupt), askRealTime_(askRealTime),
+      quiet_(quiet != nullptr ? quiet : (routine == nullptr ? QuietTicks : nullptr)) {}
 
 LiveTimer::~LiveTimer() {
     LiveTimer* self = this;
@@ -87,9 +96,15 @@ bool LiveTimer::Start(std::uint32_t divisor, char* reason, std::size_t reasonSiz
         sigdelset(&blocked, faultSignal);
     }
     pthread_sigmask(SIG_SETMASK, &blocked, &previous);
+    // Only the timer that watches the foreground's holds may sleep through ticks.
+    observing_ = quiet_ != nullptr && tickLock.SetObserver(this);
     const int error = pthread_create(&thread_, nullptr, ThreadMain, this);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (error != 0) {
+        if (observing_) {
+            tickLock.ClearObserver(this);
+            observing_ = false;
+        }
         std::snprintf(reason, reasonSize, "cannot start the timer thread: %s",
                       std::strerror(error));
         return false;
@@ -98,7 +113,22 @@ bool LiveTimer::Start(std::uint32_t divisor, char* reason, std::size_t reasonSiz
     return true;
 }
 
-void LiveTimer::SetDivisor(std::uint32_t divisor) { divisor_.store(divisor); }
+void LiveTimer::SetDivisor(std::uint32_t divisor) {
+    divisor_.store(divisor);
+    if (!running_.load() || onTimerThread) {
+        return; // the thread looks at the divisor after every tick
+    }
+    // A sleeping thread takes the new rate at once. Under the mutex, so that the wake-up
+    // cannot fall between its look at the divisor and its wait.
+    if (TickLock::HeldHere()) {
+        replan_ = true;
+        wakeUp_.notify_all();
+        return;
+    }
+    std::lock_guard<std::mutex> hold(tickLock.Mutex());
+    replan_ = true;
+    wakeUp_.notify_all();
+}
 
 void LiveTimer::Stop() {
     if (!running_.load()) {
@@ -108,11 +138,22 @@ void LiveTimer::Stop() {
     if (onTimerThread) {
         return; // asked by a tick itself: the thread ends after it
     }
+    // Wakes a sleeping thread; under the mutex, so that it cannot be missed.
+    if (TickLock::HeldHere()) {
+        wakeUp_.notify_all();
+    } else {
+        std::lock_guard<std::mutex> hold(tickLock.Mutex());
+        wakeUp_.notify_all();
+    }
     // A second caller waits for the first one's join, so that it too returns only once no
     // tick runs.
     std::lock_guard<std::mutex> hold(stopMutex_);
     if (running_.exchange(false)) {
         pthread_join(thread_, nullptr);
+        if (observing_) {
+            tickLock.ClearObserver(this);
+            observing_ = false;
+        }
     }
 }
 
@@ -137,6 +178,98 @@ void LiveTimer::AskForRealTime() {
     realTime_.store(error == 0);
 }
 
+void LiveTimer::RunTickHeld(Schedule& schedule) {
+    routine_();
+    ticks_.fetch_add(1);
+    ++schedule.k;
+    if (const std::uint32_t wanted = divisor_.load(); wanted != schedule.divisor) {
+        schedule.startNs = schedule.DeadlineNs(schedule.k);
+        schedule.divisor = wanted;
+        schedule.k = 0;
+        scheduleStartNs_.store(schedule.startNs);
+    }
+}
+
+std::uint32_t LiveTimer::QuietTicksHeld(const Schedule& schedule) const {
+    if (!observing_ || stopping_.load()) {
+        return 0;
+    }
+    return std::min(quiet_(), LongestSleepTicks(schedule.divisor));
+}
+
+void LiveTimer::RunDueTicksHeld(Schedule& schedule, std::uint64_t firstVisibleTick) {
+    const std::int64_t nowNs = MonotonicNs();
+    const std::int64_t firstDeadlineNs = schedule.DeadlineNs(schedule.k + 1);
+    if (nowNs - firstDeadlineNs > MaxCatchUpNs) {
+        // The process was stopped: as without the sleep, the missed ticks are given up.
+        const std::int64_t periodNs = std::max<std::int64_t>(TickOffsetNs(schedule.divisor, 1), 1);
+        droppedTicks_.fetch_add(static_cast<std::uint64_t>((nowNs - firstDeadlineNs) / periodNs + 1));
+        schedule.startNs = nowNs;
+        schedule.k = 0;
+        scheduleStartNs_.store(nowNs);
+        return;
+    }
+    while (schedule.DeadlineNs(schedule.k + 1) <= nowNs) {
+        const std::uint32_t divisor = schedule.divisor;
+        if (schedule.k + 1 < firstVisibleTick) {
+            sleptTicks_.fetch_add(1);
+        }
+        RunTickHeld(schedule);
+        if (schedule.divisor != divisor) {
+            firstVisibleTick = 0; // a new schedule: nothing more counts as slept through
+        }
+    }
+}
+
+void LiveTimer::SleepThroughQuietTicks(std::unique_lock<std::mutex>& lock, Schedule& schedule,
+                                       std::uint32_t quiet) {
+    const std::uint32_t divisor = schedule.divisor;
+    nextTick_ = schedule.k + 1;
+    nextDeadlineNs_ = schedule.DeadlineNs(nextTick_);
+    plannedWakeTick_ = nextTick_ + quiet;
+    longestSleep_ = LongestSleepTicks(divisor);
+    replan_ = false;
+    sleeping_ = true;
+    const std::chrono::steady_clock::time_point wakeAt{
+        std::chrono::nanoseconds(schedule.DeadlineNs(plannedWakeTick_))};
+    wakeUp_.wait_until(lock, wakeAt, [&] {
+        return stopping_.load() || replan_ || catchUpWanted_ || divisor_.load() != divisor;
+    });
+    sleeping_ = false;
+    wakes_.fetch_add(1);
+    RunDueTicksHeld(schedule, plannedWakeTick_);
+    if (catchUpWanted_) {
+        catchUpWanted_ = false;
+        caughtUp_.notify_all();
+    }
+}
+
+void LiveTimer::Taken(std::mutex& mutex) {
+    if (!sleeping_ || MonotonicNs() < nextDeadlineNs_) {
+        return;
+    }
+    // Ticks are due that the thread slept through: they run before the foreground looks at
+    // or changes anything they count.
+    catchUpWanted_ = true;
+    wakeUp_.notify_all();
+    std::unique_lock<std::mutex> lock(mutex, std::adopt_lock);
+    caughtUp_.wait(lock, [this] { return !catchUpWanted_; });
+    lock.release();
+}
+
+void LiveTimer::Releasing() {
+    if (!sleeping_) {
+        return;
+    }
+    // A change that moves the first tick that is not quiet (text queued, the CQ switched,
+    // its interval set) wakes the thread to plan anew; any other hold lets it sleep on.
+    const std::uint32_t quiet = std::min(quiet_(), longestSleep_);
+    if (quiet == 0 || nextTick_ + quiet != plannedWakeTick_) {
+        replan_ = true;
+        wakeUp_.notify_all();
+    }
+}
+
 void LiveTimer::Run() {
     onTimerThread = true;
     pthread_setname_np(pthread_self(), "talmir-ticks");
@@ -147,43 +280,57 @@ void LiveTimer::Run() {
         AskForRealTime();
     }
 
-    std::uint32_t divisor = divisor_.load();
-    std::int64_t startNs = scheduleStartNs_.load();
-    std::uint64_t k = 0; // ticks run since startNs
+    std::unique_lock<std::mutex> lock(tickLock.Mutex(), std::defer_lock);
+    Schedule schedule;
+    schedule.divisor = divisor_.load();
+    schedule.startNs = scheduleStartNs_.load();
+    std::uint32_t quiet = 0; // as the last tick left the state
     while (!stopping_.load()) {
-        const std::int64_t deadlineNs = startNs + TickOffsetNs(divisor, k + 1);
+        if (quiet > 0) {
+            lock.lock();
+            // The foreground may have queued text since the last tick.
+            quiet = QuietTicksHeld(schedule);
+            if (quiet > 0) {
+                SleepThroughQuietTicks(lock, schedule, quiet);
+                quiet = QuietTicksHeld(schedule);
+            }
+            lock.unlock();
+            continue;
+        }
+        const std::int64_t deadlineNs = schedule.DeadlineNs(schedule.k + 1);
         const std::int64_t nowNs = MonotonicNs();
         if (nowNs >= deadlineNs) {
             if (nowNs - deadlineNs > MaxCatchUpNs) {
-                const std::int64_t periodNs = std::max<std::int64_t>(TickOffsetNs(divisor, 1), 1);
+                const std::int64_t periodNs =
+                    std::max<std::int64_t>(TickOffsetNs(schedule.divisor, 1), 1);
                 droppedTicks_.fetch_add(
                     static_cast<std::uint64_t>((nowNs - deadlineNs) / periodNs + 1));
-                startNs = nowNs;
-                k = 0;
-                scheduleStartNs_.store(startNs);
+                schedule.startNs = nowNs;
+                schedule.k = 0;
+                scheduleStartNs_.store(schedule.startNs);
                 continue;
             }
             lateTicks_.fetch_add(1);
         } else {
             SleepUntil(deadlineNs, stopping_);
+            wakes_.fetch_add(1);
             if (stopping_.load()) {
                 break;
             }
         }
-        {
-            HoldTicks hold(tickLock);
-            routine_();
-        }
-        ticks_.fetch_add(1);
-        ++k;
-        // A new divisor counts from the deadline of the tick just run.
-        if (const std::uint32_t wanted = divisor_.load(); wanted != divisor) {
-            divisor = wanted;
-            startNs = deadlineNs;
-            k = 0;
-            scheduleStartNs_.store(startNs);
-        }
+        lock.lock();
+        RunTickHeld(schedule);
+        quiet = QuietTicksHeld(schedule);
+        lock.unlock();
     }
+    // A foreground that waits for the due ticks is let go.
+    lock.lock();
+    sleeping_ = false;
+    if (catchUpWanted_) {
+        catchUpWanted_ = false;
+        caughtUp_.notify_all();
+    }
+    lock.unlock();
 }
 
 void SetExitTimer(LiveTimer* timer) {

@@ -3,14 +3,53 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <atomic>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <time.h>
 #include <unistd.h>
 
 #include "console/platform/exit_path.h"
 #include "console/platform/live/signals.h"
+#include "console/platform/timer.h"
 
 namespace platform::live {
+namespace {
+
+// Counts the ticks' changes of the page: the key wait polls it beside the terminal.
+std::atomic<int> pageChangeFd{-1};
+
+void WakeForPageChange() {
+    if (const int fd = pageChangeFd.load(); fd >= 0) {
+        const std::uint64_t one = 1;
+        ssize_t ignored = write(fd, &one, sizeof one);
+        (void)ignored;
+    }
+}
+
+int PageChangeFd() {
+    static const int fd = [] {
+        const int made = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        pageChangeFd.store(made);
+        return made;
+    }();
+    return fd;
+}
+
+void DrainPageChanges(int fd) {
+    std::uint64_t count = 0;
+    ssize_t ignored = read(fd, &count, sizeof count);
+    (void)ignored;
+}
+
+} // namespace
+
+TerminalKeyboard::TerminalKeyboard(int inputFd, Display* display)
+    : inputFd_(inputFd), display_(display) {
+    if (PageChangeFd() >= 0) {
+        SetTickPageChangeNotifier(WakeForPageChange);
+    }
+}
 
 std::int64_t MonotonicNowMicros() {
     struct timespec now {};
@@ -25,29 +64,37 @@ void TerminalKeyboard::FlushDisplay(std::int64_t nowMicros) {
     lastFlushMicros_ = nowMicros;
 }
 
-void TerminalKeyboard::ReadInput(std::int64_t timeoutMicros) {
-    struct pollfd fds[2] = {{inputFd_, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
-    const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
-    const int timeoutMs = static_cast<int>((timeoutMicros + 999) / 1000);
-    const int ready = poll(fds, count, timeoutMs);
+bool TerminalKeyboard::ReadInput(std::int64_t timeoutMicros) {
+    // Unused slots hold -1, which poll passes over.
+    struct pollfd fds[3] = {
+        {inputFd_, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}, {PageChangeFd(), POLLIN, 0}};
+    const int timeoutMs =
+        timeoutMicros < 0 ? -1 : static_cast<int>((timeoutMicros + 999) / 1000);
+    const int ready = poll(fds, 3, timeoutMs);
     if (ready <= 0) {
-        return;
+        return false;
     }
-    if (count == 2 && (fds[1].revents & POLLIN) != 0) {
+    bool woken = false;
+    if ((fds[2].revents & POLLIN) != 0) {
+        DrainPageChanges(fds[2].fd);
+        woken = true;
+    }
+    if ((fds[1].revents & POLLIN) != 0) {
         ServiceSignals();
+        woken = true; // a new size wants drawing
     }
     if ((fds[0].revents & POLLIN) != 0) {
         std::uint8_t buffer[256];
         const ssize_t got = read(inputFd_, buffer, sizeof buffer);
         if (got > 0) {
             decoder_.Feed(buffer, static_cast<std::size_t>(got), MonotonicNowMicros());
-            return;
+            return woken;
         }
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
-            return;
+            return woken;
         }
     } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) {
-        return;
+        return woken;
     }
     // The terminal is gone (end of input or a hang-up): end as on SIGHUP.
     ExitProgram(128 + SIGHUP, ExitReason::Signal);
@@ -71,15 +118,11 @@ KeyCode TerminalKeyboard::WaitKey() {
         if (decoder_.HasKey(now)) {
             return decoder_.TakeKey(now);
         }
-        if (now - lastFlushMicros_ >= WaitFlushMicros) {
-            FlushDisplay(now);
-        }
-        std::int64_t timeout = lastFlushMicros_ + WaitFlushMicros - now;
+        // Asleep until a key, the end of a lone Escape's wait, a signal or a page change.
         const std::int64_t deadline = decoder_.DeadlineMicros();
-        if (deadline >= 0) {
-            timeout = std::min(timeout, deadline - now);
+        if (ReadInput(deadline >= 0 ? std::max<std::int64_t>(deadline - now, 0) : -1)) {
+            FlushDisplay(MonotonicNowMicros());
         }
-        ReadInput(std::max<std::int64_t>(timeout, 0));
     }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The live keyboard: raw bytes read from the terminal without blocking, decoded into PC key
-// codes. While the program waits for a key the display is flushed at least every 50 ms (the
-// clock written by the timer runs on screen); a poll for a waiting key flushes it too when
-// more than 20 ms passed since the last flush, since loops that animate until a key is
-// waiting never wait. Both also act on a termination signal.
+// codes. The display is flushed when the program starts waiting for a key and whenever the
+// ticks change the page while it waits (the screen clock; the tick routines' page-change
+// notice wakes the wait), so an idle program sleeps until something shows; a poll for a
+// waiting key flushes it too when more than 20 ms passed since the last flush, since loops
+// that animate until a key is waiting never wait. Both also act on a termination signal.
 
 #include <cstdint>
 
@@ -15,11 +16,11 @@ namespace platform::live {
 
 class TerminalKeyboard final : public Keyboard {
 public:
-    static constexpr std::int64_t WaitFlushMicros = 40'000;
     static constexpr std::int64_t PollFlushMicros = 20'000;
 
-    // inputFd: the terminal; display: flushed while waiting (may be null).
-    TerminalKeyboard(int inputFd, Display* display) : inputFd_(inputFd), display_(display) {}
+    // inputFd: the terminal; display: flushed while waiting (may be null). The tick routines'
+    // page-change notices go to the keyboard made last.
+    TerminalKeyboard(int inputFd, Display* display);
 
     KeyDecoder& Decoder() { return decoder_; }
 
@@ -27,8 +28,9 @@ public:
     KeyCode WaitKey() override;
 
 private:
-    // Reads what the terminal has sent, waiting at most timeoutMicros (0: not at all).
-    void ReadInput(std::int64_t timeoutMicros);
+    // Reads what the terminal has sent, waiting at most timeoutMicros (0: not at all, -1:
+    // until something comes). True when the page changed or a signal came meanwhile.
+    bool ReadInput(std::int64_t timeoutMicros);
     void FlushDisplay(std::int64_t nowMicros);
 
     int inputFd_;

@@ -23,6 +23,11 @@ public:
 
     // Runs count timer ticks; nothing once stopped.
     void Tick(int count = 1);
+    // Runs count timer ticks as the live timer does when it sleeps through quiet ticks: at
+    // each wake-up the ticks slept through (QuietTicks) and the next one run at once, with
+    // the clock standing at the last one's deadline. The count ends the last sleep early, as
+    // a foreground that wakes the timer does. Returns the wake-ups.
+    std::uint64_t TickAsleep(std::uint64_t count);
     // Timer ticks run so far.
     std::uint64_t Ticks() const { return ticks_.load(); }
     // The divisor in force (65536 for a written 0) and every value written, in order.
@@ -31,6 +36,9 @@ public:
     bool Stopped() const { return stopped_; }
 
 private:
+    // The test clock's advance over one more period.
+    std::int64_t NextPeriodMicros();
+
     TestClock& clock_;
     std::uint32_t divisor_ = 65536;
     std::vector<std::uint32_t> written_;
