@@ -275,6 +275,106 @@ TEST_F(LiveTimerTest, RealTimePriorityIsWhatTheTicksRunWith) {
     EXPECT_EQ(record.policy, timer.HasRealTimePriority() ? SCHED_FIFO : SCHED_OTHER);
 }
 
+// The quiet ticks the test's routine reports: quietTicks while idle, none once busy. Read
+// by the timer with the tick lock held; written by the test under it.
+struct QuietState {
+    bool idle = true;
+    std::uint32_t quietTicks = 40;
+};
+QuietState quietState;
+
+std::uint32_t TestQuietTicks() { return quietState.idle ? quietState.quietTicks : 0; }
+
+// The deadlines whose time has come: ticks 1..n of the schedule lie at or before nowNs.
+std::uint64_t DeadlinesPassed(const LiveTimer& timer, std::int64_t nowNs) {
+    std::uint64_t n = 0;
+    while (timer.ScheduleStartNs() + LiveTimer::TickOffsetNs(EngineDivisor, n + 1) <= nowNs) {
+        ++n;
+    }
+    return n;
+}
+
+TEST_F(LiveTimerTest, QuietTicksAreSleptThroughAndRunBeforeTheForegroundLooks) {
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        quietState = QuietState{};
+    }
+    LiveTimer timer(RecordTick, true, TestQuietTicks);
+    Start(timer, EngineDivisor);
+    std::this_thread::sleep_for(600ms);
+    std::uint64_t seen = 0;
+    std::uint64_t due = 0;
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        seen = static_cast<std::uint64_t>(record.count.load());
+        due = DeadlinesPassed(timer, NowNs());
+    }
+    timer.Stop();
+    // Every tick whose deadline had passed when the hold began has run (one more deadline
+    // may pass between the hold's start and the look at the clock).
+    EXPECT_LE(seen, due);
+    EXPECT_GE(seen + 1, due);
+    EXPECT_GE(seen, 100U) << "about 120 ticks in 600 ms";
+    // Woken for every 41st tick, not for each.
+    EXPECT_LE(timer.WakeCount(), seen / 10);
+    EXPECT_GE(timer.SleptTickCount(), seen / 2);
+}
+
+TEST_F(LiveTimerTest, AForegroundChangeWakesTheSleeperForTheNextTickOfTheGrid) {
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        quietState = QuietState{};
+        quietState.quietTicks = 1000; // as long as a sleep may last: half a second
+    }
+    LiveTimer timer(RecordTick, true, TestQuietTicks);
+    Start(timer, EngineDivisor);
+    std::this_thread::sleep_for(120ms);
+    std::int64_t changeNs = 0;
+    int before = 0;
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        quietState.idle = false; // as text queued for sending
+        changeNs = NowNs();
+        before = record.count.load();
+    }
+    const auto waitUntil = std::chrono::steady_clock::now() + 2s;
+    while (record.count.load() <= before && std::chrono::steady_clock::now() < waitUntil) {
+        std::this_thread::sleep_for(1ms);
+    }
+    timer.Stop();
+    const std::vector<std::int64_t> times = Times();
+    ASSERT_GT(times.size(), static_cast<std::size_t>(before));
+    // The first tick after the change is the next one of the same grid, on its deadline
+    // (the margin is for a busy machine: without the wake-up it would come up to 380 ms
+    // later, at the end of the sleep).
+    const auto tick = static_cast<std::uint64_t>(before) + 1;
+    const std::int64_t deadlineNs =
+        timer.ScheduleStartNs() + LiveTimer::TickOffsetNs(EngineDivisor, tick);
+    const std::int64_t periodNs = LiveTimer::TickOffsetNs(EngineDivisor, 1);
+    EXPECT_GT(deadlineNs, changeNs - 1'000'000) << "no tick before the change was left over";
+    EXPECT_LE(deadlineNs, changeNs + periodNs) << "the next deadline after the change";
+    const std::int64_t lateNs = times[static_cast<std::size_t>(before)] - deadlineNs;
+    EXPECT_GE(lateNs, 0);
+    EXPECT_LT(lateNs, 50'000'000);
+}
+
+TEST_F(LiveTimerTest, StoppingRunsTheTicksSleptThrough) {
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        quietState = QuietState{};
+        quietState.quietTicks = 1000;
+    }
+    LiveTimer timer(RecordTick, true, TestQuietTicks);
+    Start(timer, EngineDivisor);
+    std::this_thread::sleep_for(200ms);
+    const std::int64_t stopNs = NowNs();
+    timer.Stop();
+    const auto ran = static_cast<std::uint64_t>(record.count.load());
+    // At most one deadline between the look at the clock here and the thread's.
+    EXPECT_GE(ran + 1, DeadlinesPassed(timer, stopNs));
+    EXPECT_GE(ran, 30U);
+}
+
 TEST(LiveTimerSchedule, TickOffsetsAreExactWithoutDrift) {
     struct Row {
         const char* name;
