@@ -11,15 +11,23 @@
 
 namespace {
 
-// The calls of the log in compared form, filled for one re-scoring pass, each with a hash so
-// that most pairs of records are told apart by one comparison.
-struct DuplicateScan {
+// The duplicate rule for a whole log in one pass, linear in its length: every record's call
+// in compared form, and two hash tables of the records seen so far, one keyed by call and
+// mode (what a 2 m record asks) and one by call, mode and band text (what an 80 m or 40 m
+// record asks). A record is a duplicate when an earlier one is found under its key.
+constexpr std::size_t IndexSlots = 4096; // a power of two, over twice MaxLogRecords
+static_assert(IndexSlots >= 2 * (MaxLogRecords + 1));
+
+struct DuplicateIndex {
     LenStr<14> normalized[MaxLogRecords + 1];
-    std::uint32_t hash[MaxLogRecords + 1] = {};
-    std::uint16_t last = 0;
+    bool duplicate[MaxLogRecords + 1] = {};
+    // Record indices, 0 for an empty slot.
+    std::uint16_t byCallMode[IndexSlots] = {};
+    std::uint16_t byCallModeBand[IndexSlots] = {};
+    std::uint16_t indexed = 0; // records 1..indexed are in the tables
 };
 
-DuplicateScan scan;
+DuplicateIndex scan;
 
 // Row of the duplicate window for a mode letter: SSB 2, CW 3, FM 4; 0 for no mode.
 int ModeRow(std::string_view modeLetter) {
@@ -72,12 +80,89 @@ void WriteEarlierContact(const QsoRecord& record) {
     platform::WriteNumber(record.Points(), 2);
 }
 
-std::uint32_t HashOf(std::string_view text) {
-    std::uint32_t hash = 2166136261U; // FNV-1a
+std::uint32_t HashOf(std::string_view text, std::uint32_t hash = 2166136261U) {
     for (char c : text) {
-        hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619U;
+        hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619U; // FNV-1a
     }
     return hash;
+}
+
+// The hashes of a record's keys, a separator between the texts; records that share a hash
+// are told apart by comparing them, so a collision costs only a comparison.
+std::uint32_t CallModeHash(const LenStr<14>& call, const QsoRecord& record) {
+    std::uint32_t hash = HashOf(call.View());
+    hash = HashOf(std::string_view("\x01", 1), hash);
+    return HashOf(record.mode.View(), hash);
+}
+
+std::uint32_t CallModeBandHash(const LenStr<14>& call, const QsoRecord& record) {
+    std::uint32_t hash = CallModeHash(call, record);
+    hash = HashOf(std::string_view("\x02", 1), hash);
+    return HashOf(record.band.View(), hash);
+}
+
+bool SameCallMode(std::uint16_t a, std::uint16_t b) {
+    return scan.normalized[a] == scan.normalized[b] &&
+           logTable.records[a]->mode == logTable.records[b]->mode;
+}
+
+bool SameCallModeBand(std::uint16_t a, std::uint16_t b) {
+    return SameCallMode(a, b) && logTable.records[a]->band == logTable.records[b]->band;
+}
+
+// Looks record index up in a table of earlier records; when none matches, it is put in
+// the free slot found. True when an earlier record matched.
+bool FindOrInsert(std::uint16_t (&table)[IndexSlots], std::uint32_t hash, std::uint16_t index,
+                  bool (*same)(std::uint16_t, std::uint16_t)) {
+    for (std::size_t slot = hash & (IndexSlots - 1);; slot = (slot + 1) & (IndexSlots - 1)) {
+        const std::uint16_t entry = table[slot];
+        if (entry == 0) {
+            table[slot] = index;
+            return false;
+        }
+        if (same(entry, index)) {
+            return true;
+        }
+    }
+}
+
+void ClearIndex() {
+    std::fill(std::begin(scan.byCallMode), std::end(scan.byCallMode), std::uint16_t{0});
+    std::fill(std::begin(scan.byCallModeBand), std::end(scan.byCallModeBand), std::uint16_t{0});
+    scan.indexed = 0;
+}
+
+// Adds the next record to the index and notes whether an earlier one makes it a duplicate:
+// on 80 m and 40 m the same call, mode and band text; on 2 m the same call and mode, on
+// any band; a record of no band of the contest is none (but counts as earlier for 2 m).
+void IndexNextRecord() {
+    const auto index = static_cast<std::uint16_t>(scan.indexed + 1);
+    const QsoRecord* record = logTable.records[index];
+    scan.indexed = index;
+    scan.duplicate[index] = false;
+    if (record == nullptr) {
+        scan.normalized[index].Clear();
+        return;
+    }
+    scan.normalized[index] = NormalizeCall(record->call.View());
+    const LenStr<14>& call = scan.normalized[index];
+    const bool sameCallMode =
+        FindOrInsert(scan.byCallMode, CallModeHash(call, *record), index, SameCallMode);
+    const bool sameBandToo =
+        FindOrInsert(scan.byCallModeBand, CallModeBandHash(call, *record), index, SameCallModeBand);
+    const std::uint8_t band = BandCodeOf(record->band.View());
+    scan.duplicate[index] = band == 3 ? sameCallMode : (band == 1 || band == 2) && sameBandToo;
+}
+
+// Brings the index to records 1..last: onward from where it is when it holds a beginning
+// of them, afresh otherwise.
+void IndexUpTo(std::uint16_t last) {
+    if (scan.indexed > last) {
+        ClearIndex();
+    }
+    while (scan.indexed < last) {
+        IndexNextRecord();
+    }
 }
 
 bool HasDigit(std::string_view call) {
@@ -189,27 +274,26 @@ bool IsEarlierDuplicate(std::uint16_t index) {
 }
 
 void PrepareDuplicateScan(std::uint16_t last) {
-    scan.last = std::min(last, MaxLogRecords);
-    for (unsigned j = 1; j <= scan.last; ++j) {
-        const QsoRecord* record = logTable.records[j];
-        scan.normalized[j] = record != nullptr ? NormalizeCall(record->call.View()) : LenStr<14>{};
-        scan.hash[j] = HashOf(scan.normalized[j].View());
-    }
+    ClearIndex();
+    IndexUpTo(std::min(last, MaxLogRecords));
 }
 
 bool IsPreparedDuplicate(std::uint16_t index) {
-    if (index < 1 || index > scan.last || logTable.records[index] == nullptr) {
+    if (index < 1 || index > scan.indexed || logTable.records[index] == nullptr) {
         return false;
     }
-    const QsoRecord& record = *logTable.records[index];
-    const std::uint8_t band = BandCodeOf(record.band.View());
-    for (unsigned j = 1; j < index; ++j) {
-        const QsoRecord* earlier = logTable.records[j];
-        if (scan.hash[j] == scan.hash[index] && earlier != nullptr &&
-            scan.normalized[j] == scan.normalized[index] &&
-            SameBandAndMode(*earlier, band, record.band.View(), record.mode.View())) {
-            return true;
-        }
+    return scan.duplicate[index];
+}
+
+bool IsLoadedDuplicate(std::uint16_t index) {
+    if (index < 1 || index > MaxLogRecords || logTable.records[index] == nullptr) {
+        return false;
     }
-    return false;
+    // Loading asks for 1, 2, 3 ... in turn: each record is indexed once. Asked again or out
+    // of turn, the index starts afresh.
+    if (scan.indexed >= index) {
+        ClearIndex();
+    }
+    IndexUpTo(index);
+    return scan.duplicate[index];
 }

@@ -15,6 +15,11 @@ void WarnNoDigit(std::string_view call);
 // the band is not compared; a record of no known band is no duplicate.
 bool IsEarlierDuplicate(std::uint16_t index);
 // The same rule for every record 1..last in one pass, as re-scoring needs it: Prepare
-// normalises the calls once, then IsPreparedDuplicate answers for any index up to last.
+// indexes the calls once (linear in last), then IsPreparedDuplicate answers for any index up
+// to last.
 void PrepareDuplicateScan(std::uint16_t last);
 bool IsPreparedDuplicate(std::uint16_t index);
+// The same rule for a record being loaded, records 1..index - 1 loaded before it and not
+// changed since: asked for 1, 2, 3 ... in turn, each answer costs one look-up. Asked again
+// or out of turn it indexes the earlier records afresh, so it is always the rule's answer.
+bool IsLoadedDuplicate(std::uint16_t index);

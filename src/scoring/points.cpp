@@ -191,7 +191,7 @@ bool ScoreContact(QsoRecord& record) {
 // contact logged as a duplicate comes back with 0 points and no multiplier.
 void ScoreLoadedRecord(QsoRecord& record) {
     const unsigned index = IndexOfRecord(record);
-    ScoreStoredRecord(record, index != 0 && IsEarlierDuplicate(static_cast<std::uint16_t>(index)));
+    ScoreStoredRecord(record, index != 0 && IsLoadedDuplicate(static_cast<std::uint16_t>(index)));
 }
 
 void RescoreLog() {

@@ -102,6 +102,31 @@ TEST_F(FilesTest, AShortTailIsNotARecord) {
     file.Close();
 }
 
+// Close syncs what was written in place; a file that was only read (the log at start-up)
+// has nothing to bring to the disk. One failing sync is set up: the closes that do not sync
+// leave it for the first that does.
+TEST_F(FilesTest, ARecordFileIsSyncedOnCloseOnlyWhenWrittenInPlace) {
+    pc.files.WriteFile("S.LOG", "AAAABBBB");
+    pc.files.FailNext(FileOperation::Sync, EIO);
+    const auto useFile = [](bool write) {
+        RecordFile file;
+        file.Open("S.LOG", 4);
+        char record[4];
+        file.Read(record);
+        file.Read(record);
+        if (write) {
+            file.Seek(1);
+            file.Write("CCCC");
+        }
+        file.Close();
+    };
+    EXPECT_NO_THROW(useFile(false)) << "only read: no sync";
+    EXPECT_NO_THROW(useFile(false)) << "only read again: still none";
+    EXPECT_EQ(ExitCodeOf([&] { useFile(true); }), 101)
+        << "written in place: the sync is made and fails";
+    ResetExitPath();
+}
+
 TEST_F(FilesTest, FailuresEndTheProgramWithTheirRuntimeError) {
     struct Row {
         const char* name;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scoring/duplicates.h"
 #include "scoring/points.h"
 #include "scoring_fixture.h"
 
@@ -342,4 +347,98 @@ TEST_F(PointsTest, RescoreCountsOnlyLoggedLines) {
     EXPECT_EQ(logTable.Record(1).Points(), 1);
     EXPECT_EQ(logTable.Record(2).Points(), 0);
     EXPECT_EQ(WorkedRow(1), "GD ");
+}
+
+namespace {
+
+// A log of 2000 contacts made from a few hundred stations, so that repeats are frequent: on
+// all three bands and a band text of no band, in every mode and none, calls that compare
+// alike once normalised (DL/, /P, /MM), counties, padded serials, locators and none.
+void FillGeneratedLog(std::uint32_t seed) {
+    std::mt19937 random(seed);
+    const char* const bands[] = {"80 ", "40 ", "80 ", "40 ", "2  ", "20 "};
+    const char* const modes[] = {"C", "S", "C", "F", ""};
+    const char* const counties[] = {"GD", "GA", "KR", "GD/P", "ZZ", "G/D", "KRX"};
+    const char* const locators[] = {"001JO90BB", "002KO02MJ", "003JO91AA", "00012XYZ"};
+    for (unsigned i = 1; i <= MaxLogRecords; ++i) {
+        QsoRecord& record = logTable.Record(i);
+        const unsigned station = random() % 400;
+        std::string call = (station % 3 == 0 ? "DL" : (station % 3 == 1 ? "SP" : "SQ")) +
+                           std::to_string(station % 10) + static_cast<char>('A' + station / 10 % 26) +
+                           static_cast<char>('A' + station / 260);
+        switch (random() % 8) {
+        case 0: call += "/P"; break;
+        case 1: call = "DL/" + call; break;
+        case 2: call += "/MM"; break;
+        default: break;
+        }
+        if (station % 50 == 0) {
+            call = "SN0ABC";
+        }
+        record.band = bands[random() % 6];
+        record.mode = modes[random() % 5];
+        record.call = call;
+        record.exchange = record.band == "2  " ? locators[random() % 4]
+                                               : (IsPolishCall(call) ? counties[random() % 7]
+                                                                     : std::to_string(random() % 99));
+        record.SetPoints(static_cast<int>(random() % 400));
+    }
+    logTable.newIndex = MaxLogRecords + 1;
+}
+
+// What the quadratic loading made of FillGeneratedLog(20261222).
+constexpr long GoldenPoints = 101777;
+constexpr int GoldenDuplicates = 382;
+constexpr int GoldenMultipliers = 9;
+
+struct LogTotals {
+    long points = 0;
+    int duplicates = 0; // records the rule calls duplicates
+    int multipliers = 0;
+};
+
+} // namespace
+
+// Loading scores each record against the records before it. The duplicate answer of the
+// loading path (one look-up a record) and of re-scoring must be the rule's own quadratic
+// answer for every record, and the totals those the loading gave before the look-up index:
+// the figures below were taken from the quadratic loading on this same generated log.
+TEST_F(PointsTest, ALoadedLogOf2000ContactsScoresAsTheQuadraticLoadingDid) {
+    LoadSmallCountyFile();
+    SetOwnLocator("JO90AA");
+    FillGeneratedLog(20261222);
+    std::vector<bool> ruleSays(MaxLogRecords + 1);
+    int ruleDuplicates = 0;
+    for (unsigned i = 1; i <= MaxLogRecords; ++i) {
+        ruleSays[i] = IsEarlierDuplicate(static_cast<std::uint16_t>(i));
+        ruleDuplicates += ruleSays[i] ? 1 : 0;
+    }
+
+    multiplierCount = 0;
+    LogTotals loaded;
+    for (unsigned i = 1; i <= MaxLogRecords; ++i) {
+        logTable.current = static_cast<std::uint16_t>(i); // as the loading moves on
+        ASSERT_EQ(IsLoadedDuplicate(static_cast<std::uint16_t>(i)), ruleSays[i]) << i;
+        ScoreLoadedRecord(logTable.Record(i));
+        loaded.points += logTable.Record(i).Points();
+    }
+    loaded.duplicates = ruleDuplicates;
+    loaded.multipliers = multiplierCount;
+
+    std::vector<std::int16_t> loadedPoints;
+    for (unsigned i = 1; i <= MaxLogRecords; ++i) {
+        loadedPoints.push_back(logTable.Record(i).Points());
+    }
+    logTable.current = logTable.newIndex;
+    RescoreLog();
+    PrepareDuplicateScan(MaxLogRecords);
+    for (unsigned i = 1; i <= MaxLogRecords; ++i) {
+        ASSERT_EQ(IsPreparedDuplicate(static_cast<std::uint16_t>(i)), ruleSays[i]) << i;
+        ASSERT_EQ(logTable.Record(i).Points(), loadedPoints[i - 1]) << i;
+    }
+    EXPECT_EQ(multiplierCount, loaded.multipliers) << "re-scoring finds the same multipliers";
+
+    EXPECT_EQ(loaded.points, GoldenPoints);
+    EXPECT_EQ(loaded.duplicates, GoldenDuplicates);
+    EXPECT_EQ(loaded.multipliers, GoldenMultipliers);
 }

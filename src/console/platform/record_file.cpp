@@ -28,6 +28,7 @@ void RecordFile::Open(std::string_view name, std::size_t recordSize) {
     }
     fd_ = OpenExisting(name, O_RDWR, finalName_);
     created_ = false;
+    written_ = false;
     recordSize_ = recordSize;
     position_ = 0;
 }
@@ -38,6 +39,7 @@ void RecordFile::Create(std::string_view name, std::size_t recordSize) {
     }
     fd_ = CreateTemporaryFor(name, finalName_, tempName_);
     created_ = true;
+    written_ = false;
     recordSize_ = recordSize;
     position_ = 0;
 }
@@ -122,6 +124,7 @@ void RecordFile::Write(const void* record) {
         }
         FileFailure(FileOperation::Write, fault);
     }
+    written_ = true;
     ++position_;
 }
 
@@ -133,8 +136,10 @@ void RecordFile::Close() {
     fd_ = -1;
     if (created_) {
         CommitTemporary(fd, finalName_, tempName_);
-    } else {
+    } else if (written_) {
         SyncAndClose(fd);
+    } else {
+        close(fd); // only read: nothing to bring to the disk
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Files of fixed-size records, counted from 0. Open reads and updates a file in place, and
-// Close syncs what was written, so a record is on disk when Close returns. Create writes a
+// Close syncs what was written, so a record is on disk when Close returns (a file only read
+// is closed without a sync). Create writes a
 // new file through a temporary file that Close syncs and renames over the old one. Every
 // failure is a run-time error.
 
@@ -35,6 +36,7 @@ public:
 private:
     int fd_ = -1;
     bool created_ = false;
+    bool written_ = false;
     std::size_t recordSize_ = 0;
     std::uint32_t position_ = 0;
     FileName finalName_;
