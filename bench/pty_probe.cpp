@@ -13,6 +13,8 @@
 //                               settle
 //     repeat:LABEL:N:TEXT       send TEXT N times, each settling; prints the median and the
 //                               largest byte count
+//     winch:LABEL               tell the program its terminal changed size (SIGWINCH; the
+//                               size stays), as settle: a whole-page redraw
 //     idle:LABEL:SECONDS        read the output for that long; prints the CPU time (ms and
 //                               percent of one core), the wake-ups (context switches of all
 //                               threads) a second, and the bytes written
@@ -20,6 +22,7 @@
 //     term:LABEL                SIGTERM, wait for the end; prints the exit status and the
 //                               peak resident set (maxrss_kb=)
 //
+// PTY_PROBE_DUMP=FILE writes every byte of the program's output to FILE.
 // "{PTY2}" in an argument of the program is replaced by the path of a second pseudo-terminal
 // the probe holds open (a keying port for a modem-line shim).
 
@@ -35,6 +38,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,6 +62,7 @@ struct Session {
     std::int64_t lastByteNs = 0;
     std::uint64_t bytes = 0; // all output so far
     bool ended = false;
+    FILE* dump = nullptr; // every byte of output, with PTY_PROBE_DUMP=FILE
 };
 
 // Reads what is there, waiting at most timeoutMs; false once the terminal is gone.
@@ -70,6 +75,10 @@ bool Pump(Session& s, int timeoutMs) {
     char buffer[65536];
     const ssize_t got = read(s.master, buffer, sizeof buffer);
     if (got > 0) {
+        if (s.dump != nullptr) {
+            std::fwrite(buffer, 1, static_cast<std::size_t>(got), s.dump);
+            std::fflush(s.dump);
+        }
         s.bytes += static_cast<std::uint64_t>(got);
         s.lastByteNs = NowNs();
         return true;
@@ -254,6 +263,9 @@ int main(int argc, char** argv) {
     }
 
     Session s;
+    if (const char* dumpPath = std::getenv("PTY_PROBE_DUMP")) {
+        s.dump = std::fopen(dumpPath, "wb");
+    }
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -284,11 +296,14 @@ int main(int argc, char** argv) {
         const std::vector<std::string> part = Split(step, ':', 4);
         const std::string& kind = part[0];
         const std::string label = part.size() > 1 ? part[1] : kind;
-        if (kind == "settle" || kind == "send") {
+        if (kind == "settle" || kind == "send" || kind == "winch") {
             const std::int64_t fromNs = first ? s.startNs : NowNs();
             const std::uint64_t fromBytes = s.bytes;
             if (kind == "send" && part.size() > 2) {
                 Send(s, Unescape(step.substr(kind.size() + label.size() + 2)));
+            } else if (kind == "winch") {
+                ioctl(s.master, TIOCSWINSZ, &size);
+                kill(s.pid, SIGWINCH);
             }
             std::uint64_t bytes = 0;
             double ms = 0;

@@ -119,24 +119,73 @@ TEST_F(PtyDisplayTest, ColoursAndBlink) {
     struct Case {
         const char* name;
         std::uint8_t attribute;
-        const char* expected;
+        const char* foreground;
+        const char* background;
     };
+    // Each after the one before: every row changes both colours, or the blink.
     const Case cases[] = {
-        {"yellow on blue", 0x1E, "\033[93m"},
-        {"blue background", 0x1E, "\033[44m"},
-        {"red on green", 0x24, "\033[31m"},
-        {"green background", 0x24, "\033[42m"},
-        {"brown is the dim yellow", 0x06, "\033[33m"},
-        {"dark grey", 0x08, "\033[90m"},
-        {"blink", 0x9F, "\033[0;5m"},
+        {"yellow on blue", 0x1E, "\033[93m", "\033[44m"},
+        {"red on green", 0x24, "\033[31m", "\033[42m"},
+        {"brown is the dim yellow", 0x06, "\033[33m", "\033[40m"},
+        {"dark grey on cyan", 0x38, "\033[90m", "\033[46m"},
+        {"blink", 0x9F, "\033[0;5m", "\033[97m"},
     };
     int cell = 0;
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         SetPageCell(cell++, {'X', row.attribute});
         const std::string sent = FlushAndDrain();
-        EXPECT_NE(sent.find(row.expected), std::string::npos) << sent;
+        EXPECT_NE(sent.find(row.foreground), std::string::npos) << sent;
+        EXPECT_NE(sent.find(row.background), std::string::npos) << sent;
     }
+}
+
+// What one typed character costs: written where the terminal's cursor stands, in the
+// colours in force, it is the character alone; after the screen clock was drawn elsewhere in
+// other colours, the one colour that differs comes with it (the flush that drew the clock
+// put the cursor back), and a cursor move where the cursor stands elsewhere.
+TEST_F(PtyDisplayTest, ATypedCharacterCostsOnlyWhatChanges) {
+    Start();
+    const int callField = 17 * 80 + 14; // row 18, column 15
+    for (int i = 0; i < 14; ++i) {
+        SetPageCell(callField + i, {' ', 0x2F}); // white on green
+    }
+    SetCursorPosition(14, 17);
+    FlushAndDrain();
+
+    SetPageCell(callField, {'S', 0x2F});
+    SetCursorPosition(15, 17);
+    const std::string first = FlushAndDrain();
+    SetPageCell(callField + 1, {'P', 0x2F});
+    SetCursorPosition(16, 17);
+    const std::string second = FlushAndDrain();
+    EXPECT_EQ(second, "P") << "in place and in the colours in force: the character alone";
+
+    SetPageCell(70, {'0', 0x3F}); // the clock, white on cyan
+    FlushAndDrain();
+    SetPageCell(callField + 2, {'9', 0x2F});
+    SetCursorPosition(17, 17);
+    const std::string afterClock = FlushAndDrain();
+    EXPECT_EQ(afterClock, "\033[42m9") << "the background, the character";
+    SetCursorPosition(40, 10);
+    FlushAndDrain();
+    SetPageCell(callField + 3, {'X', 0x2F});
+    SetCursorPosition(18, 17);
+    EXPECT_EQ(FlushAndDrain(), "\033[18;18HX") << "a move, the character";
+    EXPECT_LT(first.size(), 16U) << first;
+
+    // A few unchanged cells in the colours in force are written again, being shorter than a
+    // move; more, or in other colours, are passed over with a move. Backspace's step back is
+    // one byte.
+    SetPageCell(callField + 5, {'A', 0x2F});
+    SetPageCell(callField + 9, {'B', 0x2F});
+    EXPECT_EQ(FlushAndDrain(), " A   B\033[18;19H");
+    SetPageCell(callField + 4, {'C', 0x2F});
+    SetPageCell(17 * 80 + 40, {'D', 0x2F});
+    EXPECT_EQ(FlushAndDrain(), "C\033[18;41HD\033[18;19H");
+    SetPageCell(callField + 3, {' ', 0x2F});
+    SetCursorPosition(17, 17);
+    EXPECT_EQ(FlushAndDrain(), "\b \b");
 }
 
 TEST_F(PtyDisplayTest, EightColourTerminalsShowBrightAsBold) {

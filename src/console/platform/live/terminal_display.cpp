@@ -206,6 +206,8 @@ bool TerminalDisplay::Start(std::FILE* out, std::FILE* in, const char* termName,
     }
 
     SetUpColours();
+    SetUpOutput();
+    ForgetTerminalState();
     setStyle_ = Capability("Ss");
     resetStyle_ = Capability("Se");
     WriteControl(Capability("smkx")); // the key strings of terminfo assume keypad mode
@@ -289,6 +291,7 @@ void TerminalDisplay::AdaptToSize() {
     clearok(curscr, TRUE);
     shadowValid_ = false;
     shownShape_ = -1;
+    ForgetTerminalState();
     if (tooSmall_) {
         DrawTooSmall();
     }
@@ -311,40 +314,178 @@ void TerminalDisplay::DrawTooSmall() {
     doupdate();
 }
 
-void TerminalDisplay::DrawCell(int index, Cell cell) {
-    const int foreground = cell.attribute & 0x0F;
-    const int background = (cell.attribute >> 4) & 0x07;
-    attr_t attributes = (cell.attribute & 0x80) != 0 ? A_BLINK : A_NORMAL;
-    short pair = 0;
-    if (colourDepth_ != 0) {
-        pair = PairOf(foreground, background, colourDepth_);
-        if (colourDepth_ == 8 && foreground >= 8) {
-            attributes |= A_BOLD;
+void TerminalDisplay::SetUpOutput() {
+    cup_ = Capability("cup");
+    cub1_ = Capability("cub1");
+    sgr_ = Capability("sgr");
+    sgr0_ = Capability("sgr0");
+    setaf_ = Capability("setaf");
+    setab_ = Capability("setab");
+    bold_ = Capability("bold");
+    blink_ = Capability("blink");
+    rev_ = Capability("rev");
+    cursorLevels_[0] = Capability("civis");
+    cursorLevels_[1] = Capability("cnorm");
+    cursorLevels_[2] = Capability("cvvis");
+    if (cursorLevels_[2] == nullptr) {
+        cursorLevels_[2] = cursorLevels_[1];
+    }
+    // With automatic margins but without the glitch of xterm-like terminals, writing the
+    // last cell of the screen scrolls it.
+    skipLastCell_ = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    for (int c = 0; c < 256; ++c) {
+        const auto index = static_cast<std::size_t>(c);
+        std::mbstate_t state{};
+        char bytes[MB_LEN_MAX];
+        std::size_t length = std::wcrtomb(bytes, glyphs_[index], &state);
+        if (length == static_cast<std::size_t>(-1) || length > glyphBytes_[index].size()) {
+            bytes[0] = '?';
+            length = 1;
         }
+        std::memcpy(glyphBytes_[index].data(), bytes, length);
+        glyphLength_[index] = static_cast<std::uint8_t>(length);
+    }
+    // A whole page with a rendition for every cell fits; no flush allocates.
+    pending_.reserve(64 * 1024);
+}
+
+void TerminalDisplay::ForgetTerminalState() {
+    termRow_ = -1;
+    termColumn_ = -1;
+    renditionKnown_ = false;
+    cursorLevel_ = -1;
+}
+
+TerminalDisplay::Rendition TerminalDisplay::RenditionOf(std::uint8_t attribute) const {
+    const int foreground = attribute & 0x0F;
+    const int background = (attribute >> 4) & 0x07;
+    Rendition r;
+    r.blink = (attribute & 0x80) != 0;
+    if (colourDepth_ == 16) {
+        r.foreground = static_cast<short>(AnsiOf[foreground & 7] + (foreground & 8));
+        r.background = AnsiOf[background];
+    } else if (colourDepth_ == 8) {
+        r.foreground = AnsiOf[foreground & 7];
+        r.background = AnsiOf[background];
+        r.bold = foreground >= 8;
     } else {
-        if (background != 0) {
-            attributes |= A_REVERSE;
+        r.reverse = background != 0;
+        r.bold = foreground >= 8;
+    }
+    return r;
+}
+
+void TerminalDisplay::Emit(const char* sequence) {
+    if (sequence != nullptr) {
+        pending_.append(sequence);
+    }
+}
+
+void TerminalDisplay::MoveTo(int row, int column) {
+    if (row == termRow_ && column == termColumn_) {
+        return;
+    }
+    if (row == termRow_ && column == termColumn_ - 1 && cub1_ != nullptr) {
+        Emit(cub1_); // one back, as after a Backspace
+    } else if (cup_ != nullptr) {
+        Emit(tparm(cup_, static_cast<long>(row), static_cast<long>(column), 0L, 0L, 0L, 0L, 0L,
+                   0L, 0L));
+    }
+    termRow_ = row;
+    termColumn_ = column;
+}
+
+void TerminalDisplay::SetRendition(const Rendition& wanted) {
+    if (renditionKnown_ && wanted == rendition_) {
+        return;
+    }
+    const bool modesDiffer = !renditionKnown_ || wanted.bold != rendition_.bold ||
+                             wanted.blink != rendition_.blink ||
+                             wanted.reverse != rendition_.reverse;
+    bool coloursUnknown = !renditionKnown_;
+    if (modesDiffer) {
+        // The modes are set together, which also puts the colours back to the defaults.
+        if (sgr_ != nullptr) {
+            Emit(tparm(sgr_, 0L, 0L, wanted.reverse ? 1L : 0L, wanted.blink ? 1L : 0L, 0L,
+                       wanted.bold ? 1L : 0L, 0L, 0L, 0L));
+        } else {
+            Emit(sgr0_);
+            if (wanted.bold) {
+                Emit(bold_);
+            }
+            if (wanted.blink) {
+                Emit(blink_);
+            }
+            if (wanted.reverse) {
+                Emit(rev_);
+            }
         }
-        if (foreground >= 8) {
-            attributes |= A_BOLD;
+        coloursUnknown = true;
+    }
+    if (wanted.foreground >= 0 && setaf_ != nullptr &&
+        (coloursUnknown || wanted.foreground != rendition_.foreground)) {
+        Emit(tparm(setaf_, static_cast<long>(wanted.foreground), 0L, 0L, 0L, 0L, 0L, 0L, 0L, 0L));
+    }
+    if (wanted.background >= 0 && setab_ != nullptr &&
+        (coloursUnknown || wanted.background != rendition_.background)) {
+        Emit(tparm(setab_, static_cast<long>(wanted.background), 0L, 0L, 0L, 0L, 0L, 0L, 0L, 0L));
+    }
+    rendition_ = wanted;
+    renditionKnown_ = true;
+}
+
+void TerminalDisplay::DrawCell(int index, Cell cell) {
+    const int row = index / ScreenColumns;
+    const int column = index % ScreenColumns;
+    if (skipLastCell_ && index == PageCells - 1) {
+        return;
+    }
+    MoveTo(row, column);
+    SetRendition(RenditionOf(cell.attribute));
+    const auto glyph = static_cast<std::size_t>(cell.character);
+    pending_.append(glyphBytes_[glyph].data(), glyphLength_[glyph]);
+    if (column + 1 < ScreenColumns) {
+        ++termColumn_;
+    } else {
+        // At the right margin terminals differ (wrapped, or waiting to wrap): not known.
+        termRow_ = -1;
+        termColumn_ = -1;
+    }
+}
+
+void TerminalDisplay::WriteThroughGap(int index) {
+    const int row = index / ScreenColumns;
+    const int column = index % ScreenColumns;
+    const int gap = column - termColumn_;
+    if (row != termRow_ || gap <= 0 || gap > MaxWrittenGap || !renditionKnown_) {
+        return;
+    }
+    // A few unchanged cells in the colours in force cost less written again than a move.
+    const int first = index - gap;
+    for (int i = first; i < index; ++i) {
+        const Cell kept = shadow_[static_cast<std::size_t>(i)];
+        if (!(RenditionOf(kept.attribute) == rendition_) ||
+            glyphLength_[kept.character] != 1) {
+            return;
         }
     }
-    wchar_t text[2] = {glyphs_[cell.character], L'\0'};
-    cchar_t drawn;
-    setcchar(&drawn, text, attributes, pair, nullptr);
-    mvwadd_wchnstr(stdscr, index / ScreenColumns, index % ScreenColumns, &drawn, 1);
+    for (int i = first; i < index; ++i) {
+        DrawCell(i, shadow_[static_cast<std::size_t>(i)]);
+    }
 }
 
 void TerminalDisplay::PlaceCursor() {
     const CursorStyle style = StyleOf(GetCursorShape());
-    if (style == StyleHidden) {
-        curs_set(0);
-    } else {
-        const int row = std::clamp(CursorRow(), 0, ScreenRows - 1);
-        const int column = std::clamp(CursorColumn(), 0, ScreenColumns - 1);
-        wmove(stdscr, row, column);
+    int level = 0;
+    if (style != StyleHidden) {
         // Without a cursor-style control, the very visible cursor is the terminal's block.
-        curs_set(setStyle_ == nullptr && style == StyleBlock ? 2 : 1);
+        level = setStyle_ == nullptr && style == StyleBlock ? 2 : 1;
+        MoveTo(std::clamp(CursorRow(), 0, ScreenRows - 1),
+               std::clamp(CursorColumn(), 0, ScreenColumns - 1));
+    }
+    if (level != cursorLevel_) {
+        Emit(cursorLevels_[level]);
+        cursorLevel_ = level;
     }
 }
 
@@ -357,21 +498,34 @@ void TerminalDisplay::Flush() {
     if (tooSmall_) {
         return;
     }
+    if (!shadowValid_) {
+        // The whole page anew: ncurses clears the screen (and takes the terminal's full-screen
+        // mode the first time), then every cell is written.
+        werase(stdscr);
+        clearok(curscr, TRUE);
+        wnoutrefresh(stdscr);
+        doupdate();
+        ForgetTerminalState();
+    }
+    pending_.clear();
     for (int i = 0; i < PageCells; ++i) {
         const Cell cell = PageCell(i);
         if (!shadowValid_ || shadow_[static_cast<std::size_t>(i)] != cell) {
+            WriteThroughGap(i);
             shadow_[static_cast<std::size_t>(i)] = cell;
             DrawCell(i, cell);
         }
     }
     shadowValid_ = true;
     PlaceCursor();
-    wnoutrefresh(stdscr);
-    doupdate();
     const CursorStyle style = StyleOf(GetCursorShape());
     if (setStyle_ != nullptr && style != StyleHidden && style != shownShape_) {
-        WriteControl(tparm(setStyle_, static_cast<long>(style), 0L, 0L, 0L, 0L, 0L, 0L, 0L, 0L));
+        Emit(tparm(setStyle_, static_cast<long>(style), 0L, 0L, 0L, 0L, 0L, 0L, 0L, 0L));
         shownShape_ = style;
+    }
+    if (!pending_.empty() && out_ != nullptr) {
+        std::fwrite(pending_.data(), 1, pending_.size(), out_);
+        std::fflush(out_);
     }
 }
 

@@ -2,8 +2,12 @@
 // The live front-end of the text page: the 2000 cells drawn on the terminal through ncurses,
 // code page 437 as Unicode, the PC's 16 foreground and 8 background colours and blink, and
 // the hardware cursor with its shape. A shadow of what was last sent keeps each flush down
-// to the cells that changed. A terminal smaller than 80x25 shows a request to enlarge it
-// instead, and gets the whole page again once it is large enough.
+// to the cells that changed, and the front-end writes them itself from the terminfo
+// strings, remembering where the terminal's cursor stands and which colours and modes it is
+// set to: a changed cell costs a cursor move only where the cursor is not already there,
+// and a colour or mode only where it differs from the one in force. A terminal smaller than
+// 80x25 shows a request to enlarge it instead, and gets the whole page again once it is
+// large enough.
 //
 // One display is live at a time: ncurses keeps one current screen, and the exit path must
 // reach the terminal from a plain function (RestoreTerminal).
@@ -55,12 +59,31 @@ public:
     int ColourDepth() const { return colourDepth_; }
 
 private:
+    // The terminal's modes and colours for an attribute byte, as this terminal shows them.
+    struct Rendition {
+        bool bold = false;
+        bool blink = false;
+        bool reverse = false;
+        short foreground = -1; // terminal colour numbers; -1: no colours
+        short background = -1;
+        friend bool operator==(const Rendition&, const Rendition&) = default;
+    };
+
     void SetUpColours();
+    void SetUpOutput();
     void AdaptToSize();
+    Rendition RenditionOf(std::uint8_t attribute) const;
+    void Emit(const char* sequence);
+    void MoveTo(int row, int column);
+    void SetRendition(const Rendition& wanted);
     void DrawCell(int index, Cell cell);
+    // Before a changed cell a little to the right of the cursor: the unchanged cells between
+    // written again where that is shorter than a move.
+    void WriteThroughGap(int index);
     void DrawTooSmall();
     void PlaceCursor();
     void WriteControl(const char* sequence);
+    void ForgetTerminalState();
 
     ::screen* screen_ = nullptr;
     std::FILE* out_ = nullptr;
@@ -72,6 +95,31 @@ private:
     int shownShape_ = -1; // the cursor style last sent
     const char* setStyle_ = nullptr;   // DECSCUSR (Ss), when the terminal has it
     const char* resetStyle_ = nullptr; // Se
+
+    // The terminfo strings the cells are written with.
+    static constexpr int MaxWrittenGap = 3;
+    const char* cup_ = nullptr;
+    const char* cub1_ = nullptr;
+    const char* sgr_ = nullptr;
+    const char* sgr0_ = nullptr;
+    const char* setaf_ = nullptr;
+    const char* setab_ = nullptr;
+    const char* bold_ = nullptr;
+    const char* blink_ = nullptr;
+    const char* rev_ = nullptr;
+    const char* cursorLevels_[3] = {}; // civis, cnorm, cvvis
+    bool skipLastCell_ = false; // writing it would scroll a terminal with plain margins
+    // Each code page 437 byte as the bytes of its glyph in the locale's encoding.
+    std::array<std::array<char, 8>, 256> glyphBytes_{};
+    std::array<std::uint8_t, 256> glyphLength_{};
+    // What the terminal is known to show: cursor position (-1: not known), rendition,
+    // cursor visibility (-1: not known).
+    int termRow_ = -1;
+    int termColumn_ = -1;
+    bool renditionKnown_ = false;
+    Rendition rendition_;
+    int cursorLevel_ = -1;
+    std::string pending_; // the output of one flush, written at once
 };
 
 // A string capability of the current terminal's description, or nullptr.

@@ -71,7 +71,10 @@ bool TerminalKeyboard::ReadInput(std::int64_t timeoutMicros) {
     const int timeoutMs =
         timeoutMicros < 0 ? -1 : static_cast<int>((timeoutMicros + 999) / 1000);
     const int ready = poll(fds, 3, timeoutMs);
-    if (ready <= 0) {
+    if (ready < 0) {
+        return errno == EINTR; // a signal came (a new size, say): its pipe may be drained
+    }
+    if (ready == 0) {
         return false;
     }
     bool woken = false;
