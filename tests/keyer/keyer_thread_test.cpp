@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <ctime>
 #include <thread>
 
 #include "console/platform/exit_path.h"
 #include "console/platform/interrupts.h"
+#include "console/platform/live/live_timer.h"
 #include "console/platform/ports.h"
 #include "console/platform/text_output.h"
 #include "console/platform/timer.h"
@@ -186,6 +189,101 @@ TEST_F(KeyerThreadTest, ExitWhileTheTicksRunLeavesTheKeyUp) {
     EXPECT_EQ(pc.com[0].Register() & 0x01, 0);
     EXPECT_EQ(pc.com[0].CloseCount(), 1);
     EXPECT_NE(platform::GetVector(0x08).routine, &TickHandler);
+}
+
+// The live timer itself, sleeping through the quiet ticks: the same foreground changes
+// while it sleeps and wakes, with the same rule of one acknowledgement a tick.
+TEST_F(KeyerThreadTest, ForegroundChangesWhileTheLiveTimerSleepsAndWakes) {
+    platform::live::LiveTimer timer;
+    char reason[128] = "";
+    ASSERT_TRUE(timer.Start(5957, reason, sizeof reason)) << reason;
+    for (int round = 0; round < 600; ++round) {
+        ForegroundRound(pc, round);
+        if (round % 16 == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    SelectComPort('1');
+    StopSending();
+    // Idle: the thread goes to sleep between the clock redraws.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    timer.Stop();
+    EXPECT_EQ(platform::EndOfInterruptCount(), timer.TickCount()) << "one acknowledgement a tick";
+    EXPECT_GT(timer.SleptTickCount(), 0U);
+    EXPECT_EQ(platform::PortIn(Com1Register) & 0x01, 0) << "key up on the keying port";
+    EXPECT_EQ(pc.com[0].Register() & 0x01, 0);
+}
+
+// What the ticks of the live timer saw: the first that found text queued, the first that put
+// the key down, and when.
+struct FirstKeyDown {
+    std::atomic<std::uint64_t> ticks{0};
+    std::atomic<std::uint64_t> firstWithText{0}; // 0: not yet
+    std::atomic<bool> firstWithTextIsClockTick{false};
+    std::atomic<std::uint64_t> keyDownTick{0};
+    std::atomic<std::int64_t> keyDownNs{0};
+};
+FirstKeyDown firstKeyDown;
+
+std::int64_t MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The live timer's tick (vector 08h), counted and watched; runs with the ticks held off.
+void TickNotingKeyDown() {
+    const std::uint64_t tick = firstKeyDown.ticks.load() + 1;
+    if (firstKeyDown.firstWithText.load() == 0 && !sendQueue.Empty()) {
+        firstKeyDown.firstWithText.store(tick);
+        firstKeyDown.firstWithTextIsClockTick.store(morseEngine.tickDivider + 1 >= 11);
+    }
+    platform::RaiseInterrupt(0x08);
+    firstKeyDown.ticks.store(tick);
+    if (firstKeyDown.keyDownTick.load() == 0 && (platform::PortIn(Com1Register) & 0x01) != 0) {
+        firstKeyDown.keyDownNs.store(MonotonicNs());
+        firstKeyDown.keyDownTick.store(tick);
+    }
+}
+
+// F1 after a long idle keys on the next tick of the same grid: the timer slept through the
+// idle, the F1 woke it, the first tick after it is the next deadline after the key, and that
+// tick keys (the one after it when it is the tick in eleven for the clock). The margin on
+// the time is for a busy machine; without the wake-up the key would go down up to a third
+// of a second late.
+TEST_F(KeyerThreadTest, F1AfterALongIdleKeysOnTheNextTickOfTheGrid) {
+    firstKeyDown.ticks.store(0);
+    firstKeyDown.firstWithText.store(0);
+    firstKeyDown.keyDownTick.store(0);
+    platform::live::LiveTimer timer(TickNotingKeyDown, true, platform::QuietTicks);
+    char reason[128] = "";
+    ASSERT_TRUE(timer.Start(5957, reason, sizeof reason)) << reason;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::uint64_t wakesIdle = timer.WakeCount();
+
+    const std::int64_t beforeNs = MonotonicNs();
+    SendFunctionKey(scan::F1);
+    const std::int64_t afterNs = MonotonicNs();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (firstKeyDown.keyDownTick.load() == 0 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    timer.Stop();
+    ASSERT_NE(firstKeyDown.keyDownTick.load(), 0U) << "F1 keyed nothing";
+    EXPECT_LT(wakesIdle, 30U) << "about three wake-ups a second while idle, not 200";
+
+    const auto deadlineOf = [&](std::uint64_t tick) {
+        return timer.ScheduleStartNs() + platform::live::LiveTimer::TickOffsetNs(5957, tick);
+    };
+    const std::uint64_t first = firstKeyDown.firstWithText.load();
+    const std::int64_t periodNs = platform::live::LiveTimer::TickOffsetNs(5957, 1);
+    EXPECT_GT(deadlineOf(first), beforeNs) << "every tick due before the F1 ran before it";
+    EXPECT_LE(deadlineOf(first), afterNs + periodNs) << "the next deadline after the F1";
+    EXPECT_EQ(firstKeyDown.keyDownTick.load(),
+              first + (firstKeyDown.firstWithTextIsClockTick.load() ? 1 : 0));
+    const std::int64_t lateNs = firstKeyDown.keyDownNs.load() - deadlineOf(firstKeyDown.keyDownTick.load());
+    EXPECT_GE(lateNs, 0) << "never before its deadline";
+    EXPECT_LT(lateNs, 50'000'000);
 }
 
 } // namespace

@@ -10,9 +10,15 @@
 // A descriptor starts as Linux leaves a serial port after open (DTR, RTS and OUT2 raised) or
 // as ppdev leaves a claimed port (control 0Ch). PORT_SHIM_FAIL=NAME:N makes the N-th call
 // (from 1) of the ioctl NAME fail with EIO, as a serial adapter pulled out would.
+//
+// For timing measurements, PORT_SHIM_TIMES=1 puts the monotonic time of each call in front
+// of its line ("1234.567890123 TIOCMBIS dtr=1 rts=0 out2=1"), taken before the line is
+// written; and PORT_SHIM_ALIAS=FROM=TO opens the path TO wherever the program opens FROM,
+// for programs that accept only device names of their own kind (/dev/ttyS7, say).
 
 #include <cerrno>
 #include <cstdarg>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,10 +59,19 @@ CloseFunction RealClose() {
     return real;
 }
 
-void Log(const char* text) {
+void Log(const char* message) {
     const char* path = std::getenv("PORT_SHIM_LOG");
     if (path == nullptr) {
         return;
+    }
+    char stamped[128];
+    const char* text = message;
+    if (const char* times = std::getenv("PORT_SHIM_TIMES"); times != nullptr && times[0] == '1') {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        std::snprintf(stamped, sizeof stamped, "%lld.%09ld %s", static_cast<long long>(now.tv_sec),
+                      now.tv_nsec, message);
+        text = stamped;
     }
     const int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -169,7 +184,76 @@ int Answer(int fd, int slot, void* argument) {
     return 0;
 }
 
+using OpenFunction = int (*)(const char*, int, ...);
+using OpenAtFunction = int (*)(int, const char*, int, ...);
+
+// The path to open instead of path, as PORT_SHIM_ALIAS asks.
+const char* Aliased(const char* path) {
+    static char to[512];
+    const char* alias = std::getenv("PORT_SHIM_ALIAS");
+    if (alias == nullptr || path == nullptr) {
+        return path;
+    }
+    const char* equals = std::strchr(alias, '=');
+    if (equals == nullptr || std::strlen(path) != static_cast<std::size_t>(equals - alias) ||
+        std::strncmp(path, alias, static_cast<std::size_t>(equals - alias)) != 0) {
+        return path;
+    }
+    std::snprintf(to, sizeof to, "%s", equals + 1);
+    return to;
+}
+
+mode_t ModeArgument(int flags, va_list arguments) {
+    return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+}
+
+int OpenAliased(const char* symbol, const char* path, int flags, mode_t mode) {
+    static auto realOpen = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, "open"));
+    static auto realOpen64 = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, "open64"));
+    const OpenFunction real = std::strcmp(symbol, "open64") == 0 ? realOpen64 : realOpen;
+    return real(Aliased(path), flags, mode);
+}
+
+int OpenAtAliased(const char* symbol, int dirfd, const char* path, int flags, mode_t mode) {
+    static auto realOpenAt = reinterpret_cast<OpenAtFunction>(dlsym(RTLD_NEXT, "openat"));
+    static auto realOpenAt64 = reinterpret_cast<OpenAtFunction>(dlsym(RTLD_NEXT, "openat64"));
+    const OpenAtFunction real = std::strcmp(symbol, "openat64") == 0 ? realOpenAt64 : realOpenAt;
+    return real(dirfd, Aliased(path), flags, mode);
+}
+
 } // namespace
+
+extern "C" int open(const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = ModeArgument(flags, arguments);
+    va_end(arguments);
+    return OpenAliased("open", path, flags, mode);
+}
+
+extern "C" int open64(const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = ModeArgument(flags, arguments);
+    va_end(arguments);
+    return OpenAliased("open64", path, flags, mode);
+}
+
+extern "C" int openat(int dirfd, const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = ModeArgument(flags, arguments);
+    va_end(arguments);
+    return OpenAtAliased("openat", dirfd, path, flags, mode);
+}
+
+extern "C" int openat64(int dirfd, const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = ModeArgument(flags, arguments);
+    va_end(arguments);
+    return OpenAtAliased("openat64", dirfd, path, flags, mode);
+}
 
 extern "C" int ioctl(int fd, unsigned long request, ...) noexcept {
     va_list arguments;
