@@ -4,10 +4,12 @@
 //     keying_error grid PERIOD_NS LOG       edges on a grid of ticks PERIOD_NS apart: each
 //                                           edge's lateness after the grid point before it,
 //                                           the grid's phase set by the least late edge
-//     keying_error units UNIT_NS TEXT LOG   edges of TEXT sent in Morse with the unit (dot)
+//     keying_error units UNIT_NS WORD TEXT LOG
+//                                           edges of TEXT sent in Morse with the unit (dot)
 //                                           UNIT_NS: each edge's distance from its ideal
-//                                           time (dash 3, gaps 1, 3 and 7 units) counted
-//                                           from the message's first key-down
+//                                           time (dash 3, gaps 1 and 3 units, WORD units
+//                                           between words) counted from the message's first
+//                                           key-down
 //
 // Prints "edges=N p50_us= p99_us= max_us=" (and the decoded text for units).
 
@@ -115,14 +117,14 @@ const std::map<char, std::string>& MorseCode() {
 }
 
 // The ideal edge times of a text, in units from its first key-down.
-std::vector<double> IdealEdges(const std::string& text) {
+std::vector<double> IdealEdges(const std::string& text, double wordGap) {
     std::vector<double> times;
     double t = 0;
     bool first = true;
-    bool wordGap = false;
+    bool wordEnded = false;
     for (char c : text) {
         if (c == ' ') {
-            wordGap = true;
+            wordEnded = true;
             continue;
         }
         const auto found = MorseCode().find(c);
@@ -130,9 +132,9 @@ std::vector<double> IdealEdges(const std::string& text) {
             continue;
         }
         if (!first) {
-            t += wordGap ? 7 : 3; // from the end of the last element
+            t += wordEnded ? wordGap : 3; // from the end of the last element
         }
-        wordGap = false;
+        wordEnded = false;
         for (std::size_t k = 0; k < found->second.size(); ++k) {
             if (k > 0) {
                 t += 1;
@@ -154,10 +156,10 @@ int main(int argc, char** argv) {
         Report(edges.empty() ? std::vector<double>{} : GridLateness(edges, std::atof(argv[2])), "");
         return 0;
     }
-    if (argc >= 5 && std::strcmp(argv[1], "units") == 0) {
+    if (argc >= 6 && std::strcmp(argv[1], "units") == 0) {
         const double unitNs = std::atof(argv[2]);
-        const std::vector<Edge> edges = ReadEdges(argv[4]);
-        const std::vector<double> ideal = IdealEdges(argv[3]);
+        const std::vector<Edge> edges = ReadEdges(argv[5]);
+        const std::vector<double> ideal = IdealEdges(argv[4], std::atof(argv[3]));
         std::vector<double> errors;
         for (std::size_t i = 0; i < edges.size() && i < ideal.size(); ++i) {
             errors.push_back(std::fabs(edges[i].ns - edges.front().ns - ideal[i] * unitNs));
@@ -167,6 +169,6 @@ int main(int argc, char** argv) {
         Report(errors, extra);
         return 0;
     }
-    std::fprintf(stderr, "usage: %s grid PERIOD_NS LOG | units UNIT_NS TEXT LOG\n", argv[0]);
+    std::fprintf(stderr, "usage: %s grid PERIOD_NS LOG | units UNIT_NS WORD TEXT LOG\n", argv[0]);
     return 2;
 }

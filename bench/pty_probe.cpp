@@ -19,6 +19,8 @@
 //                               percent of one core), the wake-ups (context switches of all
 //                               threads) a second, and the bytes written
 //     wait:SECONDS              read the output for that long, printing nothing
+//     sh:COMMAND                run COMMAND with bash (reading the output meanwhile is not
+//                               needed for short commands), printing nothing
 //     term:LABEL                SIGTERM, wait for the end; prints the exit status and the
 //                               peak resident set (maxrss_kb=)
 //
@@ -342,6 +344,16 @@ int main(int argc, char** argv) {
                         label.c_str(), elapsed, cpuMs, cpuMs / 10.0 / elapsed,
                         static_cast<double>(after.switches - before.switches) / elapsed,
                         static_cast<double>(s.bytes - fromBytes) / elapsed, after.threads);
+        } else if (kind == "sh" && step.size() > 3) {
+            const std::string command = step.substr(3);
+            const pid_t child = fork();
+            if (child == 0) {
+                execl("/bin/bash", "bash", "-c", command.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            while (child > 0 && waitpid(child, nullptr, WNOHANG) == 0) {
+                Pump(s, 5);
+            }
         } else if (kind == "wait" && part.size() > 1) {
             ReadFor(s, static_cast<std::int64_t>(std::atof(part[1].c_str()) * 1e9));
         } else if (kind == "term") {
