@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program and its tests need, when they are missing.
 # As root it runs apt-get; otherwise it prints the exact command to run and fails.
+# Packages given as arguments are installed too (bench/install-bench-deps.sh).
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev portaudio19-dev tmux sox multimon-ng)
+          libbenchmark-dev portaudio19-dev tmux sox multimon-ng "$@")
 
 missing=()
 for p in "${packages[@]}"; do
