@@ -10,6 +10,8 @@
 #include <mutex>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -29,6 +31,25 @@ std::int64_t NowNs() {
     return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// The slice of the calling thread (sched_getattr's runtime of a normal thread), 0 when the
+// kernel does not say.
+std::uint64_t ThreadSliceNs() {
+    struct {
+        std::uint32_t size;
+        std::uint32_t policy;
+        std::uint64_t flags;
+        std::int32_t nice;
+        std::uint32_t priority;
+        std::uint64_t runtime;
+        std::uint64_t deadline;
+        std::uint64_t period;
+    } attributes{};
+    if (syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0U) != 0) {
+        return 0;
+    }
+    return attributes.runtime;
+}
+
 // What the ticks of the test routine leave. Written by the tick thread under the tick lock,
 // read by the test under it.
 struct TickRecord {
@@ -36,6 +57,7 @@ struct TickRecord {
     int sleepAtTick = -1; // this tick sleeps sleepMs, once
     int sleepMs = 0;
     int policy = -1;      // the scheduling policy the ticks ran with
+    std::uint64_t sliceNs = 0; // the slice asked for the thread, as the kernel reports it
     std::atomic<int> count{0};
 };
 TickRecord record;
@@ -46,6 +68,7 @@ void RecordTick() {
     if (index == 0) {
         sched_param param{};
         pthread_getschedparam(pthread_self(), &record.policy, &param);
+        record.sliceNs = ThreadSliceNs();
     }
     if (index == record.sleepAtTick) {
         std::this_thread::sleep_for(std::chrono::milliseconds(record.sleepMs));
@@ -292,6 +315,21 @@ std::uint64_t DeadlinesPassed(const LiveTimer& timer, std::int64_t nowNs) {
         ++n;
     }
     return n;
+}
+
+// At normal priority the thread runs with a short slice, so that it preempts a busy core on
+// waking; kernels before 6.12 have no slices for normal threads.
+TEST_F(LiveTimerTest, AtNormalPriorityTheTicksRunWithAShortSlice) {
+    LiveTimer timer(RecordTick, false);
+    Start(timer, EngineDivisor);
+    std::this_thread::sleep_for(30ms);
+    timer.Stop();
+    ASSERT_GT(record.count.load(), 0);
+    EXPECT_FALSE(timer.HasRealTimePriority());
+    if (!timer.HasShortSlice()) {
+        GTEST_SKIP() << "this kernel gives normal threads no slice of their own";
+    }
+    EXPECT_EQ(record.sliceNs, LiveTimer::ShortSliceNs);
 }
 
 TEST_F(LiveTimerTest, QuietTicksAreSleptThroughAndRunBeforeTheForegroundLooks) {

@@ -11,6 +11,8 @@
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "console/platform/exit_path.h"
 #include "console/platform/interrupts.h"
@@ -178,6 +180,27 @@ void LiveTimer::AskForRealTime() {
     realTime_.store(error == 0);
 }
 
+void LiveTimer::AskForShortSlice() {
+    // The scheduler's attributes as sched_setattr(2) takes them.
+    struct SchedAttributes {
+        std::uint32_t size;
+        std::uint32_t policy;
+        std::uint64_t flags;
+        std::int32_t nice;
+        std::uint32_t priority;
+        std::uint64_t runtime;
+        std::uint64_t deadline;
+        std::uint64_t period;
+    };
+    SchedAttributes attributes{};
+    attributes.size = sizeof attributes;
+    attributes.policy = SCHED_OTHER;
+    attributes.nice = getpriority(PRIO_PROCESS, 0);
+    attributes.runtime = ShortSliceNs;
+    // Kernels before 6.12 take no slice of a normal thread and ignore it.
+    shortSlice_.store(syscall(SYS_sched_setattr, 0, &attributes, 0U) == 0);
+}
+
 void LiveTimer::RunTickHeld(Schedule& schedule) {
     routine_();
     ticks_.fetch_add(1);
@@ -191,7 +214,8 @@ void LiveTimer::RunTickHeld(Schedule& schedule) {
 }
 
 std::uint32_t LiveTimer::QuietTicksHeld(const Schedule& schedule) const {
-    if (!observing_ || stopping_.load()) {
+    // A new divisor is taken at the next tick, which therefore comes at its deadline.
+    if (!observing_ || stopping_.load() || divisor_.load() != schedule.divisor) {
         return 0;
     }
     return std::min(quiet_(), LongestSleepTicks(schedule.divisor));
@@ -278,6 +302,9 @@ void LiveTimer::Run() {
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     if (askRealTime_) {
         AskForRealTime();
+    }
+    if (!realTime_.load()) {
+        AskForShortSlice();
     }
 
     std::unique_lock<std::mutex> lock(tickLock.Mutex(), std::defer_lock);

@@ -12,7 +12,10 @@
 // ticks run back to back would key a burst of garbled Morse.
 //
 // The thread asks for real-time scheduling (SCHED_FIFO) and runs at normal priority when
-// the system refuses it.
+// the system refuses it. At normal priority it asks the scheduler for a short slice
+// (ShortSliceNs; Linux 6.12 and later grant it without privileges): a thread with a short
+// slice that wakes preempts a busy one at once instead of waiting for its slice to end, so
+// the ticks stay near their deadlines with every core busy.
 //
 // While the quiet routine says the coming ticks are quiet (nothing is sent, no clock redraw
 // or CQ start is due), the thread does not wake for each: it sleeps until the deadline of
@@ -43,6 +46,7 @@ public:
     // CAP_SYS_NICE.
     static constexpr int RealTimePriority = 50;
     static constexpr std::int64_t MaxCatchUpNs = 1'000'000'000;
+    static constexpr std::uint64_t ShortSliceNs = 100'000;
 
     // Without a routine each tick raises vector 08h and the tick routines' QuietTicks say
     // which ticks may be slept through; a timer with a routine of its own sleeps only when
@@ -76,6 +80,8 @@ public:
     std::uint64_t DroppedTickCount() const { return droppedTicks_.load(); }
     // Whether the thread got SCHED_FIFO; known once the thread has started.
     bool HasRealTimePriority() const { return realTime_.load(); }
+    // Whether the thread at normal priority got its short slice.
+    bool HasShortSlice() const { return shortSlice_.load(); }
     // Times the thread woke from a wait (for a deadline, or from sleeping through ticks).
     std::uint64_t WakeCount() const { return wakes_.load(); }
     // Ticks run at a wake-up after they had been slept through.
@@ -99,6 +105,7 @@ private:
     static void* ThreadMain(void* self);
     void Run();
     void AskForRealTime();
+    void AskForShortSlice();
     // Runs one tick; the tick lock is held. Afterwards a new divisor counts from the deadline
     // of the tick just run.
     void RunTickHeld(Schedule& schedule);
@@ -126,6 +133,7 @@ private:
     std::atomic<std::uint64_t> lateTicks_{0};
     std::atomic<std::uint64_t> droppedTicks_{0};
     std::atomic<bool> realTime_{false};
+    std::atomic<bool> shortSlice_{false};
     std::atomic<std::uint64_t> wakes_{0};
     std::atomic<std::uint64_t> sleptTicks_{0};
 
