@@ -1,5 +1,6 @@
 #include "console/platform/live/list_ports.h"
 
+#include "console/platform/exit_codes.h"
 #include "console/platform/live/port_map.h"
 #include "console/platform/port_lines.h"
 
@@ -42,10 +43,10 @@ int ListPorts(const LiveOptions& options, std::FILE* out, std::FILE* err) {
     std::string error;
     if (!BuildPortMap(options, ScanSystemPorts(), ports, error)) {
         std::fprintf(err, "talmir: %s\n", error.c_str());
-        return 2;
+        return ExitUsage;
     }
     std::fputs(PortListText(ports.Map()).c_str(), out);
-    return 0;
+    return ExitRegular;
 }
 
 } // namespace platform::live
