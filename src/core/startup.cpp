@@ -127,7 +127,9 @@ void AskContestName() {
     platform::SetWindow(1, 1, platform::ScreenColumns, platform::ScreenRows);
     LenStr<8> name;
     do {
+        // A refused answer is cleared before the question is asked again.
         platform::GoTo(5, 23);
+        platform::ClearToEndOfLine();
         platform::WriteText("Podaj nazwe pliku zawodow (max. 8 liter) : ");
         LenStr<8> typed;
         platform::ReadLineText(typed);

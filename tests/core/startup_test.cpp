@@ -197,6 +197,15 @@ TEST_F(LoggingTest, WithoutAnArgumentTheNameIsAskedForUntilItIsValid) {
     EXPECT_TRUE(pc.files.Exists("MYLOGX.PAR"));
 }
 
+TEST_F(LoggingTest, ARefusedNameIsClearedBeforeTheNameIsAskedAgain) {
+    pc.program.SetArguments({});
+    Type("AB.CDEFG\r"); // refused: the dot
+    RunUntilIdle();
+    EXPECT_EQ(RowText(23, 1, 80),
+              "    Podaj nazwe pliku zawodow (max. 8 liter) : " + std::string(33, ' '));
+    EXPECT_EQ(platform::CursorColumn() + 1, 48);
+}
+
 TEST_F(LoggingTest, ThePromptStandsOnRow23) {
     pc.program.SetArguments({});
     RunUntilIdle();
