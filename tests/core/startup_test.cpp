@@ -104,10 +104,10 @@ TEST_F(LoggingTest, EachStartUpStopEndsWithACodeOfItsOwn) {
 }
 
 TEST_F(LoggingTest, AMachineWithoutSoundSaysSoOnceOnTheMessageLine) {
-    platform::SetSpeakerNotice("No sound device: side-tone off");
+    platform::SetSpeakerNotice("Brak dzwieku: podklad CW wylaczony");
     RunUntilIdle();
     platform::SetSpeakerNotice("");
-    EXPECT_EQ(RowText(25, 3, 32), "No sound device: side-tone off");
+    EXPECT_EQ(RowText(25, 3, 36), "Brak dzwieku: podklad CW wylaczony");
     EXPECT_EQ(platform::test::AttributeAt(3, 25), 0x6F); // white on brown
 }
 
