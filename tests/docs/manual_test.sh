@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The manual page renders without a single warning (groff -man -ww), man shows it, and it
 # keeps up with the program: every option of --help has its entry under OPTIONS, and every
-# exit code of src/console/platform/exit_codes.h its entry under EXIT STATUS.
+# exit code of src/console/platform/exit_codes.h its entry under EXIT STATUS. The README's
+# exit status table lists each of those codes, and no code twice.
 #   $1  the talmir binary
 #   $2  the project root
 set -euo pipefail
@@ -55,4 +56,22 @@ for code in $(sed -nE 's/^ *Exit[A-Za-z]+ = ([0-9]+),.*/\1/p' \
     grep -qE "^ {7}$code( |,|$)" <<<"$codes" || fail "EXIT STATUS does not list code $code"
 done
 
-echo "PASS: the manual page renders cleanly and lists every option and exit code"
+# The README's table: the first cell of each row holds codes ("3, 4, 5, 100–106, 203").
+readme_codes="$(awk '/^## / { inside = ($0 == "## Exit status"); next }
+    inside && /^\| [0-9]/ { split($0, cells, "|"); print cells[2] }' "$root/README.md" |
+    tr ',' '\n' | sed -E 's/^ +| +$//g' | while read -r item; do
+        if [[ "$item" =~ ^([0-9]+)–([0-9]+)$ ]]; then
+            seq "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+        elif [[ "$item" =~ ^[0-9]+$ ]]; then
+            echo "$item"
+        fi
+    done)"
+[[ -n "$readme_codes" ]] || fail "the README has no exit status table"
+twice="$(sort -n <<<"$readme_codes" | uniq -d)"
+[[ -z "$twice" ]] || fail "the README's exit status table lists codes twice: $twice"
+for code in $(sed -nE 's/^ *Exit[A-Za-z]+ = ([0-9]+),.*/\1/p' \
+    "$root/src/console/platform/exit_codes.h"); do
+    grep -qx "$code" <<<"$readme_codes" || fail "the README's exit status table lacks $code"
+done
+
+echo "PASS: the manual page renders cleanly; it and the README list every option and exit code"
