@@ -31,7 +31,10 @@ constexpr const char* Usage =
     "  --key-test                show the PC name and code of each key pressed\n"
     "                            (Esc three times leaves)\n"
     "  --help                    this text\n"
-    "  --version                 the program's version\n";
+    "  --version                 the program's version\n"
+    "\n"
+    "The manual page (man talmir) describes the keys, the commands, the files and the\n"
+    "exit codes.\n";
 
 } // namespace
 

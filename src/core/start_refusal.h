@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-[[noreturn]] void RefuseStart(std::string_view firstLine, std::string_view secondLine,
-                              int exitCode, std::string_view explanation);
+[[noreturn]] void RefuseStart(std::string_view firstLine, std::string_view secondLine, int exitCode,
+                              std::string_view explanation);
 
 // The two lines of a stop on a cleared screen; the explanation (English, lines ended by
 // '\n') is what the restored terminal shows.

@@ -75,8 +75,7 @@ void RequireCountyFile() {
                   "  cp %.*s/POWIATY.DAT .\n",
                   static_cast<int>(directory.size()), directory.data(),
                   static_cast<int>(directory.size()), directory.data());
-    ShowStopMessage("BLAD! Brak pliku POWIATY.DAT ", "Wykonanie programu wstrzymane.",
-                    explanation);
+    ShowStopMessage("BLAD! Brak pliku POWIATY.DAT ", "Wykonanie programu wstrzymane.", explanation);
     // Not a regular end: nothing was logged, and a script must see that.
     platform::ExitProgram(platform::ExitCountyFileMissing);
 }
@@ -108,8 +107,8 @@ void TakeArgumentName() {
     if (!IsValidFileName(name)) {
         const int shown = static_cast<int>(std::min<std::size_t>(argument.size(), 40));
         char message[96];
-        std::snprintf(message, sizeof message, "BLAD! Niedozwolona nazwa zawodow: \"%.*s\"",
-                      shown, argument.data());
+        std::snprintf(message, sizeof message, "BLAD! Niedozwolona nazwa zawodow: \"%.*s\"", shown,
+                      argument.data());
         char explanation[256];
         std::snprintf(explanation, sizeof explanation,
                       "talmir: the contest name \"%.*s\" is refused: it is the base of file\n"

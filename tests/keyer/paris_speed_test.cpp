@@ -61,7 +61,12 @@ TEST_F(ParisSpeedTest, ThePanelSpeedSendsThesePARISWordsPerMinute) {
         std::uint8_t panel;
         double parisWpm; // as the README's table gives it, one decimal
     };
-    const Row rows[] = {{20, 15.8}, {32, 25.0}, {40, 31.0}, {60, 43.7}};
+    const Row rows[] = {
+        {20, 15.8},
+        {32, 25.0},
+        {40, 31.0},
+        {60, 43.7}
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.panel));
         Restart();

@@ -26,8 +26,8 @@ enum ExitCode : int {
     ExitCannotStart = 1,
     ExitUsage = 2,
     // Start-up stops.
-    ExitCountyFileMissing = 10, // POWIATY.DAT is not in the current directory
-    ExitLogTooBig = 11,         // the log file holds more contacts than memory takes
+    ExitCountyFileMissing = 10,  // POWIATY.DAT is not in the current directory
+    ExitLogTooBig = 11,          // the log file holds more contacts than memory takes
     ExitContestNameRefused = 12, // the contest name on the command line is no file name
 };
 

@@ -36,11 +36,11 @@ std::string CheckDevicePath(const std::string& path, PortKind kind) {
     return "";
 }
 
-void AddLine(std::string& text, std::string_view name, std::uint16_t base,
-             const PortDevice& device, PortKind kind, DeviceCheck check) {
+void AddLine(std::string& text, std::string_view name, std::uint16_t base, const PortDevice& device,
+             PortKind kind, DeviceCheck check) {
     char line[32];
-    std::snprintf(line, sizeof line, "%.*s  %03Xh  ", static_cast<int>(name.size()),
-                  name.data(), static_cast<unsigned>(base));
+    std::snprintf(line, sizeof line, "%.*s  %03Xh  ", static_cast<int>(name.size()), name.data(),
+                  static_cast<unsigned>(base));
     text += line;
     text += device.Describe();
     const std::string problem = check(device.Describe(), kind);
