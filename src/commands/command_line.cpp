@@ -53,13 +53,14 @@ char PortDigit(std::string_view text) {
     return Parameter(text, 3).empty() ? ' ' : text[3];
 }
 
-std::string_view OnOff(bool on) {
-    return on ? "WL. " : "WYL.";
+// A command that only runs the operation of another subsystem.
+template <void (*Operation)()> CommandResult Run(std::string_view /*text*/) {
+    Operation();
+    return CommandResult::Done;
 }
 
-CommandResult Adif(std::string_view /*text*/) {
-    ExportAdif();
-    return CommandResult::Done;
+std::string_view OnOff(bool on) {
+    return on ? "WL. " : "WYL.";
 }
 
 // The QRB calculator works on locators, so only on 2 m.
@@ -80,24 +81,11 @@ CommandResult County(std::string_view text) {
     return CommandResult::Done;
 }
 
-CommandResult CountyList(std::string_view /*text*/) {
-    ShowCountyList();
-    return CommandResult::Done;
-}
-
-CommandResult Quit(std::string_view /*text*/) {
-    ConfirmQuit();
-    return CommandResult::Done;
-}
-
-CommandResult WorkedMultipliers(std::string_view /*text*/) {
-    ShowWorkedMultipliers();
-    return CommandResult::Done;
-}
-
-CommandResult DatabaseSwitch(std::string_view /*text*/) {
-    programState.databaseUse = !programState.databaseUse;
-    WritePanelField(46, 4, OnOff(programState.databaseUse));
+// An option of the program state switched, and shown at its cell of the panel's row 4.
+template <bool ProgramState::*Option, int Column> CommandResult Switch(std::string_view /*text*/) {
+    bool& option = programState.*Option;
+    option = !option;
+    WritePanelField(Column, 4, OnOff(option));
     return CommandResult::Done;
 }
 
@@ -108,22 +96,6 @@ CommandResult ComPort(std::string_view text) {
 
 CommandResult LptPort(std::string_view text) {
     SelectLptPort(PortDigit(text));
-    return CommandResult::Done;
-}
-
-CommandResult Rts(std::string_view /*text*/) {
-    ToggleRts();
-    return CommandResult::Done;
-}
-
-CommandResult PartialCheckSwitch(std::string_view /*text*/) {
-    programState.partialCheck = !programState.partialCheck;
-    WritePanelField(52, 4, OnOff(programState.partialCheck));
-    return CommandResult::Done;
-}
-
-CommandResult CutNumbers(std::string_view /*text*/) {
-    CutNumbersCommand();
     return CommandResult::Done;
 }
 
@@ -183,28 +155,30 @@ CommandResult FreeSpace(std::string_view /*text*/) {
 }
 
 // Tested in this order; no two of them can match the same text.
+// clang-format off
 constexpr Command Commands[] = {
-    {"ADIF",      Match::Exact,  Adif              },
-    {"QRB",       Match::Exact,  Qrb               },
-    {"CZAS",      Match::Exact,  Clock             },
-    {"/",         Match::Prefix, County            },
-    {"LISTA",     Match::Exact,  CountyList        },
-    {"KONIEC",    Match::Exact,  Quit              },
-    {"MNOZ",      Match::Exact,  WorkedMultipliers },
-    {"DB",        Match::Exact,  DatabaseSwitch    },
-    {"COM",       Match::Prefix, ComPort           },
-    {"LPT",       Match::Prefix, LptPort           },
-    {"RTS",       Match::Exact,  Rts               },
-    {"SPR",       Match::Exact,  PartialCheckSwitch},
-    {"SKR",       Match::Exact,  CutNumbers        },
-    {"DZW",       Match::Prefix, SideTone          },
-    {"QRQ",       Match::Prefix, Qrq               },
-    {"FIXSP",     Match::Exact,  FixedPrefix       },
-    {"POMOC",     Match::Exact,  Help              },
-    {"DRUKUJLOG", Match::Exact,  CabrilloLog       },
-    {"CQCQ",      Match::Prefix, AutoCq            },
-    {"PAM",       Match::Exact,  FreeSpace         },
+    {"ADIF",      Match::Exact,  Run<ExportAdif>},
+    {"QRB",       Match::Exact,  Qrb},
+    {"CZAS",      Match::Exact,  Clock},
+    {"/",         Match::Prefix, County},
+    {"LISTA",     Match::Exact,  Run<ShowCountyList>},
+    {"KONIEC",    Match::Exact,  Run<ConfirmQuit>},
+    {"MNOZ",      Match::Exact,  Run<ShowWorkedMultipliers>},
+    {"DB",        Match::Exact,  Switch<&ProgramState::databaseUse, 46>},
+    {"COM",       Match::Prefix, ComPort},
+    {"LPT",       Match::Prefix, LptPort},
+    {"RTS",       Match::Exact,  Run<ToggleRts>},
+    {"SPR",       Match::Exact,  Switch<&ProgramState::partialCheck, 52>},
+    {"SKR",       Match::Exact,  Run<CutNumbersCommand>},
+    {"DZW",       Match::Prefix, SideTone},
+    {"QRQ",       Match::Prefix, Qrq},
+    {"FIXSP",     Match::Exact,  FixedPrefix},
+    {"POMOC",     Match::Exact,  Help},
+    {"DRUKUJLOG", Match::Exact,  CabrilloLog},
+    {"CQCQ",      Match::Prefix, AutoCq},
+    {"PAM",       Match::Exact,  FreeSpace},
 };
+// clang-format on
 
 } // namespace
 
