@@ -103,6 +103,11 @@ bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, std::string& 
             if (!flag(options.keyTest)) {
                 return false;
             }
+        } else if (name == "summary") {
+            if (!takeValue()) {
+                return false;
+            }
+            options.summary = std::string(value);
         } else if (name == "version") {
             if (!flag(options.version)) {
                 return false;

@@ -22,6 +22,7 @@ struct LiveOptions {
     bool keyTest = false;      // --key-test
     bool help = false;         // --help
     bool version = false;      // --version
+    std::string summary;       // --summary NAME: write NAME.HTML and print the totals
     std::vector<std::string> positional;
 };
 
