@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev portaudio19-dev tmux sox multimon-ng chromium)
+          libbenchmark-dev portaudio19-dev tmux sox multimon-ng chromium
+          libhamlib-dev libhamlib-utils)
 
 missing=()
 for p in "${packages[@]}"; do

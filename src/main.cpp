@@ -9,6 +9,7 @@
 #include "console/platform/live/key_test.h"
 #include "console/platform/live/list_ports.h"
 #include "console/platform/live/live_options.h"
+#include "console/platform/live/live_rig.h"
 #include "console/platform/live/live_services.h"
 #include "core/startup.h"
 #include "reports/summary_run.h"
@@ -37,6 +38,19 @@ constexpr const char* Usage =
     "  --help                    this text\n"
     "  --version                 the program's version\n";
 
+constexpr const char* RigUsage =
+    "\n"
+    "Rig control (the new line's band and mode follow the radio):\n"
+    "  --rigctld HOST[:PORT]     the radio served by a rigctld daemon (port 4532\n"
+    "                            by default)\n"
+    "  --rig MODEL:DEVICE[:BAUD] open the radio itself: a model number of\n"
+    "                            'rigctl --list' and its serial device\n";
+
+constexpr const char* NoRigUsage =
+    "\n"
+    "Rig control (--rigctld, --rig): not in this build (the rig-control library\n"
+    "was not found when it was built).\n";
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -49,6 +63,7 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(Usage, stdout);
+        std::fputs(platform::live::RigControlBuilt() ? RigUsage : NoRigUsage, stdout);
         return 0;
     }
     if (options.version) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "console/platform/live/live_rig.h"
+
 namespace platform::live {
 
 // What a port of the map stands for: a device path, "record:FILE", "none", or unset (the
@@ -23,6 +25,7 @@ struct LiveOptions {
     bool help = false;         // --help
     bool version = false;      // --version
     std::string summary;       // --summary NAME: write NAME.HTML and print the totals
+    RigTarget rig;             // --rigctld HOST[:PORT] or --rig MODEL:DEVICE[:BAUD]
     std::vector<std::string> positional;
 };
 
