@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev portaudio19-dev tmux sox multimon-ng)
+          libbenchmark-dev portaudio19-dev tmux sox multimon-ng
+          xvfb xterm rxvt-unicode xdotool xfonts-base fonts-dejavu-core)
 
 missing=()
 for p in "${packages[@]}"; do
