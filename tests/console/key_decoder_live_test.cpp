@@ -75,6 +75,21 @@ void ExpectKeys(KeyDecoder& decoder, const std::vector<SequenceCase>& cases) {
     }
 }
 
+// Bytes that give any number of keys (none too).
+struct KeysCase {
+    const char* name;
+    const char* bytes;
+    std::vector<KeyCode> expected;
+};
+
+void ExpectKeyLists(KeyDecoder& decoder, const std::vector<KeysCase>& cases,
+                    const std::string& where = "") {
+    for (const KeysCase& row : cases) {
+        SCOPED_TRACE(where + row.name);
+        EXPECT_EQ(Hex(Decode(decoder, row.bytes)), Hex(row.expected));
+    }
+}
+
 constexpr KeyCode K(std::uint8_t scanCode) { return ExtendedKey(scanCode); }
 
 // Keys every xterm-like terminal sends: the entry's own strings and xterm's modifier forms.
@@ -238,12 +253,7 @@ TEST(KeyDecoderTest, RxvtUnicodeKeys) {
 // An Escape right before the whole sequence of a function or cursor key is Alt with it, in
 // every terminal's forms; anything else after an Escape leaves the Escape a key by itself.
 TEST(KeyDecoderTest, EscapeBeforeAKeySequenceIsAlt) {
-    struct Case {
-        const char* name;
-        const char* bytes;
-        std::vector<KeyCode> expected;
-    };
-    const Case cases[] = {
+    const std::vector<KeysCase> cases = {
         {"SS3 F1", "\033\033OP", {K(0x68)}},
         {"CSI F5", "\033\033[15~", {K(0x6C)}},
         {"F8", "\033\033[19~", {K(0x6F)}},
@@ -261,12 +271,8 @@ TEST(KeyDecoderTest, EscapeBeforeAKeySequenceIsAlt) {
         {"three Escapes and F1", "\033\033\033OP", {KeyEsc, K(0x68)}},
     };
     for (const char* term : {"xterm-256color", "rxvt-unicode-256color", "linux", ""}) {
-        SCOPED_TRACE(*term != '\0' ? term : "no entry");
         KeyDecoder decoder = *term != '\0' ? DecoderFor(term) : KeyDecoder{};
-        for (const Case& row : cases) {
-            SCOPED_TRACE(row.name);
-            EXPECT_EQ(Hex(Decode(decoder, row.bytes)), Hex(row.expected));
-        }
+        ExpectKeyLists(decoder, cases, std::string(*term != '\0' ? term : "no entry") + ": ");
     }
 
     // The Escape and the key in two reads within the timeout still make Alt with the key;
@@ -287,12 +293,8 @@ TEST(KeyDecoderTest, EscapeBeforeAKeySequenceIsAlt) {
 // sequences of the cursor and editing keys (the centre key gives nothing, as on the PC);
 // with NumLock on its digits, also where a terminal sends them in application form.
 TEST(KeyDecoderTest, TheKeypad) {
-    struct Case {
-        const char* name;
-        const char* bytes;
-        std::vector<KeyCode> expected;
-    };
-    const Case rxvt[] = {
+    KeyDecoder rxvt = DecoderFor("rxvt-unicode-256color");
+    ExpectKeyLists(rxvt, {
         {"7 is Home", "\033[7~", {K(0x47)}},
         {"8 is Up", "\033OA", {K(0x48)}},
         {"9 is PgUp", "\033[5~", {K(0x49)}},
@@ -306,8 +308,9 @@ TEST(KeyDecoderTest, TheKeypad) {
         {"Alt with 7 is Alt-Home", "\033\033[7~", {K(0x97)}},
         {"NumLock on: digits", "7350.", {'7', '3', '5', '0', '.'}},
         {"Enter, plus, slash", "\r+/", {KeyEnter, '+', '/'}},
-    };
-    const Case xterm[] = {
+    }, "rxvt-unicode: ");
+    KeyDecoder xterm = DecoderFor("xterm-256color");
+    ExpectKeyLists(xterm, {
         {"7 is Home", "\033OH", {K(0x47)}},
         {"1 is End", "\033OF", {K(0x4F)}},
         {"the centre key gives nothing", "\033OE", {}},
@@ -315,17 +318,7 @@ TEST(KeyDecoderTest, TheKeypad) {
         {"Alt with 7 is Alt-Home", "\033[1;3H", {K(0x97)}},
         {"digits in application form", "\033Ow\033Ou\033Op", {'7', '5', '0'}},
         {"Enter in application form", "\033OM", {KeyEnter}},
-    };
-    KeyDecoder rxvtDecoder = DecoderFor("rxvt-unicode-256color");
-    for (const Case& row : rxvt) {
-        SCOPED_TRACE(std::string("rxvt-unicode: ") + row.name);
-        EXPECT_EQ(Hex(Decode(rxvtDecoder, row.bytes)), Hex(row.expected));
-    }
-    KeyDecoder xtermDecoder = DecoderFor("xterm-256color");
-    for (const Case& row : xterm) {
-        SCOPED_TRACE(std::string("xterm: ") + row.name);
-        EXPECT_EQ(Hex(Decode(xtermDecoder, row.bytes)), Hex(row.expected));
-    }
+    }, "xterm: ");
 }
 
 // The keymap shipped for the Linux console gives the keys its default map lacks the strings

@@ -57,7 +57,8 @@ TEST_F(KeyTestTest, ThreeEscapesInARowLeave) {
 
 TEST_F(KeyTestTest, CountsTheKeysOfTheTableAndListsThoseNeverSeenAtTheEnd) {
     // Two keys of the table, one twice, a key and a character outside it.
-    pc.keyboard.Press({KeyAltF(1), ExtendedKey(scan::CtrlPgUp), KeyAltF(1), ExtendedKey(scan::ShiftF11), 'a'});
+    pc.keyboard.Press(
+        {KeyAltF(1), ExtendedKey(scan::CtrlPgUp), KeyAltF(1), ExtendedKey(scan::ShiftF11), 'a'});
     EXPECT_THROW(platform::live::RunKeyTest(), KeyScriptExhausted);
     const std::string table = std::to_string(KeyTableKeys().size());
     EXPECT_NE(ScreenText().find("Keys the program uses seen:   2 of " + table), std::string::npos)
@@ -113,7 +114,8 @@ TEST(KeyTableMarksTest, Report) {
     std::string expected;
     for (KeyCode key : KeyTableKeys()) {
         if (key != KeyEsc) {
-            expected += (expected.empty() ? "" : ", ") + std::string(platform::live::PcKeyName(key).View());
+            expected +=
+                (expected.empty() ? "" : ", ") + std::string(platform::live::PcKeyName(key).View());
         }
     }
     EXPECT_EQ(items, expected + ".");
