@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The key test in real terminal emulators under Xvfb, the keys typed by xdotool as a keyboard
-# would: xterm with its default resources, rxvt-unicode as Debian ships it (without the
-# extension that takes Alt-S), and rxvt-unicode with the resources the README gives it. Every
+# would: xterm with its default resources, rxvt-unicode as Debian ships it, without the
+# extension that takes Alt-S, and with the resources the README gives it. Every
 # key of the README's key table that the terminal can send arrives as its PC key, and the key
 # test's report at the end names exactly the keys that did not come. Separate runs check the
 # second bindings, the keypad with NumLock off (the cursor and editing keys) and with NumLock
@@ -178,6 +178,7 @@ table_presses=()
 for entry in "${table[@]}"; do table_presses+=("${entry#*|}"); done
 
 xterm=(xterm)
+# As the README says: without the extension that takes Alt-S for its search.
 urxvt=(urxvt -pe -searchable-scrollback)
 # The README's resources that give rxvt-unicode's Shift-F1, Shift-F2 and Ctrl-Shift-F1,
 # Ctrl-Shift-F2 keys of their own.
