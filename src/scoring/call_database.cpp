@@ -62,7 +62,9 @@ void SelectLogWindowColors() {
 }
 
 // The lower area where the checking aids list the log's calls.
-void SelectLowerArea() { platform::SetWindow(1, 21, 61, 25); }
+void SelectLowerArea() {
+    platform::SetWindow(1, 21, 61, 25);
+}
 
 // 1-based position of part inside text, 0 when absent; an empty part occurs nowhere.
 std::size_t PositionIn(std::string_view text, std::string_view part) {
