@@ -83,7 +83,6 @@ void WriteColored(std::string_view text, int color) {
 // One contact of the Alt-P list, the matching part of its call highlighted.
 void WritePartialMatch(const QsoRecord& record, std::size_t position, std::size_t length) {
     const std::string_view call = record.call.View();
-    platform::SetTextColor(15);
     platform::WriteChar(' ');
     platform::WriteText(record.serial.View());
     platform::WriteText("  ");

@@ -240,6 +240,12 @@ TEST_F(CallDatabaseTest, AFileOfMoreThan3000LinesIsHeldByItsFirst3000) {
     Type("A03001\r");
     RunUntilIdle();
     EXPECT_FALSE(programState.foundInDatabase);
+    // Alt-D reads the file, so it finds the line memory has no room for.
+    Contest(Hf, true, NumberedDatabase(3001));
+    Press(Ext(scan::AltD));
+    Type("a03001\r");
+    RunUntilIdle();
+    EXPECT_EQ(Rows(3, 24, 47, 75), "    1 A03001        GD");
 }
 
 TEST_F(CallDatabaseTest, LearningPast3000GoesOnlyToTheFileAndSaysSoOnce) {
