@@ -415,3 +415,29 @@ TEST_F(CallDatabaseTest, AltPWaitsForAKeyAfterEveryFiveMatches) {
         EXPECT_EQ(Rows(21, 25, 1, 61), row.shown);
     }
 }
+
+TEST_F(CallDatabaseTest, TheSwitchesTurnTheLookupAndThePrefixCheckOn) {
+    // DB: the lookup runs from the next call on.
+    Contest(Hf, false, DbLine("SP1ABC", "GD"));
+    Type("DB\r");
+    Type("SP1ABC\r");
+    RunUntilIdle();
+    EXPECT_TRUE(programState.databaseUse);
+    EXPECT_EQ(logTable.Current().exchange, "GD");
+    EXPECT_EQ(LookupRow(), " GD");
+
+    // SPR: typing the third character lists the logged calls that begin with the text.
+    const std::string log = RecordImage(Contact(1, "SP1ABC")) + RecordImage(Contact(2, "SP2XYZ")) +
+                            RecordImage(Contact(3, "SP1XYZ"));
+    Contest(Hf, false, "", log);
+    Type("SPR\r");
+    Type("SP");
+    RunUntilIdle();
+    EXPECT_TRUE(programState.partialCheck);
+    EXPECT_EQ(Rows(21, 25, 1, 61), "\nSSB\nCW\nFM"); // the duplicate window stays
+    Contest(Hf, false, "", log);
+    Type("SPR\r");
+    Type("SP1");
+    RunUntilIdle();
+    EXPECT_EQ(Rows(21, 25, 1, 61), "  SP1ABC\n  SP1XYZ");
+}
