@@ -16,6 +16,7 @@
 #include "core/log_table.h"
 #include "core/program_state.h"
 #include "editor/field_editors.h"
+#include "editor/log_page.h"
 #include "keyer/keyer_display.h"
 #include "scoring/points.h"
 
@@ -39,11 +40,13 @@ struct DatabaseState {
 
 DatabaseState state;
 
+std::string_view FileOfBand() {
+    return programState.currentBand == 3 ? "TL_VHF.DAT" : "TL_HF.DAT";
+}
+
+// The file chosen at start-up; the band's file when nothing was loaded yet.
 std::string_view FileName() {
-    if (state.fileName.empty()) {
-        state.fileName = programState.currentBand == 3 ? "TL_VHF.DAT" : "TL_HF.DAT";
-    }
-    return state.fileName;
+    return state.fileName.empty() ? FileOfBand() : state.fileName;
 }
 
 // The call padded with blanks to the width of the call column.
@@ -53,12 +56,6 @@ LenStr<21> PaddedCall(const LenStr<14>& call) {
         text.Append(' ');
     }
     return text;
-}
-
-void SelectLogWindowColors() {
-    platform::SetTextColor(15);
-    platform::SetTextBackground(2);
-    platform::SetWindow(2, 9, 60, 19);
 }
 
 // The lower area where the checking aids list the log's calls.
@@ -164,7 +161,8 @@ void ReleaseCallDatabase() {
 }
 
 void LoadCallDatabase() {
-    const std::string_view name = FileName();
+    state.fileName = FileOfBand();
+    const std::string_view name = state.fileName;
     callDatabase.lineCount = 0;
     platform::TextFile file;
     if (!platform::FileExists(name)) {
@@ -212,7 +210,7 @@ void LookupCall(const LenStr<14>& call, std::uint8_t kind) {
             logTable.Current().exchange = exchange;
         }
     }
-    SelectLogWindowColors();
+    SelectLogWindow();
     ShowTypingCursor();
 }
 
@@ -273,7 +271,7 @@ void ShowPrefixMatches(const LenStr<14>& call) {
             column += 14;
         }
     }
-    SelectLogWindowColors();
+    SelectLogWindow();
     platform::GoTo(cursorX, cursorY);
 }
 
