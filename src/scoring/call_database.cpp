@@ -18,7 +18,7 @@
 #include "editor/field_editors.h"
 #include "editor/log_page.h"
 #include "keyer/keyer_display.h"
-#include "scoring/points.h"
+#include "scoring/duplicates.h"
 
 CallDatabase callDatabase;
 
@@ -89,16 +89,7 @@ void WritePartialMatch(const QsoRecord& record, std::size_t position, std::size_
     WriteColored(call.substr(position - 1, length), 11);
     WriteColored(call.substr(std::min(call.size(), position - 1 + length)), 15);
     platform::WriteChar(' ');
-    platform::WriteText(record.rstSent.View());
-    platform::WriteChar(' ');
-    platform::WriteText(record.rstReceived.View());
-    platform::WriteChar(' ');
-    platform::WriteText(record.exchange.View());
-    platform::WriteChar(' ');
-    LenStr<3> modeText;
-    ModeTextOf(record.mode.View(), modeText);
-    platform::WriteText(modeText.View());
-    platform::WriteChar(' ');
+    WriteReportsAndMode(record);
     platform::WriteNumber(record.Points());
 }
 
