@@ -208,8 +208,13 @@ void LookupCall(const LenStr<14>& call, std::uint8_t kind) {
 void LearnCall(const LenStr<14>& call, std::string_view exchange) {
     LenStr<21> line = PaddedCall(call);
     line.Append(exchange);
-    // The file gets every learned line, synced before the contact's own line is stored.
+    // The file gets every learned line, synced before the contact's own line is stored. A
+    // file removed while the program runs is made anew: the contact must not be lost to it.
     platform::TextFile file;
+    if (!platform::FileExists(FileName())) {
+        file.Create(FileName());
+        file.Close();
+    }
     file.OpenAppend(FileName());
     file.WriteLine(line.View());
     file.Close();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -196,6 +198,22 @@ TEST_F(CallDatabaseTest, ALearnedCallIsFoundOnTheNextLineAndCounted) {
     EXPECT_EQ(pc.files.ReadFile("TL_HF.DAT"),
               DbLine("SP2XYZ", "KR") + DbLine("SP1A", "GD") + DbLine("SP1A", "GD"));
     EXPECT_EQ(DatabaseFigure(), " BAZA DANYCH    3  ");
+}
+
+TEST_F(CallDatabaseTest, AFileRemovedWhileTheProgramRunsIsMadeAnewAndTheContactKept) {
+    Contest(Hf, true, DbLine("SP2XYZ", "KR"));
+    Type("SP1ABC\r\r\r");
+    pc.keyboard.SetBeforeKeyHook([this] {
+        if (pc.files.Exists("TL_HF.DAT") && pc.keyboard.Remaining() == 3) {
+            std::filesystem::remove(std::string(pc.files.Root()) + "/TL_HF.DAT");
+        }
+    });
+    Type("GD\r");
+    RunUntilIdle();
+    pc.keyboard.SetBeforeKeyHook(nullptr);
+    EXPECT_EQ(pc.files.ReadFile("TL_HF.DAT"), DbLine("SP1ABC", "GD"));
+    ASSERT_EQ(LogBytes().size(), 58U);
+    EXPECT_EQ(LogBytes().substr(22, 6), "SP1ABC");
 }
 
 TEST_F(CallDatabaseTest, TheAppendIsOnDiskBeforeTheLineIsStored) {
