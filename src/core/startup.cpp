@@ -201,6 +201,7 @@ void RunProgram() {
     if (!platform::SpeakerNotice().empty()) {
         ShowMessageLine(platform::SpeakerNotice());
     }
+    ShowCallDatabaseNotice();
     TimeDialog();
     InstallKeyer();
     SelectLogWindow();
