@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <atomic>
+#include <csignal>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <time.h>
@@ -64,13 +64,16 @@ void TerminalKeyboard::FlushDisplay(std::int64_t nowMicros) {
     lastFlushMicros_ = nowMicros;
 }
 
-bool TerminalKeyboard::ReadInput(std::int64_t timeoutMicros) {
-    // Unused slots hold -1, which poll passes over.
-    struct pollfd fds[3] = {
-        {inputFd_, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}, {PageChangeFd(), POLLIN, 0}};
+bool TerminalKeyboard::ReadInput(std::int64_t timeoutMicros, bool rigEvents) {
+    // The signal descriptor is always there once the handlers are installed; the radio's only
+    // while a field editor waits for it. Unused slots hold -1, which poll passes over.
+    struct pollfd fds[4] = {{inputFd_, POLLIN, 0},
+                            {SignalWakeFd(), POLLIN, 0},
+                            {rigEvents && rig_ != nullptr ? rig_->WakeFd() : -1, POLLIN, 0},
+                            {PageChangeFd(), POLLIN, 0}};
     const int timeoutMs =
         timeoutMicros < 0 ? -1 : static_cast<int>((timeoutMicros + 999) / 1000);
-    const int ready = poll(fds, 3, timeoutMs);
+    const int ready = poll(fds, 4, timeoutMs);
     if (ready < 0) {
         return errno == EINTR; // a signal came (a new size, say): its pipe may be drained
     }
@@ -78,13 +81,16 @@ bool TerminalKeyboard::ReadInput(std::int64_t timeoutMicros) {
         return false;
     }
     bool woken = false;
-    if ((fds[2].revents & POLLIN) != 0) {
-        DrainPageChanges(fds[2].fd);
+    if ((fds[3].revents & POLLIN) != 0) {
+        DrainPageChanges(fds[3].fd);
         woken = true;
     }
     if ((fds[1].revents & POLLIN) != 0) {
         ServiceSignals();
         woken = true; // a new size wants drawing
+    }
+    if ((fds[2].revents & POLLIN) != 0) {
+        rigEventPending_ = true;
     }
     if ((fds[0].revents & POLLIN) != 0) {
         std::uint8_t buffer[256];
@@ -113,7 +119,11 @@ bool TerminalKeyboard::KeyWaiting() {
     return decoder_.HasKey(now);
 }
 
-KeyCode TerminalKeyboard::WaitKey() {
+KeyCode TerminalKeyboard::WaitKey() { return Wait(false); }
+
+KeyCode TerminalKeyboard::WaitKeyOrRigEvent() { return Wait(rig_ != nullptr); }
+
+KeyCode TerminalKeyboard::Wait(bool rigEvents) {
     FlushDisplay(MonotonicNowMicros());
     for (;;) {
         ServiceSignals();
@@ -121,9 +131,16 @@ KeyCode TerminalKeyboard::WaitKey() {
         if (decoder_.HasKey(now)) {
             return decoder_.TakeKey(now);
         }
-        // Asleep until a key, the end of a lone Escape's wait, a signal or a page change.
+        // Keys first: a change of the radio waits behind what the operator typed.
+        if (rigEvents && rigEventPending_) {
+            rigEventPending_ = false;
+            return RigEventKey;
+        }
+        // Asleep until a key, the end of a lone Escape's wait, a signal, a change of the
+        // radio or a page change.
         const std::int64_t deadline = decoder_.DeadlineMicros();
-        if (ReadInput(deadline >= 0 ? std::max<std::int64_t>(deadline - now, 0) : -1)) {
+        if (ReadInput(deadline >= 0 ? std::max<std::int64_t>(deadline - now, 0) : -1,
+                      rigEvents)) {
             FlushDisplay(MonotonicNowMicros());
         }
     }
