@@ -34,16 +34,7 @@ std::int64_t NowNs() {
 // The slice of the calling thread (sched_getattr's runtime of a normal thread), 0 when the
 // kernel does not say.
 std::uint64_t ThreadSliceNs() {
-    struct {
-        std::uint32_t size;
-        std::uint32_t policy;
-        std::uint64_t flags;
-        std::int32_t nice;
-        std::uint32_t priority;
-        std::uint64_t runtime;
-        std::uint64_t deadline;
-        std::uint64_t period;
-    } attributes{};
+    platform::live::SchedAttributes attributes;
     if (syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0U) != 0) {
         return 0;
     }

@@ -181,19 +181,7 @@ void LiveTimer::AskForRealTime() {
 }
 
 void LiveTimer::AskForShortSlice() {
-    // The scheduler's attributes as sched_setattr(2) takes them.
-    struct SchedAttributes {
-        std::uint32_t size;
-        std::uint32_t policy;
-        std::uint64_t flags;
-        std::int32_t nice;
-        std::uint32_t priority;
-        std::uint64_t runtime;
-        std::uint64_t deadline;
-        std::uint64_t period;
-    };
     SchedAttributes attributes{};
-    attributes.size = sizeof attributes;
     attributes.policy = SCHED_OTHER;
     attributes.nice = getpriority(PRIO_PROCESS, 0);
     attributes.runtime = ShortSliceNs;

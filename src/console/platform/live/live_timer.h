@@ -37,6 +37,19 @@
 
 namespace platform::live {
 
+// A thread's scheduling attributes as sched_setattr(2) and sched_getattr(2) take them; for a
+// normal thread, runtime is the slice it asked for.
+struct SchedAttributes {
+    std::uint32_t size = sizeof(SchedAttributes);
+    std::uint32_t policy = 0;
+    std::uint64_t flags = 0;
+    std::int32_t nice = 0;
+    std::uint32_t priority = 0;
+    std::uint64_t runtime = 0;
+    std::uint64_t deadline = 0;
+    std::uint64_t period = 0;
+};
+
 class LiveTimer final : public Timer, private TickLockObserver {
 public:
     using TickRoutine = void (*)();
