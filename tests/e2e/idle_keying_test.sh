@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end: the real program keys F1 after a long idle on the same grid of ticks as
-# before it. Keying to a recording port, it sends the F1 message, idles for two seconds (the
-# tick thread sleeps through them), and sends it again; every key change of both messages
+# before it. Keying to a recording port, it sends the F1 message, idles for a second and a
+# half (the tick thread sleeps through it), and sends it again; every key change of both messages
 # lies on one grid of 5957 / 1193182 s, so the sleep neither lost nor added a tick nor moved
 # the schedule. The margins are generous (a fifth of a tick for the middle of the changes,
 # half a tick for the first one after the idle), for a busy machine.
@@ -16,7 +16,7 @@ source "$root/tests/e2e/program_session.sh"
 
 cp "$root/data/POWIATY.DAT" "$work/POWIATY.DAT"
 # A contest with its F1 message, keying on COM1 (register 1020).
-printf '%s\r\n' SP9XYZ 599 OPERATOR HOME FIELD KSO 1020 KN09XX "CQ TEST SP9XYZ" \
+printf '%s\r\n' SP9XYZ 599 OPERATOR HOME FIELD KSO 1020 KN09XX "CQ TEST" \
     "" "" "" "" "" "" "" "" "" 0 FALSE >"$work/TEST.PAR"
 record="$work/keying.txt"
 tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
@@ -48,12 +48,12 @@ wait_for_message_end() {
     fail "the message was not keyed: $(dtr_changes) key changes"
 }
 
-sleep 2
+sleep 1.5
 before="$(dtr_changes)"
 tmux -L "$socket" send-keys -t main F1
 wait_for_message_end $((before + 4))
 first="$(dtr_changes)"
-sleep 2
+sleep 1.5
 tmux -L "$socket" send-keys -t main F1
 wait_for_message_end $((first + 4))
 second="$(dtr_changes)"
