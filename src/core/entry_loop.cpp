@@ -183,6 +183,11 @@ EntryState ExchangeField() {
     WriteAt(log_column::Exchange, line.exchange);
     switch (result) {
     case EditResult::Enter:
+        // The line behind a full log is neither scored nor stored.
+        if (logTable.current > logTable.capacity) {
+            ShowLogFullMessage();
+            return EntryState::ExchangeField;
+        }
         // A 2 m exchange without a valid locator is refused: the loop stays here.
         if (!ScoreContact(line)) {
             return EntryState::ExchangeField;

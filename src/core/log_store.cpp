@@ -22,6 +22,10 @@ namespace {
 
 constexpr std::size_t RecordBytes = sizeof(QsoRecord);
 
+// The new line of a full log, behind the last record: no typing sequence may change a
+// stored contact, so the cursor has this line to go on to.
+QsoRecord fullLogLine;
+
 // Band and mode codes of a stored record's texts; 0 for a text that names none.
 std::uint8_t BandOfText(const LenStr<3>& band) {
     for (std::uint8_t code = 1; code <= BandCount; ++code) {
@@ -59,7 +63,7 @@ LenStr<12> LogFileName() {
 }
 
 std::uint16_t LastLine() {
-    return std::min(logTable.newIndex, logTable.capacity);
+    return logTable.newIndex;
 }
 
 bool LogFull() {
@@ -82,6 +86,9 @@ void AllocateLog() {
         logTable.records[i] = record;
         logTable.capacity = i;
     }
+    fullLogLine = QsoRecord{};
+    fullLogLine.serial = SerialText(capacity + 1u);
+    logTable.records[capacity + 1] = &fullLogLine;
     logTable.current = 1;
     logTable.newIndex = 1;
     logTable.cursorRow = 1;
@@ -109,6 +116,9 @@ void ClearLine() {
 }
 
 void StoreLine(std::uint16_t index) {
+    if (index < 1 || index > logTable.capacity) {
+        return; // the line behind a full log has no place in the file
+    }
     const LenStr<12> name = LogFileName();
     if (!platform::FileExists(name)) {
         platform::RecordFile empty;
@@ -151,11 +161,9 @@ void LoadLog() {
     }
     file.Close();
     logTable.newIndex = static_cast<std::uint16_t>(logTable.current + 1);
-    if (!LogFull()) {
-        QsoRecord& newLine = logTable.Record(logTable.newIndex);
-        newLine.rstSent = DefaultReports[programState.currentMode];
-        newLine.rstReceived = DefaultReports[programState.currentMode];
-    }
+    QsoRecord& newLine = logTable.Record(logTable.newIndex);
+    newLine.rstSent = DefaultReports[programState.currentMode];
+    newLine.rstReceived = DefaultReports[programState.currentMode];
 }
 
 void WriteWholeLog() {
@@ -174,6 +182,7 @@ void ReleaseLog() {
         platform::FreeBlock(logTable.records[i], RecordBytes);
         logTable.records[i] = nullptr;
     }
+    logTable.records[logTable.capacity + 1] = nullptr;
     logTable.capacity = 0;
 }
 

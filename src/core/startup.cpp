@@ -63,6 +63,11 @@ void StartValues() {
 void RequireCountyFile() {
     if (platform::FileExists(CountyFileName)) {
         LoadCountyFile();
+        if (!CountyFileHasCounties()) {
+            // Every multiplier would be 0 without a word.
+            RefuseStart("BLAD! Plik POWIATY.DAT nie zawiera powiatow ",
+                        "Wykonanie programu wstrzymane.");
+        }
         return;
     }
     ShowStopMessage("BLAD! Brak pliku POWIATY.DAT ", "Wykonanie programu wstrzymane.");
@@ -118,6 +123,16 @@ void AskContestName() {
     programState.contestName = name;
 }
 
+// A rewrite that was cut short (the program killed, the machine off) leaves its temporary
+// file beside the contest's file; the start clears them away.
+void RemoveStaleTemporaryFiles() {
+    for (const std::string_view extension : {".LOG", ".PAR", ".CBR", ".ADI"}) {
+        LenStr<12> name = programState.contestName;
+        name.Append(extension);
+        platform::RemoveStaleTemporaries(name.View());
+    }
+}
+
 void DrawLogFrame() {
     ClearScreen();
     DrawDoubleBox(1, 8, 61, 20, 7);
@@ -152,6 +167,7 @@ void RunProgram() {
     } else {
         AskContestName();
     }
+    RemoveStaleTemporaryFiles();
     if (!platform::FileExists(ParamFileName())) {
         ContestSetup();
     }

@@ -13,6 +13,7 @@
 #include "core/log_table.h"
 #include "core/param_file.h"
 #include "core/program_state.h"
+#include "core/start_refusal.h"
 #include "keyer/cw_buffers.h"
 #include "keyer/keyer_settings.h"
 #include "keyer/keying_driver.h"
@@ -49,6 +50,55 @@ TEST_F(LoggingTest, WithoutTheCountyFileTheProgramStopsAtOnce) {
     EXPECT_EQ(RowText(1, 1, 29), "BLAD! Brak pliku POWIATY.DAT ");
     EXPECT_EQ(pc.program.ExitMessage(), "BLAD! Brak pliku POWIATY.DAT \nWykonanie programu wstrzymane.");
     EXPECT_TRUE(pc.files.Names().empty());
+}
+
+TEST_F(LoggingTest, ACountyFileWithoutCountiesStopsTheStartLikeAMissingOne) {
+    struct Row {
+        const char* name;
+        std::string_view file;
+    };
+    const Row rows[] = {
+        {"empty", ""},
+        {"garbage", "\x8F\x01zzz\r\n\xFF\xFE\r\n"},
+        {"special stations only", "[ZNAKISPEC]\r\nSN0TEST       3\r\n"},
+        {"a section header only", "# counties\r\n[MNOZNIKI]\r\n"},
+        {"a blank first county", "[MNOZNIKI]\r\n\r\nGD Gdansk\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        pc.files.WriteFile("POWIATY.DAT", row.file);
+        pc.files.WriteFile("TEST.PAR", ParamFile());
+        EXPECT_EQ(RunToEnd(), StartRefusedExitCode);
+        EXPECT_EQ(ScreenText(1, 2), "BLAD! Plik POWIATY.DAT nie zawiera powiatow\n"
+                                    "Wykonanie programu wstrzymane.");
+        EXPECT_EQ(pc.program.ExitMessage(), "BLAD! Plik POWIATY.DAT nie zawiera powiatow \n"
+                                            "Wykonanie programu wstrzymane.");
+        EXPECT_EQ(pc.files.Names(), (Names{"POWIATY.DAT", "TEST.PAR"}));
+        EXPECT_EQ(pc.files.ReadFile("TEST.PAR"), ParamFile());
+    }
+}
+
+TEST_F(LoggingTest, TheStartRemovesTheContestsStaleTemporaryFiles) {
+    ExistingContest(NumberedLog(2));
+    const Names stale = {".TEST.LOG.a1B2c3", ".TEST.PAR.Zz9999", ".test.log.qwerty", ".TEST.CBR.AAAAAA",
+                         ".TEST.ADI.x0x0x0"};
+    const Names kept = {".OTHER.LOG.a1B2c3", ".TEST.LOG.short", ".TEST.LOG.a1B2c3.x",
+                        ".TESTX.LOG.a1B2c3", ".TEST.SET.a1B2c3"};
+    for (const std::string& name : stale) {
+        pc.files.WriteFile(name, "half a rewrite");
+    }
+    for (const std::string& name : kept) {
+        pc.files.WriteFile(name, "someone else's");
+    }
+    RunUntilIdle();
+    for (const std::string& name : stale) {
+        EXPECT_FALSE(pc.files.Exists(name)) << name;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(pc.files.Exists(name)) << name;
+    }
+    EXPECT_EQ(LogBytes(), NumberedLog(2));
 }
 
 TEST_F(LoggingTest, AMachineWithoutSoundSaysSoOnceOnTheMessageLine) {
@@ -266,12 +316,12 @@ TEST_F(LoggingTest, ALogThatFillsTheTableOpensOnItsLastLineAndSaysItIsFull) {
     ExistingContest(NumberedLog(3));
     RunUntilIdle();
     EXPECT_EQ(logTable.newIndex, 4);
-    EXPECT_EQ(logTable.current, 3);
-    EXPECT_EQ(logTable.cursorRow, 3);
+    EXPECT_EQ(logTable.current, 4);
+    EXPECT_EQ(logTable.cursorRow, 4);
     EXPECT_EQ(RowText(25, 3, 37), "  LOG PELNY - brak miejsca na QSO  ");
     EXPECT_EQ(platform::test::AttributeAt(3, 25), 0x6F);
     EXPECT_EQ(LogRow(3, 1, 27), "      3 1200 SP1A03");
-    EXPECT_EQ(LogRow(4), "");
+    EXPECT_EQ(LogRow(4), "      4                     80  59  59             S    0");
 }
 
 TEST_F(LoggingTest, OversizedLengthBytesAreCutOnScreenAndTheFileKeepsThem) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,7 +33,62 @@ void SyncDirectory() {
     }
 }
 
+// The six characters that mkostemp puts behind a temporary file's name.
+constexpr std::size_t TemporarySuffixLength = 6;
+
+bool IsTemporarySuffix(std::string_view suffix) {
+    if (suffix.size() != TemporarySuffixLength) {
+        return false;
+    }
+    for (char c : suffix) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto upper = [](char c) {
+            return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        };
+        if (upper(a[i]) != upper(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ".NAME.XXXXXX" for name, in any letter case.
+bool IsTemporaryOf(std::string_view entry, std::string_view name) {
+    const std::size_t length = name.size() + 2 + TemporarySuffixLength;
+    return entry.size() == length && entry.front() == '.' &&
+           SameLetters(entry.substr(1, name.size()), name) && entry[name.size() + 1] == '.' &&
+           IsTemporarySuffix(entry.substr(name.size() + 2));
+}
+
 } // namespace
+
+void RemoveStaleTemporaries(std::string_view name) {
+    DIR* directory = opendir(services.files->Root());
+    if (directory == nullptr) {
+        return;
+    }
+    while (const dirent* entry = readdir(directory)) {
+        if (IsTemporaryOf(entry->d_name, name)) {
+            const FilePath path = PathOf(entry->d_name);
+            struct stat info{};
+            if (lstat(path.text, &info) == 0 && S_ISREG(info.st_mode)) {
+                unlink(path.text);
+            }
+        }
+    }
+    closedir(directory);
+}
 
 int CreateTemporaryFor(std::string_view name, FileName& finalName, FileName& tempName) {
     finalName = NameToWrite(name);
