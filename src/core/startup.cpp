@@ -133,6 +133,22 @@ void RemoveStaleTemporaryFiles() {
     }
 }
 
+// The parameter file and the log are written at every end and each contact as it is
+// finished: a file that cannot be written is found now, before a contact is logged that
+// would then be lost.
+void RequireWritableContestFiles() {
+    for (const LenStr<12>& name : {ParamFileName(), LogFileName()}) {
+        const int error = platform::ProbeWritable(name.View());
+        if (error != 0) {
+            char first[96];
+            std::snprintf(first, sizeof first, "BLAD! Nie mozna zapisac pliku %.*s: %s",
+                          static_cast<int>(name.Length()), name.chars.data(),
+                          platform::ErrorText(error));
+            RefuseStart(first, "Plik nie zostal zmieniony. Wykonanie programu wstrzymane.");
+        }
+    }
+}
+
 void DrawLogFrame() {
     ClearScreen();
     DrawDoubleBox(1, 8, 61, 20, 7);
@@ -168,6 +184,7 @@ void RunProgram() {
         AskContestName();
     }
     RemoveStaleTemporaryFiles();
+    RequireWritableContestFiles();
     if (!platform::FileExists(ParamFileName())) {
         ContestSetup();
     }

@@ -101,6 +101,49 @@ TEST_F(LoggingTest, TheStartRemovesTheContestsStaleTemporaryFiles) {
     EXPECT_EQ(LogBytes(), NumberedLog(2));
 }
 
+TEST_F(LoggingTest, AContestFileThatCannotBeWrittenIsRefusedAtTheStart) {
+    struct Row {
+        const char* name;
+        bool existing;           // a contest set up before
+        platform::FileOperation operation; // the probe that fails, or Read for none
+        int error;
+        const char* firstLine;
+    };
+    const Row rows[] = {
+        {"a directory in the log's place", true, platform::FileOperation::Read, 0,
+         "BLAD! Nie mozna zapisac pliku TEST.LOG: Is a directory"},
+        {"a parameter file that cannot be opened for writing", true,
+         platform::FileOperation::Open, EACCES,
+         "BLAD! Nie mozna zapisac pliku TEST.PAR: Permission denied"},
+        {"a read-only folder, new contest", false, platform::FileOperation::Create, EROFS,
+         "BLAD! Nie mozna zapisac pliku TEST.PAR: Read-only file system"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshStart();
+        if (row.existing) {
+            pc.files.WriteFile("TEST.PAR", ParamFile());
+        }
+        if (row.error == 0) {
+            std::filesystem::create_directory(std::string(pc.files.Root()) + "/TEST.LOG");
+        } else {
+            // The county file is opened first.
+            pc.files.FailNext(row.operation, row.error,
+                              row.operation == platform::FileOperation::Open ? 1 : 0);
+        }
+        EXPECT_EQ(RunToEnd(), StartRefusedExitCode);
+        EXPECT_EQ(ScreenText(1, 2), std::string(row.firstLine) +
+                                        "\nPlik nie zostal zmieniony. Wykonanie programu wstrzymane.");
+        // Nothing was set up or written.
+        if (row.existing) {
+            EXPECT_EQ(pc.files.ReadFile("TEST.PAR"), ParamFile());
+        } else {
+            EXPECT_FALSE(pc.files.Exists("TEST.PAR"));
+        }
+        std::filesystem::remove_all(std::string(pc.files.Root()) + "/TEST.LOG");
+    }
+}
+
 TEST_F(LoggingTest, AMachineWithoutSoundSaysSoOnceOnTheMessageLine) {
     platform::SetSpeakerNotice("No sound device: side-tone off");
     RunUntilIdle();

@@ -84,7 +84,16 @@ private:
 
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
-// Maps an errno of a failed operation to the run-time error it stands for and stops there.
-[[noreturn]] void FileFailure(FileOperation operation, int error);
+// Maps an errno of a failed operation to the run-time error it stands for and stops there;
+// the file's name and the system's reason are shown after the error.
+[[noreturn]] void FileFailure(FileOperation operation, int error, std::string_view name = {});
+
+// The system's reason for an errno, in English whatever the locale.
+const char* ErrorText(int error);
+
+// 0 when the file of that name can be rewritten as the program does it (the file opened for
+// writing, a temporary file made beside it), else the errno that the write would meet: a
+// directory in its place, a read-only file, folder or file system. Nothing is changed.
+int ProbeWritable(std::string_view name);
 
 } // namespace platform

@@ -16,7 +16,7 @@ RecordFile::~RecordFile() {
         return;
     }
     if (created_) {
-        AbandonTemporary(fd_, tempName_);
+        AbandonTemporary(fd_, rewrite_);
     } else {
         close(fd_);
     }
@@ -36,7 +36,8 @@ void RecordFile::Create(std::string_view name, std::size_t recordSize) {
     if (fd_ >= 0) {
         Close();
     }
-    fd_ = CreateTemporaryFor(name, finalName_, tempName_);
+    fd_ = CreateTemporaryFor(name, rewrite_);
+    finalName_ = rewrite_.name;
     created_ = true;
     recordSize_ = recordSize;
     position_ = 0;
@@ -48,7 +49,7 @@ std::uint32_t RecordFile::RecordCount() {
     }
     struct stat info{};
     if (fstat(fd_, &info) != 0) {
-        FileFailure(FileOperation::Read, errno);
+        FileFailure(FileOperation::Read, errno, finalName_.View());
     }
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(info.st_size) / recordSize_);
 }
@@ -59,7 +60,7 @@ void RecordFile::Seek(std::uint32_t record) {
     }
     const int fault = services.files->TakeFault(FileOperation::Seek);
     if (fault != 0) {
-        FileFailure(FileOperation::Seek, fault);
+        FileFailure(FileOperation::Seek, fault, finalName_.View());
     }
     if (record > RecordCount()) {
         RunError(RuntimeErrorCode::DiskReadError);
@@ -85,9 +86,23 @@ void RecordFile::Read(void* record) {
         }
     }
     if (fault != 0) {
-        FileFailure(FileOperation::Read, fault);
+        FileFailure(FileOperation::Read, fault, finalName_.View());
     }
     ++position_;
+}
+
+void RecordFile::CutToWholeRecords(int fd) const {
+    // A write that failed halfway (a full disk takes the bytes up to a block's end) leaves
+    // part of a record behind the last whole one: the file goes back to the boundary.
+    struct stat info{};
+    if (fstat(fd, &info) != 0) {
+        return;
+    }
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t whole = size - size % recordSize_;
+    if (whole != size && ftruncate(fd, static_cast<off_t>(whole)) == 0) {
+        fsync(fd);
+    }
 }
 
 void RecordFile::Write(const void* record) {
@@ -116,11 +131,12 @@ void RecordFile::Write(const void* record) {
         const int fd = fd_;
         fd_ = -1;
         if (created_) {
-            AbandonTemporary(fd, tempName_);
+            AbandonTemporary(fd, rewrite_);
         } else {
+            CutToWholeRecords(fd);
             close(fd);
         }
-        FileFailure(FileOperation::Write, fault);
+        FileFailure(FileOperation::Write, fault, finalName_.View());
     }
     ++position_;
 }
@@ -132,9 +148,9 @@ void RecordFile::Close() {
     const int fd = fd_;
     fd_ = -1;
     if (created_) {
-        CommitTemporary(fd, finalName_, tempName_);
+        CommitTemporary(fd, rewrite_);
     } else {
-        SyncAndClose(fd);
+        SyncAndClose(fd, finalName_.View());
     }
 }
 

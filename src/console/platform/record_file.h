@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/platform/file_commit.h"
 #include "console/platform/files.h"
 
 namespace platform {
@@ -33,12 +34,14 @@ public:
     void Close();
 
 private:
+    void CutToWholeRecords(int fd) const;
+
     int fd_ = -1;
     bool created_ = false;
     std::size_t recordSize_ = 0;
     std::uint32_t position_ = 0;
-    FileName finalName_;
-    FileName tempName_;
+    FileName finalName_;    // the file opened, as named on disk
+    RewritePaths rewrite_; // a created file: where it goes and its temporary file
 };
 
 } // namespace platform
