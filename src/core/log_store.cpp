@@ -14,6 +14,7 @@
 #include "core/log_table.h"
 #include "core/program_state.h"
 #include "core/qso_record.h"
+#include "core/record_check.h"
 #include "core/start_refusal.h"
 #include "keyer/morse_engine.h"
 #include "scoring/points.h"
@@ -25,6 +26,9 @@ constexpr std::size_t RecordBytes = sizeof(QsoRecord);
 // The new line of a full log, behind the last record: no typing sequence may change a
 // stored contact, so the cursor has this line to go on to.
 QsoRecord fullLogLine;
+
+// What the last load put right, for the message line once the main screen stands.
+LenStr<60> repairNotice;
 
 // Band and mode codes of a stored record's texts; 0 for a text that names none.
 std::uint8_t BandOfText(const LenStr<3>& band) {
@@ -54,7 +58,47 @@ std::uint8_t ModeOfLetter(const LenStr<1>& mode) {
     RefuseStart(first, "Plik nie zostal zmieniony. Wykonanie programu wstrzymane.");
 }
 
+LenStr<12> BackupFileName() {
+    LenStr<12> name = programState.contestName;
+    name.Append(".BAK");
+    return name;
+}
+
+// A file most of whose records are not records of a log is something else: it stays as it is.
+bool IsNoLog(std::uint32_t damaged, std::uint32_t count) {
+    return count > 0 && damaged * 2 > count;
+}
+
+[[noreturn]] void RefuseDamagedLog(std::uint32_t damaged, std::uint32_t count) {
+    const LenStr<12> name = LogFileName();
+    char first[96];
+    std::snprintf(first, sizeof first, "BLAD! Plik %.*s nie jest logiem (%u z %u QSO uszkodzone).",
+                  static_cast<int>(name.Length()), name.chars.data(),
+                  static_cast<unsigned>(damaged), static_cast<unsigned>(count));
+    RefuseStart(first, "Plik nie zostal zmieniony. Wykonanie programu wstrzymane.");
+}
+
+// The file as it was goes to NAME.BAK before anything rewrites the log, once per start.
+void KeepOriginal(std::uint32_t repaired, std::uint32_t tailBytes) {
+    const LenStr<12> backup = BackupFileName();
+    platform::CopyFile(LogFileName().View(), backup.View());
+    char text[64];
+    const int n =
+        tailBytes > 0
+            ? std::snprintf(text, sizeof text, "  Naprawiono %u QSO, odcieto %u B; oryginal w %.*s",
+                            static_cast<unsigned>(repaired), static_cast<unsigned>(tailBytes),
+                            static_cast<int>(backup.Length()), backup.chars.data())
+            : std::snprintf(text, sizeof text, "  Naprawiono %u QSO; oryginal w %.*s",
+                            static_cast<unsigned>(repaired), static_cast<int>(backup.Length()),
+                            backup.chars.data());
+    repairNotice = std::string_view(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
 } // namespace
+
+std::string_view LogRepairNotice() {
+    return repairNotice.View();
+}
 
 LenStr<12> LogFileName() {
     LenStr<12> name = programState.contestName;
@@ -72,6 +116,7 @@ bool LogFull() {
 
 void AllocateLog() {
     ReleaseLog();
+    repairNotice.Clear();
     const std::size_t byHeap = platform::LargestFreeBlock() / HeapBytesPerRecord;
     const auto capacity = static_cast<std::uint16_t>(std::min<std::size_t>(byHeap, MaxLogRecords));
     if (capacity == 0) {
@@ -145,12 +190,18 @@ void LoadLog() {
         file.Close();
         RefuseOversizedLog(count);
     }
+    const std::uint32_t tailBytes = file.TailBytes();
+    std::uint32_t repaired = 0;
+    std::uint32_t noContact = 0; // records whose fields hold no contact at all
     logTable.current = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         ++logTable.current;
         QsoRecord& record = logTable.Current();
         file.Read(&record);
-        record.ClampLengths();
+        const RecordRepair repair =
+            RepairRecord(record, programState.currentBand, programState.currentMode);
+        repaired += repair.Any() ? 1U : 0U;
+        noContact += repair.fields ? 1U : 0U;
         if (const std::uint8_t band = BandOfText(record.band); band != 0) {
             programState.currentBand = band;
         }
@@ -160,6 +211,12 @@ void LoadLog() {
         ScoreLoadedRecord(record);
     }
     file.Close();
+    if (IsNoLog(noContact, count)) {
+        RefuseDamagedLog(noContact, count);
+    }
+    if (repaired > 0 || tailBytes > 0) {
+        KeepOriginal(repaired, tailBytes);
+    }
     logTable.newIndex = static_cast<std::uint16_t>(logTable.current + 1);
     QsoRecord& newLine = logTable.Record(logTable.newIndex);
     newLine.rstSent = DefaultReports[programState.currentMode];
@@ -191,4 +248,5 @@ void ResetLogTable() {
         ReleaseLog();
     }
     logTable = LogTable{};
+    repairNotice.Clear();
 }

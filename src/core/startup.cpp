@@ -214,6 +214,9 @@ void RunProgram() {
     if (!platform::SpeakerNotice().empty()) {
         ShowMessageLine(platform::SpeakerNotice());
     }
+    if (!LogRepairNotice().empty()) {
+        ShowMessageLine(LogRepairNotice(), 60);
+    }
     TimeDialog();
     InstallKeyer();
     SelectLogWindow();

@@ -144,6 +144,123 @@ TEST_F(LoggingTest, AContestFileThatCannotBeWrittenIsRefusedAtTheStart) {
     }
 }
 
+// A damaged record is checked as it is read and put right; the original file is kept as
+// TEST.BAK before anything rewrites the log, and the message line says how many were repaired.
+TEST_F(LoggingTest, DamagedRecordsAreRepairedAndTheOriginalIsKept) {
+    struct Row {
+        const char* name;
+        std::size_t offset; // in record 2
+        std::string_view bytes;
+        const char* band;
+        const char* mode;
+        const char* date;
+        const char* time;
+    };
+    const Row rows[] = {
+        {"a length byte beyond its field", 21, "\x30", "80 ", "S", "211226", "1200"},
+        {"a band that is none of the three", 17, "\x03" "99 ", "80 ", "S", "211226", "1200"},
+        {"an empty band", 17, std::string_view("\x00", 1), "80 ", "S", "211226", "1200"},
+        {"a mode letter that is none of the three", 54, "\x01" "X", "80 ", "S", "211226", "1200"},
+        {"a date with a letter", 5, "\x06" "21x226", "80 ", "S", "000000", "1200"},
+        {"a short time", 12, "\x03" "120", "80 ", "S", "211226", "0000"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshStart();
+        std::string log = NumberedLog(4);
+        log.replace(58 + row.offset, row.bytes.size(), row.bytes);
+        ExistingContest(log);
+        RunUntilIdle();
+        ASSERT_EQ(logTable.newIndex, 5);
+        const QsoRecord& repaired = logTable.Record(2);
+        EXPECT_EQ(repaired.band, row.band);
+        EXPECT_EQ(repaired.mode, row.mode);
+        EXPECT_EQ(repaired.date, row.date);
+        EXPECT_EQ(repaired.time, row.time);
+        EXPECT_LE(repaired.call.length, 14);
+        EXPECT_EQ(RowText(25, 3, 43), "  Naprawiono 1 QSO; oryginal w TEST.BAK  ");
+        EXPECT_EQ(pc.files.ReadFile("TEST.BAK"), log);
+        EXPECT_EQ(LogBytes(), log) << "the log itself is rewritten only at the end";
+    }
+}
+
+TEST_F(LoggingTest, BytesBehindTheLastRecordAreKeptInTheBackupAndCutAtTheEnd) {
+    const std::string log = NumberedLog(3) + std::string(20, '\x07');
+    ExistingContest(log);
+    LogContact("SP4NEW", "GD");
+    Quit();
+    EXPECT_EQ(RunToEnd(), 0);
+    EXPECT_EQ(pc.files.ReadFile("TEST.BAK"), log);
+    const std::string saved = LogBytes();
+    ASSERT_EQ(saved.size(), 4U * 58);
+    EXPECT_EQ(saved.substr(0, 3 * 58), NumberedLog(3));
+    EXPECT_EQ(saved.substr(3 * 58 + 21, 7), "\x06SP4NEW");
+
+    // The message of that start; a sound log at the next start makes no backup.
+    Restart();
+    pc.files.WriteFile("TEST.LOG", log);
+    std::filesystem::remove(std::string(pc.files.Root()) + "/TEST.BAK");
+    RunUntilIdle();
+    EXPECT_EQ(RowText(25, 3, 57), "  Naprawiono 0 QSO, odcieto 20 B; oryginal w TEST.BAK  ");
+    Restart();
+    pc.files.WriteFile("TEST.LOG", NumberedLog(3));
+    std::filesystem::remove(std::string(pc.files.Root()) + "/TEST.BAK");
+    RunUntilIdle();
+    EXPECT_FALSE(pc.files.Exists("TEST.BAK"));
+    EXPECT_EQ(RowText(25, 3, 58).find("Naprawiono"), std::string::npos);
+}
+
+TEST_F(LoggingTest, ABackupIsMadeOnceAndLaterWritesLeaveIt) {
+    std::string log = NumberedLog(5);
+    log[58 * 3 + 17] = 0; // record 4 has no band
+    ExistingContest(log);
+    LogContact("SP6NEW", "GD");
+    Press({Ext(scan::Up), Ext(scan::Up)});
+    Type("\r\r\r\r"); // line 5 finished again: rewritten in place
+    Quit();
+    EXPECT_EQ(RunToEnd(), 0);
+    EXPECT_EQ(pc.files.ReadFile("TEST.BAK"), log);
+    EXPECT_EQ(LogBytes().size(), 6U * 58);
+    EXPECT_EQ(LogBytes().substr(3 * 58 + 17, 4), "\x03" "80 ");
+}
+
+TEST_F(LoggingTest, AFileThatIsNoLogStopsTheStartAndIsNotTouched) {
+    std::string random(232, '\0');
+    std::uint32_t seed = 7;
+    for (char& c : random) {
+        seed = seed * 1103515245U + 12345U;
+        c = static_cast<char>(seed >> 24);
+    }
+    std::string twoOfThree = NumberedLog(3);
+    twoOfThree[18] = 'X';      // band "X0 "
+    twoOfThree[58 + 55] = 'Q'; // mode "Q"
+    struct Row {
+        const char* name;
+        std::string file;
+        const char* firstLine;
+    };
+    const Row rows[] = {
+        {"232 random bytes", random, "BLAD! Plik TEST.LOG nie jest logiem (4 z 4 QSO uszkodzone)."},
+        {"ten records of zeros", std::string(580, '\0'),
+         "BLAD! Plik TEST.LOG nie jest logiem (10 z 10 QSO uszkodzone)."},
+        {"two damaged records of three", twoOfThree,
+         "BLAD! Plik TEST.LOG nie jest logiem (2 z 3 QSO uszkodzone)."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshStart();
+        ExistingContest(row.file);
+        EXPECT_EQ(RunToEnd(), StartRefusedExitCode);
+        EXPECT_EQ(ScreenText(1, 2), std::string(row.firstLine) +
+                                        "\nPlik nie zostal zmieniony. Wykonanie programu wstrzymane.");
+        EXPECT_EQ(LogBytes(), row.file);
+        EXPECT_EQ(pc.files.ReadFile("TEST.PAR"), ParamFile());
+        EXPECT_FALSE(pc.files.Exists("TEST.BAK"));
+        platform::RunExitStage(platform::ExitStage::SaveFiles, platform::ExitReason::Signal);
+        EXPECT_EQ(LogBytes(), row.file);
+    }
+}
+
 TEST_F(LoggingTest, AMachineWithoutSoundSaysSoOnceOnTheMessageLine) {
     platform::SetSpeakerNotice("No sound device: side-tone off");
     RunUntilIdle();

@@ -208,6 +208,50 @@ void AbandonTemporary(int fd, const RewritePaths& paths) {
     }
 }
 
+void CopyFile(std::string_view from, std::string_view to) {
+    FileName source;
+    const int in = OpenExisting(from, O_RDONLY, source);
+    RewritePaths paths;
+    const int out = CreateTemporaryFor(to, paths);
+    char buffer[8192];
+    for (;;) {
+        int error = 0;
+        ssize_t n = -1;
+        if (!Faulted(FileOperation::Read, error)) {
+            do {
+                n = read(in, buffer, sizeof buffer);
+            } while (n < 0 && errno == EINTR);
+            error = n < 0 ? errno : 0;
+        }
+        if (error != 0) {
+            close(in);
+            AbandonTemporary(out, paths);
+            FileFailure(FileOperation::Read, error, source.View());
+        }
+        if (n == 0) {
+            break;
+        }
+        for (ssize_t done = 0; done < n;) {
+            ssize_t written = -1;
+            if (!Faulted(FileOperation::Write, error)) {
+                written = write(out, buffer + done, static_cast<std::size_t>(n - done));
+                error = written < 0 ? errno : (written == 0 ? ENOSPC : 0);
+            }
+            if (error == EINTR) {
+                continue;
+            }
+            if (error != 0) {
+                close(in);
+                AbandonTemporary(out, paths);
+                FileFailure(FileOperation::Write, error, paths.name.View());
+            }
+            done += written;
+        }
+    }
+    close(in);
+    CommitTemporary(out, paths);
+}
+
 int ProbeWritable(std::string_view name) {
     int error = 0;
     RewritePaths paths;

@@ -91,6 +91,10 @@ bool MatchesPattern(std::string_view name, std::string_view pattern);
 // The system's reason for an errno, in English whatever the locale.
 const char* ErrorText(int error);
 
+// Copies a file byte for byte to a new file (temporary file, synced, renamed); every
+// failure is a run-time error.
+void CopyFile(std::string_view from, std::string_view to);
+
 // 0 when the file of that name can be rewritten as the program does it (the file opened for
 // writing, a temporary file made beside it), else the errno that the write would meet: a
 // directory in its place, a read-only file, folder or file system. Nothing is changed.

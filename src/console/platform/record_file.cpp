@@ -54,6 +54,17 @@ std::uint32_t RecordFile::RecordCount() {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(info.st_size) / recordSize_);
 }
 
+std::uint32_t RecordFile::TailBytes() {
+    if (fd_ < 0) {
+        RunError(RuntimeErrorCode::FileNotOpen);
+    }
+    struct stat info{};
+    if (fstat(fd_, &info) != 0) {
+        FileFailure(FileOperation::Read, errno, finalName_.View());
+    }
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(info.st_size) % recordSize_);
+}
+
 void RecordFile::Seek(std::uint32_t record) {
     if (fd_ < 0) {
         RunError(RuntimeErrorCode::FileNotOpen);

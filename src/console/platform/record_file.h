@@ -26,6 +26,8 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     // Whole records in the file; a shorter tail is not counted.
     std::uint32_t RecordCount();
+    // The bytes behind the last whole record.
+    std::uint32_t TailBytes();
     // Positions at a record; at most one past the last.
     void Seek(std::uint32_t record);
     // Reads the record at the position; run-time error 100 past the end.
