@@ -84,5 +84,5 @@ for name in "${targets[@]}"; do
         passed=$((passed + 1))
     fi
 done
-echo "fuzz: $passed passed, $failed failed"
+echo "fuzz targets: $passed without a finding, $failed with one"
 [ "$failed" -eq 0 ]

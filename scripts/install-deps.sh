@@ -3,8 +3,9 @@
 # As root it runs apt-get; otherwise it prints the exact command to run and fails.
 set -euo pipefail
 
+# clang brings libFuzzer (its libclang-rt package, a recommended one) for the fuzz targets.
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev portaudio19-dev tmux sox multimon-ng)
+          libbenchmark-dev portaudio19-dev tmux sox multimon-ng clang)
 
 missing=()
 for p in "${packages[@]}"; do
