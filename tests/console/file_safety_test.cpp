@@ -3,6 +3,7 @@
 // that a file can be written at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -16,25 +17,15 @@
 #include "console/platform/record_file.h"
 #include "console/platform/text_file.h"
 #include "support/platform_fixture.h"
+#include "toolkit_test_support.h"
 
 using namespace platform;
-using platform::test::ProgramExit;
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using FileSafetyTest = PlatformTest;
-
-template <typename F> int ExitCodeOf(F&& operation) {
-    try {
-        operation();
-    } catch (const ProgramExit& exit) {
-        return exit.exitCode;
-    }
-    ADD_FAILURE() << "the operation did not end the program";
-    return -1;
-}
 
 std::string Records(char first, int count, std::size_t size) {
     std::string bytes;
