@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer (address and undefined-behaviour sanitizers)
-# and runs every target found, each on its seed corpus fuzz/corpus/NAME/ (new inputs go to a
-# scratch folder; the corpus in the repository is not changed).
+# and runs every target found (fuzz/NAME_fuzz.cpp), each on its seed corpus fuzz/corpus/NAME/
+# (new inputs go to a scratch folder; the corpus in the repository is not changed).
 #   scripts/fuzz.sh [--seconds N] [--parallel] [--keep DIR] [TARGET...]
 #     --seconds N   run time of each target (default 5)
 #     --parallel    run the targets at the same time instead of one after the other
@@ -48,7 +48,7 @@ fi
 out="${keep:-$probe/runs}"
 mkdir -p "$out"
 run_target() {
-    local name="$1" corpus="$root/fuzz/corpus/$1"
+    local name="$1" corpus="$root/fuzz/corpus/${1%_fuzz}"
     mkdir -p "$out/$name.new"
     local seeds=()
     [ -d "$corpus" ] && seeds=("$corpus")

@@ -5,7 +5,9 @@ set -euo pipefail
 
 # clang brings libFuzzer (its libclang-rt package, a recommended one) for the fuzz targets.
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev portaudio19-dev tmux sox multimon-ng clang)
+          libbenchmark-dev portaudio19-dev tmux sox multimon-ng chromium
+          libhamlib-dev libhamlib-utils
+          xvfb xterm rxvt-unicode xdotool xfonts-base fonts-dejavu-core clang)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -20,8 +22,9 @@ fi
 
 if [ "$(id -u)" -eq 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq "${missing[@]}"
+    # Another install running at the same time holds the package lock: wait for it.
+    apt-get -o DPkg::Lock::Timeout=300 update -qq
+    apt-get -o DPkg::Lock::Timeout=300 install -y -qq "${missing[@]}"
 else
     echo "Missing packages: ${missing[*]}" >&2
     echo "Install them with:" >&2

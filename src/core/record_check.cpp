@@ -11,7 +11,11 @@ bool LengthsFit(const QsoRecord& record) {
            record.mode.length <= 1;
 }
 
-template <std::size_t N> bool AllDigits(const LenStr<N>& text, std::size_t length) {
+// Digits of the full length, or nothing (a stamp that was unknown and cleared).
+template <std::size_t N> bool StampOrEmpty(const LenStr<N>& text, std::size_t length) {
+    if (text.Empty()) {
+        return true;
+    }
     if (text.Length() != length) {
         return false;
     }
@@ -50,12 +54,12 @@ RecordRepair RepairRecord(QsoRecord& record, std::uint8_t bandInForce,
         record.mode = ModeLetters[modeInForce >= 1 && modeInForce <= ModeCount ? modeInForce : 1];
         repair.fields = true;
     }
-    if (!AllDigits(record.date, 6)) {
-        record.date = "000000";
+    if (!StampOrEmpty(record.date, 6)) {
+        record.date.Clear();
         repair.fields = true;
     }
-    if (!AllDigits(record.time, 4)) {
-        record.time = "0000";
+    if (!StampOrEmpty(record.time, 4)) {
+        record.time.Clear();
         repair.fields = true;
     }
     return repair;

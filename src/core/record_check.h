@@ -17,6 +17,7 @@ struct RecordRepair {
 };
 
 // Repairs what is wrong with the record. A band or mode that is none of the tables' takes the
-// one in force (that of the record before); a date or time that is not all digits becomes
-// zeros, which the operator can correct.
+// one in force (that of the record before); a date or time that is not all digits is emptied
+// (the contact keeps no stamp rather than a false one; the operator can set it). An empty
+// date or time is no damage.
 RecordRepair RepairRecord(QsoRecord& record, std::uint8_t bandInForce, std::uint8_t modeInForce);

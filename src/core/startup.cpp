@@ -214,6 +214,7 @@ void RunProgram() {
     if (!platform::SpeakerNotice().empty()) {
         ShowMessageLine(platform::SpeakerNotice());
     }
+    ShowCallDatabaseNotice();
     if (!LogRepairNotice().empty()) {
         ShowMessageLine(LogRepairNotice(), 60);
     }

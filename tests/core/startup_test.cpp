@@ -161,8 +161,8 @@ TEST_F(LoggingTest, DamagedRecordsAreRepairedAndTheOriginalIsKept) {
         {"a band that is none of the three", 17, "\x03" "99 ", "80 ", "S", "211226", "1200"},
         {"an empty band", 17, std::string_view("\x00", 1), "80 ", "S", "211226", "1200"},
         {"a mode letter that is none of the three", 54, "\x01" "X", "80 ", "S", "211226", "1200"},
-        {"a date with a letter", 5, "\x06" "21x226", "80 ", "S", "000000", "1200"},
-        {"a short time", 12, "\x03" "120", "80 ", "S", "211226", "0000"},
+        {"a date with a letter", 5, "\x06" "21x226", "80 ", "S", "", "1200"},
+        {"a short time", 12, "\x03" "120", "80 ", "S", "211226", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -90,7 +90,7 @@ kill_program() {
     shell_pid="$(tmux -L "$socket" display-message -p -t main '#{pane_pid}' 2>/dev/null)"
     if [[ -n "$shell_pid" ]]; then
         program_pid="$(pgrep -P "$shell_pid" | head -n 1)"
-        [[ -n "$program_pid" ]] && kill -KILL "$program_pid"
+        [[ -n "$program_pid" ]] && kill -KILL "$program_pid" 2>/dev/null
     fi
     wait_for_exit >/dev/null
     tmux -L "$socket" kill-session -t main 2>/dev/null || true

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "console/platform/code_page_437.h"
+#include "console/platform/live/terminal_key_modes.h"
 
 namespace platform::live {
 namespace {
@@ -115,6 +116,10 @@ const char* TerminfoString(const char* name) { return Capability(name); }
 
 GlyphMode SetUpLocale() {
     std::setlocale(LC_ALL, "");
+    // Numbers are the program's own: written with a decimal point whatever the user's
+    // locale (a .SET file must read the same everywhere). The rig-control library switches
+    // this category to "C" while it parses, which is then no change at all.
+    std::setlocale(LC_NUMERIC, "C");
     if (IsUtf8Codeset()) {
         return GlyphMode::Unicode;
     }
@@ -209,9 +214,11 @@ bool TerminalDisplay::Start(std::FILE* out, std::FILE* in, const char* termName,
     setStyle_ = Capability("Ss");
     resetStyle_ = Capability("Se");
     WriteControl(Capability("smkx")); // the key strings of terminfo assume keypad mode
+    WriteControl(KeyboardModesOn);
 
     crashRestore.resetLength = 0;
     AppendReset(Capability("sgr0"));
+    AppendReset(KeyboardModesOff);
     AppendReset(Capability("rmkx"));
     AppendReset(Capability("cnorm"));
     AppendReset(setStyle_ != nullptr ? (resetStyle_ != nullptr ? resetStyle_ : "\033[0 q") : nullptr);
@@ -235,6 +242,7 @@ void TerminalDisplay::Stop() {
     if (setStyle_ != nullptr) {
         WriteControl(resetStyle_ != nullptr ? resetStyle_ : "\033[0 q");
     }
+    WriteControl(KeyboardModesOff);
     WriteControl(Capability("rmkx"));
     curs_set(1);
     endwin();
