@@ -80,6 +80,8 @@ open_contest() {
         wait_for "$(sed -n "${count}p" "$work/calls") "
     fi
     screen | grep -qE 'Naprawiono|BLAD' && fail "the reopened log was not whole: $(screen | grep -E 'Naprawiono|BLAD')"
+    # A rewrite cut short leaves its temporary file; the start has removed it.
+    ls -a "$work" | grep -q '^\.TEST\.' && fail "a temporary file was left: $(ls -a "$work" | grep '^\.TEST\.')"
     tmux -L "$socket" send-keys -t main Escape
     wait_until_gone " CZAS OK? "
 }
@@ -112,7 +114,7 @@ for ((round = 1; round <= rounds; round++)); do
         tmux -L "$socket" send-keys -t main M-x
         wait_for "Jestes pewien"
         tmux -L "$socket" send-keys -t main T
-        sleep "0.0$((RANDOM % 10))$((RANDOM % 10))"
+        sleep "0.$((RANDOM % 3))$((RANDOM % 10))"
         kill_program
         rewrite_kills=$((rewrite_kills + 1))
         check_records
@@ -149,7 +151,6 @@ done
 
 # The last start: the file opens, and no temporary file of a rewrite is left.
 open_contest
-ls -a "$work" | grep -q '^\.TEST\.' && fail "a temporary file was left: $(ls -a "$work" | grep '^\.TEST\.')"
 kill_program
 
 echo "PASS: $rounds rounds ($typing_kills kills while typing, $rewrite_kills in the exit rewrite:" \
