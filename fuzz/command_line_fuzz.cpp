@@ -34,9 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     platform::live::LiveOptions options;
     std::string error;
-    const bool accepted =
-        platform::live::ParseLiveOptions(static_cast<int>(arguments.size()), argv.data(), options,
-                                         error);
+    const bool accepted = platform::live::ParseLiveOptions(static_cast<int>(arguments.size()),
+                                                           argv.data(), options, error);
     if (accepted == !error.empty()) {
         std::abort();
     }

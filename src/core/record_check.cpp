@@ -7,8 +7,7 @@ namespace {
 bool LengthsFit(const QsoRecord& record) {
     return record.serial.length <= 4 && record.date.length <= 6 && record.time.length <= 4 &&
            record.band.length <= 3 && record.call.length <= 14 && record.rstSent.length <= 3 &&
-           record.rstReceived.length <= 3 && record.exchange.length <= 9 &&
-           record.mode.length <= 1;
+           record.rstReceived.length <= 3 && record.exchange.length <= 9 && record.mode.length <= 1;
 }
 
 // Digits of the full length, or nothing (a stamp that was unknown and cleared).
@@ -27,8 +26,8 @@ template <std::size_t N> bool StampOrEmpty(const LenStr<N>& text, std::size_t le
     return true;
 }
 
-template <std::size_t N> bool IsOneOf(const LenStr<N>& text, const std::string_view* table,
-                                      std::uint8_t count) {
+template <std::size_t N>
+bool IsOneOf(const LenStr<N>& text, const std::string_view* table, std::uint8_t count) {
     for (std::uint8_t code = 1; code <= count; ++code) {
         if (text == table[code]) {
             return true;
@@ -39,8 +38,7 @@ template <std::size_t N> bool IsOneOf(const LenStr<N>& text, const std::string_v
 
 } // namespace
 
-RecordRepair RepairRecord(QsoRecord& record, std::uint8_t bandInForce,
-                          std::uint8_t modeInForce) {
+RecordRepair RepairRecord(QsoRecord& record, std::uint8_t bandInForce, std::uint8_t modeInForce) {
     RecordRepair repair;
     if (!LengthsFit(record)) {
         record.ClampLengths();

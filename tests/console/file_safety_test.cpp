@@ -143,24 +143,26 @@ TEST_F(FileSafetyTest, TheWriteCheckFindsWhatWouldFailLater) {
         int error;
     };
     const Row rows[] = {
-        {"a writable file", [](const fs::path&, test::TestFileSystem& files) {
-             files.WriteFile("TEST.LOG", "x");
-         }, 0},
-        {"no file yet in a writable folder", [](const fs::path&, test::TestFileSystem&) {}, 0},
-        {"a directory in its place", [](const fs::path& r, test::TestFileSystem&) {
-             fs::create_directory(r / "TEST.LOG");
-         }, EISDIR},
-        {"a file that cannot be opened for writing", [](const fs::path&, test::TestFileSystem& files) {
+        {"a writable file",
+         [](const fs::path&,                                             test::TestFileSystem& files) { files.WriteFile("TEST.LOG", "x"); }, 0     },
+        {"no file yet in a writable folder",         [](const fs::path&, test::TestFileSystem&) {},                                          0     },
+        {"a directory in its place",
+         [](const fs::path& r,                                           test::TestFileSystem&) { fs::create_directory(r / "TEST.LOG"); },
+         EISDIR                                                                                                                                    },
+        {"a file that cannot be opened for writing",
+         [](const fs::path&,                                             test::TestFileSystem& files) {
              files.WriteFile("TEST.LOG", "x");
              files.FailNext(FileOperation::Open, EACCES);
-         }, EACCES},
-        {"a folder where no file can be made", [](const fs::path&, test::TestFileSystem& files) {
+         },                                                                                                      EACCES},
+        {"a folder where no file can be made",
+         [](const fs::path&,                                             test::TestFileSystem& files) {
              files.FailNext(FileOperation::Create, EROFS);
-         }, EROFS},
-        {"a link to a directory", [](const fs::path& r, test::TestFileSystem&) {
+         },                                                                                                      EROFS },
+        {"a link to a directory",
+         [](const fs::path& r,                                           test::TestFileSystem&) {
              fs::create_directory(r / "elsewhere");
              fs::create_symlink("elsewhere", r / "TEST.LOG");
-         }, EISDIR},
+         },                                                                                                    EISDIR},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -93,8 +93,8 @@ void SplitPath(const char* path, FilePath& directory, std::string_view& base) {
         return;
     }
     const auto length = static_cast<int>(slash - path);
-    const int written =
-        std::snprintf(directory.text, sizeof directory.text, "%.*s", length == 0 ? 1 : length, path);
+    const int written = std::snprintf(directory.text, sizeof directory.text, "%.*s",
+                                      length == 0 ? 1 : length, path);
     (void)written; // the directory of a path that fits fits too
     base = slash + 1;
 }
@@ -118,11 +118,10 @@ FilePath RewriteTarget(const FileName& diskName) {
         return path;
     }
     target[n] = '\0';
-    const int length =
-        target[0] == '/'
-            ? std::snprintf(resolved.text, sizeof resolved.text, "%s", target)
-            : std::snprintf(resolved.text, sizeof resolved.text, "%s/%s", services.files->Root(),
-                            target);
+    const int length = target[0] == '/'
+                           ? std::snprintf(resolved.text, sizeof resolved.text, "%s", target)
+                           : std::snprintf(resolved.text, sizeof resolved.text, "%s/%s",
+                                           services.files->Root(), target);
     return length > 0 && static_cast<std::size_t>(length) < sizeof resolved.text ? resolved : path;
 }
 
