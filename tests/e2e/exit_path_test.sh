@@ -65,6 +65,7 @@ until_true() {
     return 1
 }
 
+dialog_gone() { ! screen_of "$1" | grep -q " CZAS OK? "; }
 keyed() { grep -q ' COM1 DTR 1$' "$work/$1/keys.txt" 2>/dev/null; }
 ended() { [[ -s "$work/$1/exit-code" ]]; }
 
@@ -73,6 +74,8 @@ send_f1() {
     local name="$1"
     wait_for "$name" " CZAS OK\? " 15 || { fail "$name: the program did not start"; return 1; }
     tm send-keys -t "$name" Escape
+    # A lone Escape counts once no other byte follows it for a moment.
+    until_true 10 dialog_gone "$name" || { fail "$name: the time dialog stayed"; return 1; }
     tm send-keys -t "$name" F1
     until_true 10 keyed "$name" || { fail "$name: F1 keyed nothing"; return 1; }
 }
