@@ -129,17 +129,27 @@ for ((round = 1; round <= rounds; round++)); do
             fail "round $round: killed in the exit rewrite, the log is neither the old nor the new one"
         fi
     else
-        # A burst of contacts typed without waiting, and the kill somewhere in it.
+        # Contacts typed at speed (one every 20 ms, some 600 keys a second), and the kill
+        # somewhere among them.
         burst=$((5 + RANDOM % 16))
-        keys=()
-        for ((i = 0; i < burst; i++)); do
-            typed=$((typed + 1))
-            keys+=("$(call_of "$typed")" Enter Enter Enter "$(exchange_of "$typed")" Enter)
-        done
-        tmux -L "$socket" send-keys -t main "${keys[@]}"
-        sleep "0.$((RANDOM % 8))$((RANDOM % 10))"
+        first=$((typed + 1))
+        typed=$((typed + burst))
+        rm -f "$work/stop-typing"
+        (
+            for ((g = first; g <= typed; g++)); do
+                [[ -e "$work/stop-typing" ]] && exit 0
+                tmux -L "$socket" send-keys -t main "$(call_of "$g")" Enter Enter Enter \
+                    "$(exchange_of "$g")" Enter 2>/dev/null || exit 0
+                sleep 0.02
+            done
+        ) &
+        typer=$!
+        sleep "0.$((RANDOM % 6))$((RANDOM % 10))"
         screen >"$work/before-kill"
         kill_program
+        # The typist stops before the next start, so no key of this round reaches it.
+        touch "$work/stop-typing"
+        wait "$typer" 2>/dev/null
         typing_kills=$((typing_kills + 1))
         check_records
         for call in $(finished_on_screen "$work/before-kill"); do
