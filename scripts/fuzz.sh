@@ -37,7 +37,11 @@ fi
 build="$root/build/fuzz"
 CXX="$cxx" cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTALMIR_BUILD_FUZZ=ON -DTALMIR_BUILD_TESTS=OFF -DTALMIR_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" >/dev/null
+if ! cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" >"$probe/build.log" 2>&1; then
+    tail -40 "$probe/build.log"
+    echo "FAIL: the fuzz targets did not build"
+    exit 1
+fi
 
 if [ ${#targets[@]} -eq 0 ]; then
     for source in "$root"/fuzz/*_fuzz.cpp; do
