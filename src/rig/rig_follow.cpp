@@ -5,7 +5,6 @@
 #include "console/platform/rig.h"
 #include "console/platform/services.h"
 #include "console/platform/text_output.h"
-#include "console/platform/timer.h"
 #include "core/entry_loop.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
