@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/platform/exit_codes.h"
 #include "console/platform/files.h"
 #include "console/platform/memory.h"
 #include "console/platform/record_file.h"
@@ -55,7 +56,14 @@ std::uint8_t ModeOfLetter(const LenStr<1>& mode) {
     std::snprintf(first, sizeof first, "BLAD! Plik %.*s ma %u QSO, a miesci sie tylko %u QSO.",
                   static_cast<int>(name.Length()), name.chars.data(),
                   static_cast<unsigned>(recordCount), static_cast<unsigned>(logTable.capacity));
-    RefuseStart(first, "Plik nie zostal zmieniony. Wykonanie programu wstrzymane.");
+    char explanation[192];
+    std::snprintf(explanation, sizeof explanation,
+                  "talmir: %.*s holds %u contacts, but memory takes only %u; the file is left\n"
+                  "unchanged.\n",
+                  static_cast<int>(name.Length()), name.chars.data(),
+                  static_cast<unsigned>(recordCount), static_cast<unsigned>(logTable.capacity));
+    RefuseStart(first, "Plik nie zostal zmieniony. Wykonanie programu wstrzymane.",
+                platform::ExitLogTooBig, explanation);
 }
 
 LenStr<12> BackupFileName() {
@@ -75,7 +83,14 @@ bool IsNoLog(std::uint32_t damaged, std::uint32_t count) {
     std::snprintf(first, sizeof first, "BLAD! Plik %.*s nie jest logiem (%u z %u QSO uszkodzone).",
                   static_cast<int>(name.Length()), name.chars.data(),
                   static_cast<unsigned>(damaged), static_cast<unsigned>(count));
-    RefuseStart(first, "Plik nie zostal zmieniony. Wykonanie programu wstrzymane.");
+    char explanation[192];
+    std::snprintf(explanation, sizeof explanation,
+                  "talmir: %.*s is no log: %u of its %u records are no contacts (band, mode,\n"
+                  "date or time); the file is left unchanged.\n",
+                  static_cast<int>(name.Length()), name.chars.data(),
+                  static_cast<unsigned>(damaged), static_cast<unsigned>(count));
+    RefuseStart(first, "Plik nie zostal zmieniony. Wykonanie programu wstrzymane.",
+                platform::ExitLogDamaged, explanation);
 }
 
 // The file as it was goes to NAME.BAK before anything rewrites the log, once per start.

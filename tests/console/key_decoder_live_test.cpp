@@ -99,11 +99,10 @@ const std::vector<SequenceCase> XtermKeys = {
     {"F5", "\033[15~", K(0x3F)},
     {"F10", "\033[21~", K(0x44)},
     {"F11", "\033[23~", K(0x85)},
-    {"F12 gives F1", "\033[24~", K(0x3B)},
+    {"F12", "\033[24~", K(0x86)},
     {"Shift-F1", "\033[1;2P", K(0x54)},
     {"Shift-F10", "\033[21;2~", K(0x5D)},
     {"Shift-F11", "\033[23;2~", K(0x87)},
-    {"Shift-F12", "\033[24;2~", K(0x88)},
     {"Ctrl-F1", "\033[1;5P", K(0x5E)},
     {"Ctrl-F4", "\033[1;5S", K(0x61)},
     {"Ctrl-F9", "\033[20;5~", K(0x66)},
@@ -132,6 +131,7 @@ const std::vector<SequenceCase> XtermKeys = {
     {"Alt-Home", "\033[1;3H", K(0x97)},
     {"Shift-Tab", "\033[Z", K(0x0F)},
     // Second bindings of the keys that desktops take.
+    {"Shift-F12 gives F1", "\033[24;2~", K(0x3B)},
     {"Ctrl-Shift-F1 gives Alt-F1", "\033[1;6P", K(0x68)},
     {"Ctrl-Shift-F4 gives Alt-F4", "\033[1;6S", K(0x6B)},
     {"Ctrl-Up gives Ctrl-PgUp", "\033[1;5A", K(0x84)},
@@ -181,7 +181,7 @@ TEST(KeyDecoderTest, LinuxConsoleKeys) {
         {"F6", "\033[17~", K(0x40)},
         {"F10", "\033[21~", K(0x44)},
         {"F11", "\033[23~", K(0x85)},
-        {"F12 gives F1", "\033[24~", K(0x3B)},
+        {"F12", "\033[24~", K(0x86)},
         // The console numbers Shift-F3..Shift-F10 as F13..F20.
         {"Shift-F3", "\033[25~", K(0x56)},
         {"Shift-F4", "\033[26~", K(0x57)},
@@ -208,11 +208,11 @@ TEST(KeyDecoderTest, RxvtUnicodeKeys) {
         {"F5", "\033[15~", K(0x3F)},
         {"F10", "\033[21~", K(0x44)},
         {"F11", "\033[23~", K(0x85)},
-        {"F12 gives F1", "\033[24~", K(0x3B)},
+        {"F12", "\033[24~", K(0x86)},
         {"Shift-F3", "\033[25~", K(0x56)},
         {"Shift-F10", "\033[34~", K(0x5D)},
         {"Shift-F11", "\033[23$", K(0x87)},
-        {"Shift-F12", "\033[24$", K(0x88)},
+        {"Shift-F12 gives F1", "\033[24$", K(0x3B)},
         {"Ctrl-F1", "\033[11^", K(0x5E)},
         {"Ctrl-F4", "\033[14^", K(0x61)},
         {"Ctrl-Shift-F3 gives Alt-F3", "\033[25^", K(0x6A)},
@@ -248,6 +248,20 @@ TEST(KeyDecoderTest, RxvtUnicodeKeys) {
         {"Alt-PgDn", "\033\033[6~", K(0xA1)},
         {"Alt-Delete", "\033\033[3~", K(0xA3)},
     });
+}
+
+// rxvt-unicode with its default resources and the Linux console's default keymap send
+// Shift-F1 and Shift-F2 as F11 and F12. Those bytes must never give F1, which sends CQ and
+// keys the transmitter: F12 stays the PC's F12, which no key of the program acts on.
+TEST(KeyDecoderTest, ShiftF2SentAsF12DoesNotSendCq) {
+    for (const char* term : {"rxvt-unicode-256color", "linux", "xterm-256color", ""}) {
+        SCOPED_TRACE(*term != '\0' ? term : "no entry");
+        KeyDecoder decoder = *term != '\0' ? DecoderFor(term) : KeyDecoder{};
+        ExpectKeyLists(decoder, {
+            {"Shift-F2 as F12 is F12, not F1", "\033[24~", {K(0x86)}},
+            {"Shift-F1 as F11 is F11", "\033[23~", {K(0x85)}},
+        });
+    }
 }
 
 // An Escape right before the whole sequence of a function or cursor key is Alt with it, in
@@ -345,7 +359,8 @@ TEST(KeyDecoderTest, TheConsoleKeymapGivesEveryKeyItNames) {
             ++checked;
         }
     }
-    EXPECT_EQ(checked, 16); // Ctrl-F1..F4, Shift-F1/F2, Alt-F1..F4, Ctrl with six cursor keys
+    // Ctrl-F1..F4, Shift-F1/F2, Alt-F1..F4, Ctrl with six cursor keys, Shift-F12 for F1.
+    EXPECT_EQ(checked, 17);
 }
 
 TEST(KeyDecoderTest, TheEntryWinsOverTheGrammar) {
@@ -400,6 +415,9 @@ TEST(KeyDecoderTest, EveryFunctionKeyWithEveryModifier) {
                 expected = K(static_cast<std::uint8_t>(base + n - 11));
                 if (name == "Ctrl-F11") {
                     expected = K(0x85); // second binding of F11
+                }
+                if (name == "Shift-F12") {
+                    expected = K(0x3B); // second binding of F1
                 }
             }
             SCOPED_TRACE(name);

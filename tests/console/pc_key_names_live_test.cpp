@@ -64,7 +64,7 @@ TEST(PcKeyNamesTest, SecondBindingsReachTheirKeys) {
     };
     // What each documented second binding is as a terminal key.
     const Press presses[] = {
-        {"F12", TerminalKey::F12, 0},
+        {"Shift-F12", TerminalKey::F12, ModShift},
         {"Ctrl-Shift-F10", TerminalKey::F10, ModCtrl | ModShift},
         {"Ctrl-Shift-F1", TerminalKey::F1, ModCtrl | ModShift},
         {"Ctrl-Shift-F2", TerminalKey::F2, ModCtrl | ModShift},

@@ -181,7 +181,7 @@ TEST_F(PtyDisplayTest, ASmallTerminalIsAskedToGrowAndThenGetsEverything) {
     const std::string request = FlushAndDrain();
     EXPECT_TRUE(display_.TooSmall());
     EXPECT_NE(request.find("79x25"), std::string::npos);
-    EXPECT_NE(request.find("enlarge it to at least 80x25"), std::string::npos);
+    EXPECT_NE(request.find("Powieksz go do co najmniej 80x25"), std::string::npos);
     EXPECT_EQ(request.find("ABCDEFGHIJ"), std::string::npos);
 
     SetPageCell(0, {'Q', 0x07}); // the program goes on meanwhile

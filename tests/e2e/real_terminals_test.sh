@@ -68,7 +68,7 @@ table=(
     "Ctrl-PgUp|ctrl+Prior" "Ctrl-PgDn|ctrl+Next"
 )
 # The second bindings, and the keypad digits (NumLock on), which give no key of the table.
-seconds=(F12 ctrl+F10 ctrl+F11 ctrl+shift+F10 ctrl+shift+F1 ctrl+shift+F2 ctrl+shift+F3
+seconds=(shift+F12 ctrl+F10 ctrl+F11 ctrl+shift+F10 ctrl+shift+F1 ctrl+shift+F2 ctrl+shift+F3
          ctrl+shift+F4 ctrl+Up ctrl+Down KP_0 KP_1 KP_2 KP_3 KP_4 KP_5 KP_6 KP_7 KP_8 KP_9
          KP_Decimal)
 seconds_seen="F1 F10 F11 Shift-F10 Alt-F1 Alt-F2 Alt-F3 Alt-F4 Ctrl-PgUp Ctrl-PgDn"
@@ -189,6 +189,7 @@ urxvt_mended=("${urxvt[@]}" -xrm 'URxvt.keysym.S-F1: \033[1;2P'
 run xterm-table "" "${xterm[@]}" -- "${table_presses[@]}"
 run xterm-second-bindings "$(all_but "$seconds_seen")" "${xterm[@]}" -- "${seconds[@]}"
 run xterm-keypad "$(all_but "$keypad_seen")" "${xterm[@]}" -- "${keypad[@]}"
+run xterm-f12 "$(all_but "")" "${xterm[@]}" -- F12
 
 # rxvt-unicode: Shift-F1 and Shift-F2 send the bytes of F11 and F12, Ctrl-Shift-F1 and
 # Ctrl-Shift-F2 those of Ctrl-F11 and Ctrl-F12.
@@ -196,6 +197,8 @@ run urxvt-table "Shift-F1 Shift-F2" "${urxvt[@]}" -- "${table_presses[@]}"
 run urxvt-second-bindings "$(all_but "${seconds_seen/Alt-F1 Alt-F2 /}")" "${urxvt[@]}" -- \
     "${seconds[@]}"
 run urxvt-keypad "$(all_but "$keypad_seen")" "${urxvt[@]}" -- "${keypad[@]}"
+# Shift-F2 arrives as F12 there, which must not be F1 (CQ): neither gives a key of the table.
+run urxvt-shift-f2-as-f12 "$(all_but "")" "${urxvt[@]}" -- shift+F2 F12
 run urxvt-mended-table "" "${urxvt_mended[@]}" -- "${table_presses[@]}"
 run urxvt-mended-second-bindings "$(all_but "$seconds_seen")" "${urxvt_mended[@]}" -- \
     "${seconds[@]}"

@@ -50,10 +50,12 @@ KeyCode FunctionKeyCode(int n, unsigned modifiers) {
         return Scan(eleven ? scan::F11 : scan::CtrlF12);
     }
     if (shift) {
-        return Scan(eleven ? scan::ShiftF11 : scan::ShiftF12);
+        // Second binding: desktop terminals take F1 for their help, Shift-F12 gives it. Not
+        // F12: rxvt-unicode and the Linux console send Shift-F2 as F12, and F1 keys the
+        // transmitter.
+        return eleven ? Scan(scan::ShiftF11) : KeyF(1);
     }
-    // Second binding: desktop terminals take F1 for their help, F12 gives it.
-    return eleven ? Scan(scan::F11) : KeyF(1);
+    return Scan(eleven ? scan::F11 : scan::F12);
 }
 
 struct CursorCodes {

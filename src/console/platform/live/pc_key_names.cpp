@@ -113,7 +113,7 @@ KeyName Named(std::string_view text) {
 }
 
 constexpr SecondBinding Seconds[] = {
-    {KeyF(1), "F12"},
+    {KeyF(1), "Shift-F12"},
     {KeyShiftF(10), "Ctrl-Shift-F10"},
     {KeyAltF(1), "Ctrl-Shift-F1"},
     {KeyAltF(2), "Ctrl-Shift-F2"},

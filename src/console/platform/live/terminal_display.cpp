@@ -304,9 +304,9 @@ void TerminalDisplay::AdaptToSize() {
 
 void TerminalDisplay::DrawTooSmall() {
     char first[64];
-    std::snprintf(first, sizeof first, "The terminal is %dx%d.", COLS, LINES);
-    const char* lines[] = {first, "Please enlarge it to at least 80x25;",
-                           "the program goes on then."};
+    std::snprintf(first, sizeof first, "Terminal ma %dx%d znakow.", COLS, LINES);
+    const char* lines[] = {first, "Powieksz go do co najmniej 80x25;",
+                           "program wtedy pracuje dalej."};
     curs_set(0);
     attrset(A_NORMAL);
     const int top = LINES / 2 - 1;
