@@ -43,7 +43,7 @@ void RecordFile::Create(std::string_view name, std::size_t recordSize) {
     position_ = 0;
 }
 
-std::uint32_t RecordFile::RecordCount() {
+std::uint64_t RecordFile::SizeBytes() {
     if (fd_ < 0) {
         RunError(RuntimeErrorCode::FileNotOpen);
     }
@@ -51,18 +51,15 @@ std::uint32_t RecordFile::RecordCount() {
     if (fstat(fd_, &info) != 0) {
         FileFailure(FileOperation::Read, errno, finalName_.View());
     }
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(info.st_size) / recordSize_);
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::uint32_t RecordFile::RecordCount() {
+    return static_cast<std::uint32_t>(SizeBytes() / recordSize_);
 }
 
 std::uint32_t RecordFile::TailBytes() {
-    if (fd_ < 0) {
-        RunError(RuntimeErrorCode::FileNotOpen);
-    }
-    struct stat info{};
-    if (fstat(fd_, &info) != 0) {
-        FileFailure(FileOperation::Read, errno, finalName_.View());
-    }
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(info.st_size) % recordSize_);
+    return static_cast<std::uint32_t>(SizeBytes() % recordSize_);
 }
 
 void RecordFile::Seek(std::uint32_t record) {

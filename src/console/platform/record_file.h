@@ -36,6 +36,7 @@ public:
     void Close();
 
 private:
+    std::uint64_t SizeBytes();
     void CutToWholeRecords(int fd) const;
 
     int fd_ = -1;
