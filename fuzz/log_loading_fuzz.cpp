@@ -1,5 +1,6 @@
 // Loads arbitrary bytes as a contest's log file and scores it: any file must load (or be
-// refused) without a crash, and every text of every record read must fit its field.
+// refused) without a crash, and every record read must pass the record check: texts within
+// their fields, a band and a mode of the tables, a date and a time of digits.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "core/log_table.h"
 #include "core/program_reset.h"
 #include "core/program_state.h"
+#include "core/record_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     platform::test::TestPlatform pc;
@@ -24,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A file longer than the table is refused; that is an answer too.
     }
     for (unsigned i = 1; i < logTable.newIndex && i <= logTable.capacity; ++i) {
-        const QsoRecord& record = logTable.Record(i);
-        if (record.call.length > 14 || record.exchange.length > 9 || record.mode.length > 1) {
+        QsoRecord record = logTable.Record(i);
+        if (record.call.length > 14 || record.exchange.length > 9 || record.mode.length > 1 ||
+            RepairRecord(record, 1, 1).Any()) {
             std::abort();
         }
     }

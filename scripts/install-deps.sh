@@ -4,11 +4,12 @@
 # Packages given as arguments are installed too (bench/install-bench-deps.sh).
 set -euo pipefail
 
+# clang brings libFuzzer (its libclang-rt package, a recommended one) for the fuzz targets.
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev portaudio19-dev tmux sox multimon-ng chromium
           libhamlib-dev libhamlib-utils
           xvfb xterm rxvt-unicode xdotool xfonts-base fonts-dejavu-core
-          groff-base man-db "$@")
+          groff-base man-db clang "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -29,30 +29,6 @@ void SetCall(std::string_view text) {
     logTable.Current().call = text;
 }
 
-// The new line takes the band, the mode and the reports in force.
-void PrepareNewLine() {
-    FollowRigOnNewLine();
-    QsoRecord& line = logTable.Current();
-    platform::HoldTicks hold(platform::tickLock);
-    line.band = BandNames[programState.currentBand];
-    line.mode = ModeLetters[programState.currentMode];
-    line.rstSent = DefaultReports[programState.currentMode];
-    line.rstReceived = DefaultReports[programState.currentMode];
-}
-
-void DrawFixedColumns() {
-    const QsoRecord& line = logTable.Current();
-    WriteAt(log_column::Serial, line.serial);
-    platform::WriteChar(' ');
-    WriteAt(log_column::Time, line.time);
-    platform::WriteChar(' ');
-    WriteAt(log_column::Band, line.band);
-    platform::WriteChar(' ');
-    WriteAt(log_column::Mode, line.mode);
-    WriteAt(log_column::ReportSent, line.rstSent);
-    WriteAt(log_column::ReportReceived, line.rstReceived);
-}
-
 // A callsign has been typed: warning, duplicate check and database lookup.
 void AcceptCallsign() {
     QsoRecord& line = logTable.Current();
@@ -185,6 +161,11 @@ EntryState ExchangeField() {
     WriteAt(log_column::Exchange, line.exchange);
     switch (result) {
     case EditResult::Enter:
+        // The line behind a full log is neither scored nor stored.
+        if (logTable.current > logTable.capacity) {
+            ShowLogFullMessage();
+            return EntryState::ExchangeField;
+        }
         // A 2 m exchange without a valid locator is refused: the loop stays here.
         if (!ScoreContact(line)) {
             return EntryState::ExchangeField;
@@ -205,6 +186,29 @@ EntryState ExchangeField() {
 }
 
 } // namespace
+
+void PrepareNewLine() {
+    FollowRigOnNewLine();
+    QsoRecord& line = logTable.Current();
+    platform::HoldTicks hold(platform::tickLock);
+    line.band = BandNames[programState.currentBand];
+    line.mode = ModeLetters[programState.currentMode];
+    line.rstSent = DefaultReports[programState.currentMode];
+    line.rstReceived = DefaultReports[programState.currentMode];
+}
+
+void DrawFixedColumns() {
+    const QsoRecord& line = logTable.Current();
+    WriteAt(log_column::Serial, line.serial);
+    platform::WriteChar(' ');
+    WriteAt(log_column::Time, line.time);
+    platform::WriteChar(' ');
+    WriteAt(log_column::Band, line.band);
+    platform::WriteChar(' ');
+    WriteAt(log_column::Mode, line.mode);
+    WriteAt(log_column::ReportSent, line.rstSent);
+    WriteAt(log_column::ReportReceived, line.rstReceived);
+}
 
 void RunEntryLoop() {
     EntryState state = EntryState::CallField;

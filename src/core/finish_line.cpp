@@ -39,8 +39,6 @@ void ShowLogFullMessage() {
 
 void FinishLine() {
     const bool newLine = logTable.current == logTable.newIndex;
-    // The last allocated line is stored like any other, but the cursor stays on it.
-    const bool advance = logTable.current < logTable.capacity;
     QsoRecord& line = logTable.Current();
     if (programState.dupeFlag) {
         line.SetPoints(0);
@@ -64,30 +62,24 @@ void FinishLine() {
     }
     platform::GoTo(log_column::Points, logTable.cursorRow);
     platform::WriteNumber(line.Points(), 5);
-    if (advance) {
-        // On row 11 this scrolls the log window up by one row.
-        platform::EndLine();
-    }
+    // On row 11 this scrolls the log window up by one row.
+    platform::EndLine();
     StoreLine(logTable.current);
     RefreshStatistics(logTable.newIndex, newLine ? 0 : 1);
     SelectLogWindow();
     if (programState.sendAfterFinish) {
         QueueFinishText();
     }
-    if (advance) {
-        {
-            platform::HoldTicks hold(platform::tickLock);
-            ++logTable.current;
-        }
-        if (logTable.current > logTable.newIndex) {
-            logTable.newIndex = logTable.current;
-        }
-        logTable.cursorRow =
-            static_cast<std::uint8_t>(logTable.cursorRow < 10 ? logTable.cursorRow + 1 : 11);
-    } else {
-        if (newLine) {
-            logTable.newIndex = static_cast<std::uint16_t>(logTable.capacity + 1);
-        }
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        ++logTable.current;
+    }
+    if (logTable.current > logTable.newIndex) {
+        logTable.newIndex = logTable.current;
+    }
+    logTable.cursorRow =
+        static_cast<std::uint8_t>(logTable.cursorRow < 10 ? logTable.cursorRow + 1 : 11);
+    if (LogFull()) {
         ShowLogFullMessage();
     }
     programState.dupeFlag = false;

@@ -15,6 +15,7 @@
 #include "core/log_table.h"
 #include "core/program_state.h"
 #include "core/qso_record.h"
+#include "core/record_check.h"
 #include "core/start_refusal.h"
 #include "keyer/morse_engine.h"
 #include "scoring/points.h"
@@ -22,6 +23,13 @@
 namespace {
 
 constexpr std::size_t RecordBytes = sizeof(QsoRecord);
+
+// The new line of a full log, behind the last record: no typing sequence may change a
+// stored contact, so the cursor has this line to go on to.
+QsoRecord fullLogLine;
+
+// What the last load put right, for the message line once the main screen stands.
+LenStr<60> repairNotice;
 
 // Band and mode codes of a stored record's texts; 0 for a text that names none.
 std::uint8_t BandOfText(const LenStr<3>& band) {
@@ -58,7 +66,54 @@ std::uint8_t ModeOfLetter(const LenStr<1>& mode) {
                 platform::ExitLogTooBig, explanation);
 }
 
+LenStr<12> BackupFileName() {
+    LenStr<12> name = programState.contestName;
+    name.Append(".BAK");
+    return name;
+}
+
+// A file most of whose records are not records of a log is something else: it stays as it is.
+bool IsNoLog(std::uint32_t damaged, std::uint32_t count) {
+    return count > 0 && damaged * 2 > count;
+}
+
+[[noreturn]] void RefuseDamagedLog(std::uint32_t damaged, std::uint32_t count) {
+    const LenStr<12> name = LogFileName();
+    char first[96];
+    std::snprintf(first, sizeof first, "BLAD! Plik %.*s nie jest logiem (%u z %u QSO uszkodzone).",
+                  static_cast<int>(name.Length()), name.chars.data(),
+                  static_cast<unsigned>(damaged), static_cast<unsigned>(count));
+    char explanation[192];
+    std::snprintf(explanation, sizeof explanation,
+                  "talmir: %.*s is no log: %u of its %u records are no contacts (band, mode,\n"
+                  "date or time); the file is left unchanged.\n",
+                  static_cast<int>(name.Length()), name.chars.data(),
+                  static_cast<unsigned>(damaged), static_cast<unsigned>(count));
+    RefuseStart(first, "Plik nie zostal zmieniony. Wykonanie programu wstrzymane.",
+                platform::ExitLogDamaged, explanation);
+}
+
+// The file as it was goes to NAME.BAK before anything rewrites the log, once per start.
+void KeepOriginal(std::uint32_t repaired, std::uint32_t tailBytes) {
+    const LenStr<12> backup = BackupFileName();
+    platform::CopyFile(LogFileName().View(), backup.View());
+    char text[64];
+    const int n =
+        tailBytes > 0
+            ? std::snprintf(text, sizeof text, "  Naprawiono %u QSO, odcieto %u B; oryginal w %.*s",
+                            static_cast<unsigned>(repaired), static_cast<unsigned>(tailBytes),
+                            static_cast<int>(backup.Length()), backup.chars.data())
+            : std::snprintf(text, sizeof text, "  Naprawiono %u QSO; oryginal w %.*s",
+                            static_cast<unsigned>(repaired), static_cast<int>(backup.Length()),
+                            backup.chars.data());
+    repairNotice = std::string_view(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
 } // namespace
+
+std::string_view LogRepairNotice() {
+    return repairNotice.View();
+}
 
 LenStr<12> LogFileName() {
     LenStr<12> name = programState.contestName;
@@ -67,7 +122,7 @@ LenStr<12> LogFileName() {
 }
 
 std::uint16_t LastLine() {
-    return std::min(logTable.newIndex, logTable.capacity);
+    return logTable.newIndex;
 }
 
 bool LogFull() {
@@ -76,6 +131,7 @@ bool LogFull() {
 
 void AllocateLog() {
     ReleaseLog();
+    repairNotice.Clear();
     const std::size_t byHeap = platform::LargestFreeBlock() / HeapBytesPerRecord;
     const auto capacity = static_cast<std::uint16_t>(std::min<std::size_t>(byHeap, MaxLogRecords));
     if (capacity == 0) {
@@ -90,6 +146,9 @@ void AllocateLog() {
         logTable.records[i] = record;
         logTable.capacity = i;
     }
+    fullLogLine = QsoRecord{};
+    fullLogLine.serial = SerialText(capacity + 1u);
+    logTable.records[capacity + 1] = &fullLogLine;
     logTable.current = 1;
     logTable.newIndex = 1;
     logTable.cursorRow = 1;
@@ -117,6 +176,9 @@ void ClearLine() {
 }
 
 void StoreLine(std::uint16_t index) {
+    if (index < 1 || index > logTable.capacity) {
+        return; // the line behind a full log has no place in the file
+    }
     const LenStr<12> name = LogFileName();
     if (!platform::FileExists(name)) {
         platform::RecordFile empty;
@@ -143,12 +205,18 @@ void LoadLog() {
         file.Close();
         RefuseOversizedLog(count);
     }
+    const std::uint32_t tailBytes = file.TailBytes();
+    std::uint32_t repaired = 0;
+    std::uint32_t noContact = 0; // records whose fields hold no contact at all
     logTable.current = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         ++logTable.current;
         QsoRecord& record = logTable.Current();
         file.Read(&record);
-        record.ClampLengths();
+        const RecordRepair repair =
+            RepairRecord(record, programState.currentBand, programState.currentMode);
+        repaired += repair.Any() ? 1U : 0U;
+        noContact += repair.fields ? 1U : 0U;
         if (const std::uint8_t band = BandOfText(record.band); band != 0) {
             programState.currentBand = band;
         }
@@ -158,12 +226,16 @@ void LoadLog() {
         ScoreLoadedRecord(record);
     }
     file.Close();
-    logTable.newIndex = static_cast<std::uint16_t>(logTable.current + 1);
-    if (!LogFull()) {
-        QsoRecord& newLine = logTable.Record(logTable.newIndex);
-        newLine.rstSent = DefaultReports[programState.currentMode];
-        newLine.rstReceived = DefaultReports[programState.currentMode];
+    if (IsNoLog(noContact, count)) {
+        RefuseDamagedLog(noContact, count);
     }
+    if (repaired > 0 || tailBytes > 0) {
+        KeepOriginal(repaired, tailBytes);
+    }
+    logTable.newIndex = static_cast<std::uint16_t>(logTable.current + 1);
+    QsoRecord& newLine = logTable.Record(logTable.newIndex);
+    newLine.rstSent = DefaultReports[programState.currentMode];
+    newLine.rstReceived = DefaultReports[programState.currentMode];
 }
 
 void WriteWholeLog() {
@@ -182,6 +254,7 @@ void ReleaseLog() {
         platform::FreeBlock(logTable.records[i], RecordBytes);
         logTable.records[i] = nullptr;
     }
+    logTable.records[logTable.capacity + 1] = nullptr;
     logTable.capacity = 0;
 }
 
@@ -190,4 +263,5 @@ void ResetLogTable() {
         ReleaseLog();
     }
     logTable = LogTable{};
+    repairNotice.Clear();
 }

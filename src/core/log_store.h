@@ -4,6 +4,7 @@
 // written to its place in the file at once; at shutdown the whole file is written anew.
 
 #include <cstdint>
+#include <string_view>
 
 #include "shared/len_str.h"
 
@@ -16,18 +17,23 @@ void AllocateLog();
 // Empties date, time, call, exchange and points of the current line, the type-ahead text,
 // and blanks the line's exchange and points columns on screen.
 void ClearLine();
-// Writes record index to its place in the log file (created when missing) and syncs it.
+// Writes record index to its place in the log file (created when missing) and syncs it;
+// nothing for the line behind a full log.
 void StoreLine(std::uint16_t index);
-// Reads the log file into the table and scores every record again. A file holding more
-// records than the table stops the start-up with a message and leaves the file as it is.
+// Reads the log file into the table, checks every record and scores it again. A file holding
+// more records than the table, or mostly records that are none, stops the start-up with a
+// message and leaves the file as it is. When records were repaired or bytes follow the last
+// record, the file as it was is copied to NAME.BAK first.
 void LoadLog();
+// What the last LoadLog repaired, for the message line; empty when nothing.
+std::string_view LogRepairNotice();
 // Writes records 1..newIndex-1 as a new log file (temporary file, synced, renamed).
 void WriteWholeLog();
 void ReleaseLog();
 
 // The contest's log file: contestName + ".LOG".
 LenStr<12> LogFileName();
-// The last line that exists: the new line, or line capacity once the log is full.
+// The last line that exists: the new line (behind a full log, a line that is never stored).
 std::uint16_t LastLine();
-// True when every allocated record holds a contact and there is no new line.
+// True when every allocated record holds a contact: the new line cannot be stored.
 bool LogFull();

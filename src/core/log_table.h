@@ -9,7 +9,9 @@
 constexpr std::uint16_t MaxLogRecords = 2000;
 
 struct LogTable {
-    QsoRecord* records[MaxLogRecords + 1] = {}; // 1..capacity allocated; entry 0 unused
+    // 1..capacity allocated; entry 0 unused. Entry capacity + 1 is the line the cursor goes
+    // to once the log is full: it can be typed into but is never stored.
+    QsoRecord* records[MaxLogRecords + 2] = {};
     std::uint16_t capacity = 0;
     std::uint16_t current = 1;  // the line under the cursor
     std::uint16_t newIndex = 1; // the new line; contacts are 1..newIndex-1

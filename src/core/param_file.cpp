@@ -1,6 +1,7 @@
 #include "core/param_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "console/platform/text_file.h"
@@ -49,6 +50,12 @@ std::uint16_t CheckedKeyingRegister(std::uint16_t stored) {
     return keyerSettings.keyingRegister;
 }
 
+// The working time as stored: a count that no run can have reached (negative, or beyond the
+// signed 32 bits of the file's number) is taken as no time at all.
+std::int32_t StoredWorkingTime(std::int64_t stored) {
+    return stored < 0 || stored > INT32_MAX ? 0 : static_cast<std::int32_t>(stored);
+}
+
 } // namespace
 
 LenStr<12> ParamFileName() {
@@ -76,7 +83,7 @@ void ReadParams() {
     for (int i = 1; i <= MessageCount; ++i) {
         file.ReadLine(messages[i]);
     }
-    const auto storedTicks = static_cast<std::int32_t>(file.ReadNumberLine());
+    const std::int32_t storedTicks = StoredWorkingTime(file.ReadNumberLine());
     file.ReadLine(databaseOption);
     file.Close();
 

@@ -65,6 +65,13 @@ void StartValues() {
 void RequireCountyFile() {
     if (platform::FileExists(CountyFileName)) {
         LoadCountyFile();
+        if (!CountyFileHasCounties()) {
+            // Every multiplier would be 0 without a word.
+            RefuseStart("BLAD! Plik POWIATY.DAT nie zawiera powiatow ",
+                        "Wykonanie programu wstrzymane.", platform::ExitCountyFileEmpty,
+                        "talmir: the county file POWIATY.DAT gives no county: no line follows\n"
+                        "[MNOZNIKI], or the first one is blank. Every multiplier would be 0.\n");
+        }
         return;
     }
     const std::string_view directory = InstalledDataDirectory();
@@ -138,6 +145,39 @@ void AskContestName() {
     programState.contestName = name;
 }
 
+// A rewrite that was cut short (the program killed, the machine off) leaves its temporary
+// file beside the contest's file; the start clears them away.
+void RemoveStaleTemporaryFiles() {
+    for (const std::string_view extension : {".LOG", ".PAR", ".CBR", ".ADI"}) {
+        LenStr<12> name = programState.contestName;
+        name.Append(extension);
+        platform::RemoveStaleTemporaries(name.View());
+    }
+}
+
+// The parameter file and the log are written at every end and each contact as it is
+// finished: a file that cannot be written is found now, before a contact is logged that
+// would then be lost.
+void RequireWritableContestFiles() {
+    for (const LenStr<12>& name : {ParamFileName(), LogFileName()}) {
+        const int error = platform::ProbeWritable(name.View());
+        if (error != 0) {
+            char first[96];
+            std::snprintf(first, sizeof first, "BLAD! Nie mozna zapisac pliku %.*s: %s",
+                          static_cast<int>(name.Length()), name.chars.data(),
+                          platform::ErrorText(error));
+            char explanation[192];
+            std::snprintf(explanation, sizeof explanation,
+                          "talmir: %.*s cannot be written (%s); a contact logged now would be\n"
+                          "lost. Nothing was changed.\n",
+                          static_cast<int>(name.Length()), name.chars.data(),
+                          platform::ErrorText(error));
+            RefuseStart(first, "Plik nie zostal zmieniony. Wykonanie programu wstrzymane.",
+                        platform::ExitContestFileUnwritable, explanation);
+        }
+    }
+}
+
 void DrawLogFrame() {
     ClearScreen();
     DrawDoubleBox(1, 8, 61, 20, 7);
@@ -172,6 +212,8 @@ void RunProgram() {
     } else {
         AskContestName();
     }
+    RemoveStaleTemporaryFiles();
+    RequireWritableContestFiles();
     if (!platform::FileExists(ParamFileName())) {
         ContestSetup();
     }
@@ -202,6 +244,9 @@ void RunProgram() {
         ShowMessageLine(platform::SpeakerNotice());
     }
     ShowCallDatabaseNotice();
+    if (!LogRepairNotice().empty()) {
+        ShowMessageLine(LogRepairNotice(), 60);
+    }
     TimeDialog();
     InstallKeyer();
     SelectLogWindow();

@@ -28,7 +28,7 @@ void WriteField(int column, int row, int width, std::string_view text) {
 }
 
 void DrawLogLine(int line, int row) {
-    if (line < 1 || line > logTable.capacity) {
+    if (line < 1 || line > logTable.capacity + (LogFull() ? 1 : 0)) {
         platform::GoTo(1, row);
         platform::ClearToEndOfLine();
         return;
@@ -56,7 +56,7 @@ void RedrawPage(bool atTop) {
 }
 
 void ShowLastPage() {
-    // The last line is the new line, or line capacity when the log is full.
+    // The last line is the new line, also behind a full log.
     const int last = LastLine();
     const int first = last > LogWindowRows ? last - LogWindowRows : 1;
     logTable.cursorRow = 1;

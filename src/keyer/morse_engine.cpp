@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "console/keys.h"
 #include "console/platform/interrupts.h"
@@ -367,7 +368,8 @@ void ClockTickHandler() {
     if (keyerSettings.cqAuto && !cqSuspended) {
         ++cqCounter;
     }
-    if (workClockOn) {
+    // A count at its largest stays there: past it the signed count would wrap.
+    if (workClockOn && workTicks < INT32_MAX) {
         ++workTicks;
     }
     // Only with automatic CQ on: a counter left above the interval by a configuration loaded

@@ -5,7 +5,7 @@
 #include "console/platform/rig.h"
 #include "console/platform/services.h"
 #include "console/platform/text_output.h"
-#include "console/platform/timer.h"
+#include "core/entry_loop.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
 #include "editor/log_page.h"
@@ -67,24 +67,6 @@ bool ApplyToNewLine(const platform::RigReading& reading) {
     return changed;
 }
 
-// The new line being typed shows its band, mode and reports at once; the cursor stays.
-void RedrawNewLineColumns() {
-    QsoRecord& line = logTable.Current();
-    {
-        platform::HoldTicks hold(platform::tickLock);
-        line.band = BandNames[programState.currentBand];
-        line.mode = ModeLetters[programState.currentMode];
-        line.rstSent = DefaultReports[programState.currentMode];
-        line.rstReceived = DefaultReports[programState.currentMode];
-    }
-    const int row = logTable.cursorRow;
-    WriteField(log_column::Band, row, 3, line.band.View());
-    WriteField(log_column::ReportSent, row, 3, line.rstSent.View());
-    WriteField(log_column::ReportReceived, row, 3, line.rstReceived.View());
-    platform::GoTo(log_column::Mode, row);
-    platform::WriteText(line.mode.View());
-}
-
 } // namespace
 
 void FollowRig(bool inCallField) {
@@ -99,7 +81,10 @@ void FollowRig(bool inCallField) {
         ApplyToNewLine(reading)) {
         // The statistics show the mode in force and, on 80 m, the county sent.
         RefreshStatistics(logTable.newIndex, 1);
-        RedrawNewLineColumns();
+        // The line being typed shows its band, mode and reports at once; the editor puts the
+        // cursor back where it was.
+        PrepareNewLine();
+        DrawFixedColumns();
     }
     rigFollow.shown = reading;
     DrawRigStrip();

@@ -136,6 +136,10 @@ void LoadCountyFile() {
     file.Close();
 }
 
+bool CountyFileHasCounties() {
+    return countyTable.countyCount > 0 && !countyTable.counties[1].code.Empty();
+}
+
 void MarkWorkedCounty(std::string_view code, std::uint8_t band) {
     if (band < 1 || band > 2 || code.empty()) {
         return;

@@ -32,6 +32,9 @@ extern std::uint16_t multiplierCount;
 constexpr std::string_view CountyFileName = "POWIATY.DAT";
 
 void LoadCountyFile();
+// True when the loaded file gave a county that can count: the county search stops at the
+// first entry without a code, so a file whose first county has none scores no multiplier.
+bool CountyFileHasCounties();
 void SetCounty(int index, std::string_view code, std::string_view name);
 void MarkWorkedCounty(std::string_view code, std::uint8_t band);
 void MarkBigSquare(std::string_view square);

@@ -133,12 +133,18 @@ TEST_F(FilesTest, FailuresEndTheProgramWithTheirRuntimeError) {
         FileOperation operation;
         int error;
         int expected;
+        const char* detail; // the file and the system's reason, shown after the error
     };
     const Row rows[] = {
-        {"write on a full disk", FileOperation::Write, ENOSPC, 101},
-        {"sync fails", FileOperation::Sync, EIO, 101},
-        {"rename refused", FileOperation::Rename, EACCES, 5},
-        {"create refused", FileOperation::Create, EACCES, 5},
+        {"write on a full disk", FileOperation::Write, ENOSPC, 101,
+         "KEEP.PAR: cannot write: No space left on device"},
+        {"sync fails", FileOperation::Sync, EIO, 101, "KEEP.PAR: cannot sync: Input/output error"},
+        {"rename refused", FileOperation::Rename, EACCES, 5,
+         "KEEP.PAR: cannot rename: Permission denied"},
+        {"create refused", FileOperation::Create, EACCES, 5,
+         "KEEP.PAR: cannot create: Permission denied"},
+        {"read-only file system", FileOperation::Create, EROFS, 5,
+         "KEEP.PAR: cannot create: Read-only file system"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -151,6 +157,7 @@ TEST_F(FilesTest, FailuresEndTheProgramWithTheirRuntimeError) {
                       file.Close();
                   }),
                   row.expected);
+        EXPECT_EQ(pc.program.RuntimeErrorDetail(), row.detail);
         // The old file is whole and no temporary file is left behind.
         EXPECT_EQ(pc.files.ReadFile("KEEP.PAR"), "old\r\n");
         EXPECT_EQ(pc.files.Names(), std::vector<std::string>{"KEEP.PAR"});
@@ -164,6 +171,7 @@ TEST_F(FilesTest, OpeningAMissingFileIsError2AndReadingPastTheEndIs100) {
                   file.OpenRead("NONE.TXT");
               }),
               2);
+    EXPECT_EQ(pc.program.RuntimeErrorDetail(), "NONE.TXT: cannot open: No such file or directory");
     ResetExitPath();
     pc.files.WriteFile("R.LOG", "AAAA");
     EXPECT_EQ(ExitCodeOf([] {

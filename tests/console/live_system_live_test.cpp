@@ -45,8 +45,12 @@ TEST(LiveSystemTest, ProgramArgumentsAndRandomNumbers) {
 TEST(LiveSystemTest, RuntimeErrorGoesToStandardError) {
     LiveProgram program({});
     testing::internal::CaptureStderr();
-    program.ReportRuntimeError(101);
+    program.ReportRuntimeError(101, {});
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Runtime error 101\n");
+    testing::internal::CaptureStderr();
+    program.ReportRuntimeError(5, "TEST.LOG: cannot write: Permission denied");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Runtime error 5\ntalmir: TEST.LOG: cannot write: Permission denied\n");
 }
 
 TEST(LiveSystemTest, TerminateEndsWithTheCode) {

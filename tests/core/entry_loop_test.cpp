@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/log_table.h"
+#include "scoring/multipliers.h"
 #include "keyer/keyer_settings.h"
 #include "core/program_state.h"
 #include "logging_fixture.h"
@@ -385,23 +386,55 @@ TEST_F(LoggingTest, AFullLogStoresItsLastLineAndRefusesNewOnes) {
     RunUntilIdle();
     EXPECT_EQ(LogBytes().size(), 3U * 58);
     EXPECT_EQ(LogBytes().substr(2 * 58 + 21, 7), "\x06SP3ABC");
+    // The cursor goes on to a new line that cannot be stored.
     EXPECT_EQ(logTable.newIndex, 4);
-    EXPECT_EQ(logTable.current, 3);
-    EXPECT_EQ(logTable.cursorRow, 3);
+    EXPECT_EQ(logTable.current, 4);
+    EXPECT_EQ(logTable.cursorRow, 4);
     EXPECT_EQ(RowText(25, 3, 37), "  LOG PELNY - brak miejsca na QSO  ");
-    EXPECT_EQ(LogRow(4), "");
+    EXPECT_EQ(LogRow(4), "      4                     80  59  59             S");
 
-    // There is no line to go down to, and the shutdown writes the three contacts.
+    // Finishing that line stores nothing and says so again; Down goes nowhere, and the
+    // shutdown writes the three contacts.
     FreshStart();
     pc.memory.SetLargestFreeBlock(300);
     LogContact("SP1ABC", "GD");
     LogContact("SP2ABC", "GD");
     LogContact("SP3ABC", "GD");
+    LogContact("SP4ABC", "KR");
     Press({Ext(scan::Down), Ext(scan::PgDn), Ext(scan::CtrlEnd)});
+    RunUntilIdle();
+    EXPECT_EQ(LogBytes().size(), 3U * 58);
+    EXPECT_EQ(logTable.current, 4);
+    EXPECT_EQ(multiplierCount, 1) << "the line that was not stored registers no county";
+    EXPECT_EQ(RowText(25, 3, 37), "  LOG PELNY - brak miejsca na QSO  ");
+    Restart();
     Quit();
     EXPECT_EQ(RunToEnd(), 0);
     EXPECT_EQ(LogBytes().size(), 3U * 58);
     EXPECT_EQ(LogBytes().substr(2 * 58 + 21, 7), "\x06SP3ABC");
+}
+
+TEST_F(LoggingTest, ContactsTypedIntoAFullLogNeverReplaceItsLastContact) {
+    ExistingContest(NumberedLog(1999));
+    LogContact("SP5AAA", "GD");
+    LogContact("SP6BBB", "KR");
+    LogContact("SP7CCC", "GD");
+    RunUntilIdle();
+    ASSERT_EQ(logTable.capacity, 2000);
+    const std::string stored = LogBytes();
+    ASSERT_EQ(stored.size(), 2000U * 58);
+    const QsoRecord& last = *reinterpret_cast<const QsoRecord*>(stored.data() + 1999 * 58);
+    EXPECT_EQ(last.call, "SP5AAA");
+    EXPECT_EQ(last.exchange, "GD");
+    EXPECT_EQ(last.serial, "2000");
+    EXPECT_EQ(logTable.Record(2000).call, "SP5AAA");
+    EXPECT_EQ(RowText(25, 3, 37), "  LOG PELNY - brak miejsca na QSO  ");
+    // Reopened, the full log takes no contact either, and the end writes it as it was.
+    Restart();
+    LogContact("SP8DDD", "KR");
+    Quit();
+    EXPECT_EQ(RunToEnd(), 0);
+    EXPECT_EQ(LogBytes(), stored);
 }
 
 // The exchange field's capacity comes from the band digit: five on 80 m and 40 m, nine on 2 m.

@@ -91,8 +91,11 @@ TEST_F(LogStoreTest, CapacityFollowsTheLargestFreeBlock) {
         AllocateLog();
         EXPECT_EQ(logTable.capacity, row.capacity);
         EXPECT_NE(logTable.records[row.capacity], nullptr);
+        // Behind the records stands the line of a full log, which takes no heap.
+        EXPECT_EQ(pc.memory.BytesInUse(), row.capacity * sizeof(QsoRecord));
+        EXPECT_EQ(logTable.Record(row.capacity + 1u).serial, SerialText(row.capacity + 1u));
         if (row.capacity < MaxLogRecords) {
-            EXPECT_EQ(logTable.records[row.capacity + 1], nullptr);
+            EXPECT_EQ(logTable.records[row.capacity + 2], nullptr);
         }
         EXPECT_EQ(logTable.current, 1);
         EXPECT_EQ(logTable.newIndex, 1);
@@ -270,7 +273,9 @@ TEST_F(LogStoreTest, AFileThatFillsTheTableLeavesNoNewLine) {
     LoadLog();
     EXPECT_EQ(logTable.newIndex, 4);
     EXPECT_TRUE(LogFull());
-    EXPECT_EQ(LastLine(), 3);
+    // The new line stands behind the last contact but is never stored.
+    EXPECT_EQ(LastLine(), 4);
+    EXPECT_EQ(logTable.Record(4).rstSent, "599");
 }
 
 TEST_F(LogStoreTest, AFileLargerThanTheTableStopsTheStartAndStaysUntouched) {

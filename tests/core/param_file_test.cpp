@@ -76,9 +76,35 @@ TEST_F(ParamFileTest, ReadingTakesEveryLine) {
     EXPECT_EQ(CwBuffers[1], "F1 TEXT");
     EXPECT_TRUE(CwBuffers[5].Empty());
     EXPECT_EQ(CwBuffers[10], "F10 TEXT");
-    EXPECT_EQ(workTicks, -42);
+    EXPECT_EQ(workTicks, 0) << "a negative working time is read as none";
     EXPECT_TRUE(programState.databaseUse);
     EXPECT_EQ(programState.currentBand, 3);
+}
+
+TEST_F(ParamFileTest, AWorkingTimeOutsideTheSigned32BitRangeIsReadAsNone) {
+    struct Row {
+        const char* name;
+        const char* line;
+        std::int32_t ticks;
+    };
+    const Row rows[] = {
+        {"an ordinary count", "70000", 70000},
+        {"the largest count", "2147483647", INT32_MAX},
+        {"negative", "-42", 0},
+        {"the smallest count", "-2147483648", 0},
+        {"past 32 bits signed", "2147483648", 0},
+        {"the largest unsigned 32-bit number", "4294967295", 0},
+        {"hexadecimal", "$FFFFFFFF", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string text = File("744");
+        text.replace(text.find("-42"), 3, row.line);
+        pc.files.WriteFile("TEST.PAR", text);
+        SetWorkTicks(12345);
+        ReadParams();
+        EXPECT_EQ(workTicks, row.ticks);
+    }
 }
 
 TEST_F(ParamFileTest, TextsAreCutToTheirCapacity) {

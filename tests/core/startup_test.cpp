@@ -17,6 +17,7 @@
 #include "core/log_table.h"
 #include "core/param_file.h"
 #include "core/program_state.h"
+#include "core/start_refusal.h"
 #include "keyer/cw_buffers.h"
 #include "keyer/keyer_settings.h"
 #include "keyer/keying_driver.h"
@@ -61,17 +62,237 @@ TEST_F(LoggingTest, WithoutTheCountyFileTheProgramStopsAtOnce) {
     EXPECT_TRUE(pc.files.Names().empty());
 }
 
+TEST_F(LoggingTest, ACountyFileWithoutCountiesStopsTheStartLikeAMissingOne) {
+    struct Row {
+        const char* name;
+        std::string_view file;
+    };
+    const Row rows[] = {
+        {"empty", ""},
+        {"garbage", "\x8F\x01zzz\r\n\xFF\xFE\r\n"},
+        {"special stations only", "[ZNAKISPEC]\r\nSN0TEST       3\r\n"},
+        {"a section header only", "# counties\r\n[MNOZNIKI]\r\n"},
+        {"a blank first county", "[MNOZNIKI]\r\n\r\nGD Gdansk\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        pc.files.WriteFile("POWIATY.DAT", row.file);
+        pc.files.WriteFile("TEST.PAR", ParamFile());
+        EXPECT_EQ(RunToEnd(), platform::ExitCountyFileEmpty);
+        EXPECT_EQ(ScreenText(1, 2), "BLAD! Plik POWIATY.DAT nie zawiera powiatow\n"
+                                    "Wykonanie programu wstrzymane.");
+        EXPECT_EQ(pc.program.ExitMessage(),
+                  "talmir: the county file POWIATY.DAT gives no county: no line follows\n"
+                  "[MNOZNIKI], or the first one is blank. Every multiplier would be 0.\n");
+        EXPECT_EQ(pc.files.Names(), (Names{"POWIATY.DAT", "TEST.PAR"}));
+        EXPECT_EQ(pc.files.ReadFile("TEST.PAR"), ParamFile());
+    }
+}
+
+TEST_F(LoggingTest, TheStartRemovesTheContestsStaleTemporaryFiles) {
+    ExistingContest(NumberedLog(2));
+    const Names stale = {".TEST.LOG.a1B2c3", ".TEST.PAR.Zz9999", ".test.log.qwerty", ".TEST.CBR.AAAAAA",
+                         ".TEST.ADI.x0x0x0"};
+    const Names kept = {".OTHER.LOG.a1B2c3", ".TEST.LOG.short", ".TEST.LOG.a1B2c3.x",
+                        ".TESTX.LOG.a1B2c3", ".TEST.SET.a1B2c3"};
+    for (const std::string& name : stale) {
+        pc.files.WriteFile(name, "half a rewrite");
+    }
+    for (const std::string& name : kept) {
+        pc.files.WriteFile(name, "someone else's");
+    }
+    RunUntilIdle();
+    for (const std::string& name : stale) {
+        EXPECT_FALSE(pc.files.Exists(name)) << name;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(pc.files.Exists(name)) << name;
+    }
+    EXPECT_EQ(LogBytes(), NumberedLog(2));
+}
+
+TEST_F(LoggingTest, AContestFileThatCannotBeWrittenIsRefusedAtTheStart) {
+    struct Row {
+        const char* name;
+        bool existing;           // a contest set up before
+        platform::FileOperation operation; // the probe that fails, or Read for none
+        int error;
+        const char* firstLine;
+    };
+    const Row rows[] = {
+        {"a directory in the log's place", true, platform::FileOperation::Read, 0,
+         "BLAD! Nie mozna zapisac pliku TEST.LOG: Is a directory"},
+        {"a parameter file that cannot be opened for writing", true,
+         platform::FileOperation::Open, EACCES,
+         "BLAD! Nie mozna zapisac pliku TEST.PAR: Permission denied"},
+        {"a read-only folder, new contest", false, platform::FileOperation::Create, EROFS,
+         "BLAD! Nie mozna zapisac pliku TEST.PAR: Read-only file system"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshStart();
+        if (row.existing) {
+            pc.files.WriteFile("TEST.PAR", ParamFile());
+        }
+        if (row.error == 0) {
+            std::filesystem::create_directory(std::string(pc.files.Root()) + "/TEST.LOG");
+        } else {
+            // The county file is opened first.
+            pc.files.FailNext(row.operation, row.error,
+                              row.operation == platform::FileOperation::Open ? 1 : 0);
+        }
+        EXPECT_EQ(RunToEnd(), platform::ExitContestFileUnwritable);
+        EXPECT_EQ(ScreenText(1, 2), std::string(row.firstLine) +
+                                        "\nPlik nie zostal zmieniony. Wykonanie programu wstrzymane.");
+        // Nothing was set up or written.
+        if (row.existing) {
+            EXPECT_EQ(pc.files.ReadFile("TEST.PAR"), ParamFile());
+        } else {
+            EXPECT_FALSE(pc.files.Exists("TEST.PAR"));
+        }
+        std::filesystem::remove_all(std::string(pc.files.Root()) + "/TEST.LOG");
+    }
+}
+
+// A damaged record is checked as it is read and put right; the original file is kept as
+// TEST.BAK before anything rewrites the log, and the message line says how many were repaired.
+TEST_F(LoggingTest, DamagedRecordsAreRepairedAndTheOriginalIsKept) {
+    struct Row {
+        const char* name;
+        std::size_t offset; // in record 2
+        std::string_view bytes;
+        const char* band;
+        const char* mode;
+        const char* date;
+        const char* time;
+    };
+    const Row rows[] = {
+        {"a length byte beyond its field", 21, "\x30", "80 ", "S", "211226", "1200"},
+        {"a band that is none of the three", 17, "\x03" "99 ", "80 ", "S", "211226", "1200"},
+        {"an empty band", 17, std::string_view("\x00", 1), "80 ", "S", "211226", "1200"},
+        {"a mode letter that is none of the three", 54, "\x01" "X", "80 ", "S", "211226", "1200"},
+        {"a date with a letter", 5, "\x06" "21x226", "80 ", "S", "", "1200"},
+        {"a short time", 12, "\x03" "120", "80 ", "S", "211226", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshStart();
+        std::string log = NumberedLog(4);
+        log.replace(58 + row.offset, row.bytes.size(), row.bytes);
+        ExistingContest(log);
+        RunUntilIdle();
+        ASSERT_EQ(logTable.newIndex, 5);
+        const QsoRecord& repaired = logTable.Record(2);
+        EXPECT_EQ(repaired.band, row.band);
+        EXPECT_EQ(repaired.mode, row.mode);
+        EXPECT_EQ(repaired.date, row.date);
+        EXPECT_EQ(repaired.time, row.time);
+        EXPECT_LE(repaired.call.length, 14);
+        EXPECT_EQ(RowText(25, 3, 43), "  Naprawiono 1 QSO; oryginal w TEST.BAK  ");
+        EXPECT_EQ(pc.files.ReadFile("TEST.BAK"), log);
+        EXPECT_EQ(LogBytes(), log) << "the log itself is rewritten only at the end";
+    }
+}
+
+TEST_F(LoggingTest, BytesBehindTheLastRecordAreKeptInTheBackupAndCutAtTheEnd) {
+    const std::string log = NumberedLog(3) + std::string(20, '\x07');
+    ExistingContest(log);
+    LogContact("SP4NEW", "GD");
+    Quit();
+    EXPECT_EQ(RunToEnd(), 0);
+    EXPECT_EQ(pc.files.ReadFile("TEST.BAK"), log);
+    const std::string saved = LogBytes();
+    ASSERT_EQ(saved.size(), 4U * 58);
+    EXPECT_EQ(saved.substr(0, 3 * 58), NumberedLog(3));
+    EXPECT_EQ(saved.substr(3 * 58 + 21, 7), "\x06SP4NEW");
+
+    // The message of that start; a sound log at the next start makes no backup.
+    Restart();
+    pc.files.WriteFile("TEST.LOG", log);
+    std::filesystem::remove(std::string(pc.files.Root()) + "/TEST.BAK");
+    RunUntilIdle();
+    EXPECT_EQ(RowText(25, 3, 57), "  Naprawiono 0 QSO, odcieto 20 B; oryginal w TEST.BAK  ");
+    Restart();
+    pc.files.WriteFile("TEST.LOG", NumberedLog(3));
+    std::filesystem::remove(std::string(pc.files.Root()) + "/TEST.BAK");
+    RunUntilIdle();
+    EXPECT_FALSE(pc.files.Exists("TEST.BAK"));
+    EXPECT_EQ(RowText(25, 3, 58).find("Naprawiono"), std::string::npos);
+}
+
+TEST_F(LoggingTest, ABackupIsMadeOnceAndLaterWritesLeaveIt) {
+    std::string log = NumberedLog(5);
+    log[58 * 3 + 17] = 0; // record 4 has no band
+    ExistingContest(log);
+    LogContact("SP6NEW", "GD");
+    Press({Ext(scan::Up), Ext(scan::Up)});
+    Type("\r\r\r\r"); // line 5 finished again: rewritten in place
+    Quit();
+    EXPECT_EQ(RunToEnd(), 0);
+    EXPECT_EQ(pc.files.ReadFile("TEST.BAK"), log);
+    EXPECT_EQ(LogBytes().size(), 6U * 58);
+    EXPECT_EQ(LogBytes().substr(3 * 58 + 17, 4), "\x03" "80 ");
+}
+
+TEST_F(LoggingTest, AFileThatIsNoLogStopsTheStartAndIsNotTouched) {
+    std::string random(232, '\0');
+    std::uint32_t seed = 7;
+    for (char& c : random) {
+        seed = seed * 1103515245U + 12345U;
+        c = static_cast<char>(seed >> 24);
+    }
+    std::string twoOfThree = NumberedLog(3);
+    twoOfThree[18] = 'X';      // band "X0 "
+    twoOfThree[58 + 55] = 'Q'; // mode "Q"
+    struct Row {
+        const char* name;
+        std::string file;
+        const char* firstLine;
+    };
+    const Row rows[] = {
+        {"232 random bytes", random, "BLAD! Plik TEST.LOG nie jest logiem (4 z 4 QSO uszkodzone)."},
+        {"ten records of zeros", std::string(580, '\0'),
+         "BLAD! Plik TEST.LOG nie jest logiem (10 z 10 QSO uszkodzone)."},
+        {"two damaged records of three", twoOfThree,
+         "BLAD! Plik TEST.LOG nie jest logiem (2 z 3 QSO uszkodzone)."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshStart();
+        ExistingContest(row.file);
+        EXPECT_EQ(RunToEnd(), platform::ExitLogDamaged);
+        EXPECT_EQ(ScreenText(1, 2), std::string(row.firstLine) +
+                                        "\nPlik nie zostal zmieniony. Wykonanie programu wstrzymane.");
+        EXPECT_EQ(LogBytes(), row.file);
+        EXPECT_EQ(pc.files.ReadFile("TEST.PAR"), ParamFile());
+        EXPECT_FALSE(pc.files.Exists("TEST.BAK"));
+        platform::RunExitStage(platform::ExitStage::SaveFiles, platform::ExitReason::Signal);
+        EXPECT_EQ(LogBytes(), row.file);
+    }
+}
+
 // Every stop of the start has its own non-zero code, which is neither the usage code nor one
 // that a run-time error can give, so that a wrapper script can tell them apart.
 TEST_F(LoggingTest, EachStartUpStopEndsWithACodeOfItsOwn) {
-    enum class Cause { CountyFileMissing, NameRefused, LogTooBig };
+    enum class Cause {
+        CountyFileMissing,
+        NameRefused,
+        LogTooBig,
+        CountyFileEmpty,
+        ContestFileUnwritable,
+        LogDamaged
+    };
     struct Stop {
         const char* name;
         Cause cause;
     };
     const Stop stops[] = {{"county file missing", Cause::CountyFileMissing},
                           {"contest name refused", Cause::NameRefused},
-                          {"log too big", Cause::LogTooBig}};
+                          {"log too big", Cause::LogTooBig},
+                          {"county file without counties", Cause::CountyFileEmpty},
+                          {"a directory in the log's place", Cause::ContestFileUnwritable},
+                          {"a log of zeros", Cause::LogDamaged}};
     const std::set<int> runtimeErrors = {2, 3, 4, 5, 100, 101, 102, 103, 104, 105, 106, 203};
     std::set<int> codes;
     for (const Stop& stop : stops) {
@@ -91,6 +312,15 @@ TEST_F(LoggingTest, EachStartUpStopEndsWithACodeOfItsOwn) {
             pc.memory.SetLargestFreeBlock(100); // room for one record
             ExistingContest(NumberedLog(2));
             break;
+        case Cause::CountyFileEmpty:
+            pc.files.WriteFile("POWIATY.DAT", "[ZNAKISPEC]\r\n");
+            break;
+        case Cause::ContestFileUnwritable:
+            std::filesystem::create_directory(std::string(pc.files.Root()) + "/TEST.LOG");
+            break;
+        case Cause::LogDamaged:
+            ExistingContest(std::string(3 * 58, '\0'));
+            break;
         }
         const int code = RunToEnd();
         EXPECT_NE(code, platform::ExitRegular);
@@ -99,6 +329,7 @@ TEST_F(LoggingTest, EachStartUpStopEndsWithACodeOfItsOwn) {
         EXPECT_FALSE(pc.program.ExitMessage().empty());
         EXPECT_TRUE(pc.program.RuntimeErrorMessage().empty());
         codes.insert(code);
+        std::filesystem::remove_all(std::string(pc.files.Root()) + "/TEST.LOG");
     }
     EXPECT_EQ(codes.size(), std::size(stops));
 }
@@ -331,12 +562,12 @@ TEST_F(LoggingTest, ALogThatFillsTheTableOpensOnItsLastLineAndSaysItIsFull) {
     ExistingContest(NumberedLog(3));
     RunUntilIdle();
     EXPECT_EQ(logTable.newIndex, 4);
-    EXPECT_EQ(logTable.current, 3);
-    EXPECT_EQ(logTable.cursorRow, 3);
+    EXPECT_EQ(logTable.current, 4);
+    EXPECT_EQ(logTable.cursorRow, 4);
     EXPECT_EQ(RowText(25, 3, 37), "  LOG PELNY - brak miejsca na QSO  ");
     EXPECT_EQ(platform::test::AttributeAt(3, 25), 0x6F);
     EXPECT_EQ(LogRow(3, 1, 27), "      3 1200 SP1A03");
-    EXPECT_EQ(LogRow(4), "");
+    EXPECT_EQ(LogRow(4), "      4                     80  59  59             S    0");
 }
 
 TEST_F(LoggingTest, OversizedLengthBytesAreCutOnScreenAndTheFileKeepsThem) {

@@ -32,10 +32,11 @@ fail() {
 
 screen() { tmux -L "$socket" capture-pane -p -t main; }
 
-# Waits until the screen shows the text (a fixed string).
+# Waits until the screen shows the text (a fixed string). The waits give up after 30 s, so
+# that a slow machine (two cores, sanitizers, the other tests beside) does not fail a test.
 wait_for() {
     local wanted="$1"
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         if screen 2>/dev/null | grep -qF -- "$wanted"; then
             return 0
         fi
@@ -47,7 +48,7 @@ wait_for() {
 # Waits until the screen no longer shows the text.
 wait_until_gone() {
     local text="$1"
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         if ! screen 2>/dev/null | grep -qF -- "$text"; then
             return 0
         fi
@@ -58,7 +59,7 @@ wait_until_gone() {
 
 # Waits until the program has ended (its shell writes $work/exit-code) and gives its code.
 wait_for_exit() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         if [[ -s "$work/exit-code" ]]; then
             cat "$work/exit-code"
             return 0

@@ -362,6 +362,13 @@ TEST_F(KeyerTest, WorkingTimeCountsOnlyWhileItsClockIsOn) {
     EXPECT_EQ(ReadWorkTicks(), 1001);
 }
 
+TEST_F(KeyerTest, WorkingTimeStopsAtTheLargestCountInsteadOfWrapping) {
+    Install();
+    SetWorkTicks(INT32_MAX - 1);
+    pc.timer.Tick(33); // three clock ticks
+    EXPECT_EQ(ReadWorkTicks(), INT32_MAX);
+}
+
 TEST_F(KeyerTest, InstallSetsTheThreeRoutinesAndTheFasterTimer) {
     const platform::InterruptVector firmwareTimer = platform::GetVector(0x08);
     const platform::InterruptVector firmwareClock = platform::GetVector(0x1C);

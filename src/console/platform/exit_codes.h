@@ -13,8 +13,9 @@
 //              in a file, an exhausted heap; stderr says "Runtime error N"
 //   10..99     a start that stops before the contest is opened, or a --summary that
 //              cannot read the contest (the table below); nothing has been written
-//   128 + N    ended by signal N (SIGHUP 129, SIGINT 130, SIGTERM 143) after saving the
-//              parameter file and the log
+//   128 + N    ended by signal N (SIGHUP 129, SIGINT 130, SIGTERM 143, and every other
+//              signal that ends a process by default) after saving the parameter file and
+//              the log; a crash signal takes its default action after the key is up
 //
 // A new start-up stop takes the next free number of the 10..99 range and adds a line here,
 // in the README and in docs/talmir.1.
@@ -30,6 +31,9 @@ enum ExitCode : int {
     ExitLogTooBig = 11,          // the log file holds more contacts than memory takes
     ExitContestNameRefused = 12, // the contest name on the command line is no file name
     ExitSummaryFailed = 13,      // --summary: the contest's files are missing or refused
+    ExitCountyFileEmpty = 14,    // POWIATY.DAT gives no county that can count
+    ExitContestFileUnwritable = 15, // the parameter file or the log cannot be written
+    ExitLogDamaged = 16,         // most records of the log file are no contacts
 };
 
 } // namespace platform

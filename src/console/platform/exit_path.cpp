@@ -17,6 +17,8 @@ struct ExitPathState {
     std::atomic<bool> exiting{false};
     char message[1024] = {};
     std::size_t messageLength = 0;
+    char detail[256] = {};
+    std::size_t detailLength = 0;
 };
 
 ExitPathState exitPath;
@@ -65,7 +67,7 @@ void ExitProgram(int exitCode, ExitReason reason) {
         services.program->ReportExitMessage({exitPath.message, exitPath.messageLength});
     }
     if (reason == ExitReason::RuntimeError) {
-        services.program->ReportRuntimeError(exitCode);
+        services.program->ReportRuntimeError(exitCode, {exitPath.detail, exitPath.detailLength});
     }
     services.program->Terminate(exitCode);
     std::abort(); // Terminate does not return
@@ -76,8 +78,14 @@ void SetExitMessage(std::string_view text) {
     std::memcpy(exitPath.message, text.data(), exitPath.messageLength);
 }
 
+void SetRuntimeErrorDetail(std::string_view text) {
+    exitPath.detailLength = std::min(text.size(), sizeof exitPath.detail);
+    std::memcpy(exitPath.detail, text.data(), exitPath.detailLength);
+}
+
 void ResetExitPath() {
     exitPath.messageLength = 0;
+    exitPath.detailLength = 0;
     for (auto& hook : exitPath.hooks) {
         hook.store(nullptr);
     }

@@ -29,6 +29,10 @@ void SetExitHook(ExitStage stage, ExitHook hook);
 // is cut to 1024 bytes.
 void SetExitMessage(std::string_view text);
 
+// What a run-time error adds to its number (the file and the system's reason), shown after
+// "Runtime error N" once the terminal is restored; cut to 256 bytes. Cleared by ResetExitPath.
+void SetRuntimeErrorDetail(std::string_view text);
+
 // Runs the hooks of one stage for a reason, without ending; used by the crash handler.
 void RunExitStage(ExitStage stage, ExitReason reason);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,8 +25,126 @@ bool Faulted(FileOperation operation, int& error) {
     return false;
 }
 
-void SyncDirectory() {
-    const int dirFd = open(services.files->Root(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// The six characters that mkostemp puts behind a temporary file's name.
+constexpr std::size_t TemporarySuffixLength = 6;
+
+bool IsTemporarySuffix(std::string_view suffix) {
+    if (suffix.size() != TemporarySuffixLength) {
+        return false;
+    }
+    for (char c : suffix) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto upper = [](char c) {
+            return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        };
+        if (upper(a[i]) != upper(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ".NAME.XXXXXX" for name, in any letter case.
+bool IsTemporaryOf(std::string_view entry, std::string_view name) {
+    const std::size_t length = name.size() + 2 + TemporarySuffixLength;
+    return entry.size() == length && entry.front() == '.' &&
+           SameLetters(entry.substr(1, name.size()), name) && entry[name.size() + 1] == '.' &&
+           IsTemporarySuffix(entry.substr(name.size() + 2));
+}
+
+} // namespace
+
+void RemoveStaleTemporaries(std::string_view name) {
+    DIR* directory = opendir(services.files->Root());
+    if (directory == nullptr) {
+        return;
+    }
+    while (const dirent* entry = readdir(directory)) {
+        if (IsTemporaryOf(entry->d_name, name)) {
+            const FilePath path = PathOf(entry->d_name);
+            struct stat info{};
+            if (lstat(path.text, &info) == 0 && S_ISREG(info.st_mode)) {
+                unlink(path.text);
+            }
+        }
+    }
+    closedir(directory);
+}
+
+namespace {
+
+// The directory part of a path ("." for a bare name) and the name behind its last slash.
+void SplitPath(const char* path, FilePath& directory, std::string_view& base) {
+    const char* slash = std::strrchr(path, '/');
+    if (slash == nullptr) {
+        std::snprintf(directory.text, sizeof directory.text, ".");
+        base = path;
+        return;
+    }
+    const auto length = static_cast<int>(slash - path);
+    const int written = std::snprintf(directory.text, sizeof directory.text, "%.*s",
+                                      length == 0 ? 1 : length, path);
+    (void)written; // the directory of a path that fits fits too
+    base = slash + 1;
+}
+
+// The file a rewrite of the entry replaces: the entry itself, or for a symbolic link the
+// file it points to (which need not exist yet).
+FilePath RewriteTarget(const FileName& diskName) {
+    FilePath path = PathOf(diskName.View());
+    struct stat info{};
+    if (lstat(path.text, &info) != 0 || !S_ISLNK(info.st_mode)) {
+        return path;
+    }
+    FilePath resolved;
+    if (realpath(path.text, resolved.text) != nullptr) {
+        return resolved;
+    }
+    // A dangling link: the target it names, relative to the link's own folder.
+    char target[sizeof resolved.text];
+    const ssize_t n = readlink(path.text, target, sizeof target - 1);
+    if (n <= 0) {
+        return path;
+    }
+    target[n] = '\0';
+    const int length = target[0] == '/'
+                           ? std::snprintf(resolved.text, sizeof resolved.text, "%s", target)
+                           : std::snprintf(resolved.text, sizeof resolved.text, "%s/%s",
+                                           services.files->Root(), target);
+    return length > 0 && static_cast<std::size_t>(length) < sizeof resolved.text ? resolved : path;
+}
+
+// Makes the temporary file beside paths.finalPath; -1 with errno set when it cannot.
+int MakeTemporary(RewritePaths& paths) {
+    FilePath directory;
+    std::string_view base;
+    SplitPath(paths.finalPath.text, directory, base);
+    const int length =
+        std::snprintf(paths.tempPath.text, sizeof paths.tempPath.text, "%s/.%.*s.XXXXXX",
+                      directory.text, static_cast<int>(base.size()), base.data());
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof paths.tempPath.text) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    return mkostemp(paths.tempPath.text, O_CLOEXEC);
+}
+
+void SyncDirectoryOf(const FilePath& file) {
+    FilePath directory;
+    std::string_view base;
+    SplitPath(file.text, directory, base);
+    const int dirFd = open(directory.text, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         fsync(dirFd);
         close(dirFd);
@@ -34,93 +153,171 @@ void SyncDirectory() {
 
 } // namespace
 
-int CreateTemporaryFor(std::string_view name, FileName& finalName, FileName& tempName) {
-    finalName = NameToWrite(name);
+int CreateTemporaryFor(std::string_view name, RewritePaths& paths) {
+    paths.name = NameToWrite(name);
+    paths.tempPath.text[0] = '\0';
     int error = 0;
     if (Faulted(FileOperation::Create, error)) {
-        FileFailure(FileOperation::Create, error);
+        FileFailure(FileOperation::Create, error, paths.name.View());
     }
-    char pattern[MaxFileNameLength + 16];
-    std::snprintf(pattern, sizeof pattern, ".%s.XXXXXX", finalName.text);
-    FilePath path = PathOf(pattern);
-    const int fd = mkostemp(path.text, O_CLOEXEC);
+    paths.finalPath = RewriteTarget(paths.name);
+    const int fd = MakeTemporary(paths);
     if (fd < 0) {
-        FileFailure(FileOperation::Create, errno);
+        paths.tempPath.text[0] = '\0';
+        FileFailure(FileOperation::Create, errno, paths.name.View());
     }
-    const char* slash = std::strrchr(path.text, '/');
-    const char* base = slash != nullptr ? slash + 1 : path.text;
-    tempName.length = std::strlen(base);
-    std::memcpy(tempName.text, base, tempName.length + 1);
     // Keep the permissions of the file being replaced; a new file gets the usual 0644.
     struct stat info{};
-    const mode_t mode = stat(PathOf(finalName.View()).text, &info) == 0 ? (info.st_mode & 07777)
-                                                                         : 0644;
+    const mode_t mode = stat(paths.finalPath.text, &info) == 0 ? (info.st_mode & 07777) : 0644;
     fchmod(fd, mode);
     return fd;
 }
 
-void CommitTemporary(int fd, const FileName& finalName, const FileName& tempName) {
+void CommitTemporary(int fd, const RewritePaths& paths) {
     int error = 0;
     if (Faulted(FileOperation::Sync, error) || fsync(fd) != 0) {
         if (error == 0) {
             error = errno;
         }
-        AbandonTemporary(fd, tempName);
-        FileFailure(FileOperation::Sync, error);
+        AbandonTemporary(fd, paths);
+        FileFailure(FileOperation::Sync, error, paths.name.View());
     }
     if (close(fd) != 0) {
         error = errno;
-        unlink(PathOf(tempName.View()).text);
-        FileFailure(FileOperation::Close, error);
+        unlink(paths.tempPath.text);
+        FileFailure(FileOperation::Close, error, paths.name.View());
     }
     if (Faulted(FileOperation::Rename, error) ||
-        rename(PathOf(tempName.View()).text, PathOf(finalName.View()).text) != 0) {
+        rename(paths.tempPath.text, paths.finalPath.text) != 0) {
         if (error == 0) {
             error = errno;
         }
-        unlink(PathOf(tempName.View()).text);
-        FileFailure(FileOperation::Rename, error);
+        unlink(paths.tempPath.text);
+        FileFailure(FileOperation::Rename, error, paths.name.View());
     }
-    SyncDirectory();
+    SyncDirectoryOf(paths.finalPath);
 }
 
-void AbandonTemporary(int fd, const FileName& tempName) {
+void AbandonTemporary(int fd, const RewritePaths& paths) {
     if (fd >= 0) {
         close(fd);
     }
-    if (tempName.length > 0) {
-        unlink(PathOf(tempName.View()).text);
+    if (paths.tempPath.text[0] != '\0') {
+        unlink(paths.tempPath.text);
     }
+}
+
+void CopyFile(std::string_view from, std::string_view to) {
+    FileName source;
+    const int in = OpenExisting(from, O_RDONLY, source);
+    RewritePaths paths;
+    const int out = CreateTemporaryFor(to, paths);
+    char buffer[8192];
+    for (;;) {
+        int error = 0;
+        ssize_t n = -1;
+        if (!Faulted(FileOperation::Read, error)) {
+            do {
+                n = read(in, buffer, sizeof buffer);
+            } while (n < 0 && errno == EINTR);
+            error = n < 0 ? errno : 0;
+        }
+        if (error != 0) {
+            close(in);
+            AbandonTemporary(out, paths);
+            FileFailure(FileOperation::Read, error, source.View());
+        }
+        if (n == 0) {
+            break;
+        }
+        for (ssize_t done = 0; done < n;) {
+            ssize_t written = -1;
+            if (!Faulted(FileOperation::Write, error)) {
+                written = write(out, buffer + done, static_cast<std::size_t>(n - done));
+                error = written < 0 ? errno : (written == 0 ? ENOSPC : 0);
+            }
+            if (error == EINTR) {
+                continue;
+            }
+            if (error != 0) {
+                close(in);
+                AbandonTemporary(out, paths);
+                FileFailure(FileOperation::Write, error, paths.name.View());
+            }
+            done += written;
+        }
+    }
+    close(in);
+    CommitTemporary(out, paths);
+}
+
+int ProbeWritable(std::string_view name) {
+    int error = 0;
+    RewritePaths paths;
+    paths.name = NameToWrite(name);
+    if (FindExistingName(name)) {
+        if (Faulted(FileOperation::Open, error)) {
+            return error;
+        }
+        const FilePath path = PathOf(paths.name.View());
+        struct stat info{};
+        if (stat(path.text, &info) == 0) {
+            if (S_ISDIR(info.st_mode)) {
+                return EISDIR;
+            }
+            if (!S_ISREG(info.st_mode)) {
+                return EINVAL;
+            }
+            // Opened for writing without truncating: the file does not change.
+            const int fd = open(path.text, O_WRONLY | O_CLOEXEC);
+            if (fd < 0) {
+                return errno;
+            }
+            close(fd);
+        }
+    }
+    // Every rewrite makes a temporary file beside the file it replaces.
+    if (Faulted(FileOperation::Create, error)) {
+        return error;
+    }
+    paths.finalPath = RewriteTarget(paths.name);
+    const int fd = MakeTemporary(paths);
+    if (fd < 0) {
+        return errno;
+    }
+    close(fd);
+    unlink(paths.tempPath.text);
+    return 0;
 }
 
 int OpenExisting(std::string_view name, int flags, FileName& diskName) {
     int error = 0;
     if (Faulted(FileOperation::Open, error)) {
-        FileFailure(FileOperation::Open, error);
+        FileFailure(FileOperation::Open, error, name);
     }
     const auto existing = FindExistingName(name);
     if (!existing) {
-        FileFailure(FileOperation::Open, ENOENT);
+        FileFailure(FileOperation::Open, ENOENT, name);
     }
     diskName = *existing;
     const int fd = open(PathOf(diskName.View()).text, flags | O_CLOEXEC);
     if (fd < 0) {
-        FileFailure(FileOperation::Open, errno);
+        FileFailure(FileOperation::Open, errno, diskName.View());
     }
     return fd;
 }
 
-void SyncAndClose(int fd) {
+void SyncAndClose(int fd, std::string_view name) {
     int error = 0;
     if (Faulted(FileOperation::Sync, error) || fsync(fd) != 0) {
         if (error == 0) {
             error = errno;
         }
         close(fd);
-        FileFailure(FileOperation::Sync, error);
+        FileFailure(FileOperation::Sync, error, name);
     }
     if (close(fd) != 0) {
-        FileFailure(FileOperation::Close, errno);
+        FileFailure(FileOperation::Close, errno, name);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include "console/platform/exit_path.h"
 #include "console/platform/runtime_error.h"
 #include "console/platform/services.h"
 
@@ -179,7 +180,44 @@ bool DirectorySearch::Next(DirectoryEntry& entry) {
     return true;
 }
 
-void FileFailure(FileOperation operation, int error) {
+const char* ErrorText(int error) {
+    const char* text = strerrordesc_np(error);
+    return text != nullptr ? text : "Unknown error";
+}
+
+namespace {
+
+const char* OperationVerb(FileOperation operation) {
+    switch (operation) {
+    case FileOperation::Open:
+        return "open";
+    case FileOperation::Create:
+        return "create";
+    case FileOperation::Read:
+        return "read";
+    case FileOperation::Write:
+        return "write";
+    case FileOperation::Seek:
+        return "seek";
+    case FileOperation::Sync:
+        return "sync";
+    case FileOperation::Rename:
+        return "rename";
+    case FileOperation::Close:
+        return "close";
+    }
+    return "use";
+}
+
+} // namespace
+
+void FileFailure(FileOperation operation, int error, std::string_view name) {
+    char detail[160];
+    const int n = std::snprintf(detail, sizeof detail, "%.*s: cannot %s: %s",
+                                static_cast<int>(std::min<std::size_t>(name.size(), 64)),
+                                name.data(), OperationVerb(operation), ErrorText(error));
+    SetRuntimeErrorDetail(
+        {detail, n > 0 ? std::min(static_cast<std::size_t>(n), sizeof detail - 1) : 0});
     switch (error) {
     case ENOENT:
         RunError(operation == FileOperation::Open ? RuntimeErrorCode::FileNotFound

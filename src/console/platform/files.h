@@ -46,6 +46,11 @@ FilePath PathOf(std::string_view diskName);
 // File search by name: true when a regular file of that name exists.
 bool FileExists(std::string_view name);
 
+// Removes what an interrupted rewrite of name left behind: the temporary files of that name
+// (".NAME.XXXXXX", letter case ignored). A rewrite in progress is never one of them, since
+// only one program works on a contest's files.
+void RemoveStaleTemporaries(std::string_view name);
+
 // Free bytes on the drive of the working directory, or -1 when the system cannot tell.
 std::int64_t FreeDiskBytes();
 
@@ -79,7 +84,20 @@ private:
 
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
-// Maps an errno of a failed operation to the run-time error it stands for and stops there.
-[[noreturn]] void FileFailure(FileOperation operation, int error);
+// Maps an errno of a failed operation to the run-time error it stands for and stops there;
+// the file's name and the system's reason are shown after the error.
+[[noreturn]] void FileFailure(FileOperation operation, int error, std::string_view name = {});
+
+// The system's reason for an errno, in English whatever the locale.
+const char* ErrorText(int error);
+
+// Copies a file byte for byte to a new file (temporary file, synced, renamed); every
+// failure is a run-time error.
+void CopyFile(std::string_view from, std::string_view to);
+
+// 0 when the file of that name can be rewritten as the program does it (the file opened for
+// writing, a temporary file made beside it), else the errno that the write would meet: a
+// directory in its place, a read-only file, folder or file system. Nothing is changed.
+int ProbeWritable(std::string_view name);
 
 } // namespace platform

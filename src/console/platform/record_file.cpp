@@ -16,7 +16,7 @@ RecordFile::~RecordFile() {
         return;
     }
     if (created_) {
-        AbandonTemporary(fd_, tempName_);
+        AbandonTemporary(fd_, rewrite_);
     } else {
         close(fd_);
     }
@@ -37,22 +37,31 @@ void RecordFile::Create(std::string_view name, std::size_t recordSize) {
     if (fd_ >= 0) {
         Close();
     }
-    fd_ = CreateTemporaryFor(name, finalName_, tempName_);
+    fd_ = CreateTemporaryFor(name, rewrite_);
+    finalName_ = rewrite_.name;
     created_ = true;
     written_ = false;
     recordSize_ = recordSize;
     position_ = 0;
 }
 
-std::uint32_t RecordFile::RecordCount() {
+std::uint64_t RecordFile::SizeBytes() {
     if (fd_ < 0) {
         RunError(RuntimeErrorCode::FileNotOpen);
     }
     struct stat info{};
     if (fstat(fd_, &info) != 0) {
-        FileFailure(FileOperation::Read, errno);
+        FileFailure(FileOperation::Read, errno, finalName_.View());
     }
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(info.st_size) / recordSize_);
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::uint32_t RecordFile::RecordCount() {
+    return static_cast<std::uint32_t>(SizeBytes() / recordSize_);
+}
+
+std::uint32_t RecordFile::TailBytes() {
+    return static_cast<std::uint32_t>(SizeBytes() % recordSize_);
 }
 
 void RecordFile::Seek(std::uint32_t record) {
@@ -61,7 +70,7 @@ void RecordFile::Seek(std::uint32_t record) {
     }
     const int fault = services.files->TakeFault(FileOperation::Seek);
     if (fault != 0) {
-        FileFailure(FileOperation::Seek, fault);
+        FileFailure(FileOperation::Seek, fault, finalName_.View());
     }
     if (record > RecordCount()) {
         RunError(RuntimeErrorCode::DiskReadError);
@@ -87,9 +96,23 @@ void RecordFile::Read(void* record) {
         }
     }
     if (fault != 0) {
-        FileFailure(FileOperation::Read, fault);
+        FileFailure(FileOperation::Read, fault, finalName_.View());
     }
     ++position_;
+}
+
+void RecordFile::CutToWholeRecords(int fd) const {
+    // A write that failed halfway (a full disk takes the bytes up to a block's end) leaves
+    // part of a record behind the last whole one: the file goes back to the boundary.
+    struct stat info{};
+    if (fstat(fd, &info) != 0) {
+        return;
+    }
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t whole = size - size % recordSize_;
+    if (whole != size && ftruncate(fd, static_cast<off_t>(whole)) == 0) {
+        fsync(fd);
+    }
 }
 
 void RecordFile::Write(const void* record) {
@@ -118,11 +141,12 @@ void RecordFile::Write(const void* record) {
         const int fd = fd_;
         fd_ = -1;
         if (created_) {
-            AbandonTemporary(fd, tempName_);
+            AbandonTemporary(fd, rewrite_);
         } else {
+            CutToWholeRecords(fd);
             close(fd);
         }
-        FileFailure(FileOperation::Write, fault);
+        FileFailure(FileOperation::Write, fault, finalName_.View());
     }
     written_ = true;
     ++position_;
@@ -135,9 +159,9 @@ void RecordFile::Close() {
     const int fd = fd_;
     fd_ = -1;
     if (created_) {
-        CommitTemporary(fd, finalName_, tempName_);
+        CommitTemporary(fd, rewrite_);
     } else if (written_) {
-        SyncAndClose(fd);
+        SyncAndClose(fd, finalName_.View());
     } else {
         close(fd); // only read: nothing to bring to the disk
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/platform/file_commit.h"
 #include "console/platform/files.h"
 
 namespace platform {
@@ -26,6 +27,8 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     // Whole records in the file; a shorter tail is not counted.
     std::uint32_t RecordCount();
+    // The bytes behind the last whole record.
+    std::uint32_t TailBytes();
     // Positions at a record; at most one past the last.
     void Seek(std::uint32_t record);
     // Reads the record at the position; run-time error 100 past the end.
@@ -34,13 +37,16 @@ public:
     void Close();
 
 private:
+    std::uint64_t SizeBytes();
+    void CutToWholeRecords(int fd) const;
+
     int fd_ = -1;
     bool created_ = false;
     bool written_ = false;
     std::size_t recordSize_ = 0;
     std::uint32_t position_ = 0;
-    FileName finalName_;
-    FileName tempName_;
+    FileName finalName_;    // the file opened, as named on disk
+    RewritePaths rewrite_; // a created file: where it goes and its temporary file
 };
 
 } // namespace platform

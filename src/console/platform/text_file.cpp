@@ -23,7 +23,7 @@ TextFile::~TextFile() {
         return;
     }
     if (mode_ == Mode::Create) {
-        AbandonTemporary(fd_, tempName_);
+        AbandonTemporary(fd_, rewrite_);
     } else {
         close(fd_);
     }
@@ -53,7 +53,8 @@ void TextFile::Create(std::string_view name) {
     if (fd_ >= 0) {
         Close();
     }
-    fd_ = CreateTemporaryFor(name, finalName_, tempName_);
+    fd_ = CreateTemporaryFor(name, rewrite_);
+    finalName_ = rewrite_.name;
     mode_ = Mode::Create;
     position_ = filled_ = 0;
 }
@@ -82,7 +83,7 @@ void TextFile::FillBuffer() {
         }
     }
     if (fault != 0) {
-        FileFailure(FileOperation::Read, fault);
+        FileFailure(FileOperation::Read, fault, finalName_.View());
     }
     position_ = 0;
     filled_ = static_cast<std::size_t>(n);
@@ -175,13 +176,13 @@ void TextFile::FlushBuffer() {
         }
         if (fault != 0) {
             if (mode_ == Mode::Create) {
-                AbandonTemporary(fd_, tempName_);
+                AbandonTemporary(fd_, rewrite_);
             } else {
                 close(fd_);
             }
             fd_ = -1;
             mode_ = Mode::Closed;
-            FileFailure(FileOperation::Write, fault);
+            FileFailure(FileOperation::Write, fault, finalName_.View());
         }
         done += static_cast<std::size_t>(n);
     }
@@ -216,10 +217,10 @@ void TextFile::Close() {
     mode_ = Mode::Closed;
     switch (mode) {
     case Mode::Create:
-        CommitTemporary(fd, finalName_, tempName_);
+        CommitTemporary(fd, rewrite_);
         break;
     case Mode::Append:
-        SyncAndClose(fd);
+        SyncAndClose(fd, finalName_.View());
         break;
     default:
         close(fd);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/platform/file_commit.h"
 #include "console/platform/files.h"
 #include "shared/len_str.h"
 
@@ -58,8 +59,8 @@ private:
     std::size_t position_ = 0;
     std::size_t filled_ = 0;
     char buffer_[BufferSize] = {};
-    FileName finalName_;
-    FileName tempName_;
+    FileName finalName_;    // the file opened, as named on disk
+    RewritePaths rewrite_; // a created file: where it goes and its temporary file
 };
 
 } // namespace platform

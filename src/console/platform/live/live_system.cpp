@@ -72,8 +72,11 @@ std::uint32_t LiveProgram::Random(std::uint32_t n) {
     return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(random_);
 }
 
-void LiveProgram::ReportRuntimeError(int code) {
+void LiveProgram::ReportRuntimeError(int code, std::string_view detail) {
     std::fprintf(stderr, "Runtime error %d\n", code);
+    if (!detail.empty()) {
+        std::fprintf(stderr, "talmir: %s\n", Cp437ToUtf8(detail).c_str());
+    }
 }
 
 void LiveProgram::ReportExitMessage(std::string_view text) {

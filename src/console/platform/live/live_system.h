@@ -36,7 +36,7 @@ public:
     int ArgumentCount() override { return static_cast<int>(arguments_.size()); }
     std::string_view Argument(int index) override;
     std::uint32_t Random(std::uint32_t n) override;
-    void ReportRuntimeError(int code) override;
+    void ReportRuntimeError(int code, std::string_view detail) override;
     void ReportExitMessage(std::string_view text) override;
     [[noreturn]] void Terminate(int exitCode) override;
 

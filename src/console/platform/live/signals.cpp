@@ -23,6 +23,17 @@ struct SignalState {
 
 SignalState signalState;
 
+// Every signal whose default action ends the process, but for SIGKILL (which cannot be
+// caught), the crash signals, SIGPIPE and SIGXFSZ (ignored) and the real-time signals
+// (SIGRTMIN..SIGRTMAX, numbered at run time): the program ends through the exit path on the
+// foreground thread, as on SIGTERM.
+constexpr int TerminationSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1,
+                                      SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
+                                      SIGIO,   SIGPWR,  SIGSTKFLT};
+// Signals the kernel raises for a fault of the program itself: only async-signal-safe work
+// (key up, terminal back), then the default action.
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
 // Big enough for the handlers to run after a stack overflow.
 alignas(16) char alternateStack[64 * 1024];
 
@@ -80,14 +91,20 @@ void InstallSignalHandlers() {
         sigaltstack(&stack, nullptr);
         signalState.installed = true;
     }
-    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+    for (int signalNumber : TerminationSignals) {
+        Install(signalNumber, OnTermination, SA_RESTART);
+    }
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
         Install(signalNumber, OnTermination, SA_RESTART);
     }
     Install(SIGWINCH, OnResize, SA_RESTART);
-    for (int signalNumber : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    for (int signalNumber : CrashSignals) {
         Install(signalNumber, OnCrash, static_cast<int>(SA_RESETHAND | SA_ONSTACK | SA_NODEFER));
     }
     std::signal(SIGPIPE, SIG_IGN);
+    // A write past the file-size limit then fails with EFBIG and ends as the run-time error
+    // of a failed write, through the exit path, instead of killing the program mid-write.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Job control would stop the program with the transmitter possibly keyed.
     std::signal(SIGTSTP, SIG_IGN);
     std::signal(SIGTTIN, SIG_IGN);

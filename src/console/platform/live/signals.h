@@ -1,10 +1,12 @@
 #pragma once
-// The signals of the live program. SIGTERM, SIGHUP and SIGINT end it through the exit path
-// on the foreground thread: the handler only notes the signal and wakes the key wait through
-// a pipe, and the foreground, which spends its time waiting for keys, ends the program from
-// there. A crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) puts the key up and the
-// terminal back from inside the handler and then takes its default action. SIGWINCH marks
-// the display for a new size.
+// The signals of the live program. Every signal that would end it by default (SIGTERM,
+// SIGHUP, SIGINT, SIGQUIT, SIGUSR1/2, SIGALRM, SIGXCPU, the real-time signals...) ends it
+// through the exit path on the foreground thread: the handler only notes the signal and wakes
+// the key wait through a pipe, and the foreground, which spends its time waiting for keys,
+// ends the program from there. A crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
+// SIGTRAP, SIGSYS) puts the key up and the terminal back from inside the handler and then
+// takes its default action. SIGPIPE and SIGXFSZ are ignored (the failed write is a run-time
+// error). SIGWINCH marks the display for a new size.
 
 namespace platform::live {
 

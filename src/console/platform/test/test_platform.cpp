@@ -183,8 +183,9 @@ std::uint32_t TestProgram::Random(std::uint32_t n) {
     return (seed_ >> 8) % n;
 }
 
-void TestProgram::ReportRuntimeError(int code) {
+void TestProgram::ReportRuntimeError(int code, std::string_view detail) {
     runtimeErrorMessage_ = "Runtime error " + std::to_string(code);
+    runtimeErrorDetail_ = detail;
 }
 
 void TestProgram::Terminate(int exitCode) { throw ProgramExit{exitCode}; }

@@ -145,7 +145,7 @@ public:
     int ArgumentCount() override { return static_cast<int>(arguments_.size()); }
     std::string_view Argument(int index) override;
     std::uint32_t Random(std::uint32_t n) override;
-    void ReportRuntimeError(int code) override;
+    void ReportRuntimeError(int code, std::string_view detail) override;
     void ReportExitMessage(std::string_view text) override { exitMessage_ = text; }
     [[noreturn]] void Terminate(int exitCode) override;
 
@@ -153,6 +153,8 @@ public:
     void SetRandomSeed(std::uint32_t seed) { seed_ = seed; }
     // "Runtime error N" as the live program would print it; empty when there was none.
     const std::string& RuntimeErrorMessage() const { return runtimeErrorMessage_; }
+    // What the error said beside its number (the file and the reason); empty when nothing.
+    const std::string& RuntimeErrorDetail() const { return runtimeErrorDetail_; }
     // The message shown after the end; empty when there was none.
     const std::string& ExitMessage() const { return exitMessage_; }
 
@@ -160,6 +162,7 @@ private:
     std::vector<std::string> arguments_;
     std::uint32_t seed_ = 12345;
     std::string runtimeErrorMessage_;
+    std::string runtimeErrorDetail_;
     std::string exitMessage_;
 };
 

@@ -1,0 +1,67 @@
+// Parses arbitrary command lines (the input split at NUL bytes into arguments): the options
+// are accepted or refused with a message, never both; an accepted line builds its port map
+// (nothing is opened) and its side-tone choice, and each contest name given is checked as
+// the start-up checks it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "console/platform/live/live_options.h"
+#include "console/platform/live/port_map.h"
+#include "console/platform/live/speaker_choice.h"
+#include "console/text_utils.h"
+#include "core/contest_setup.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> arguments{"talmir"};
+    std::string current;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == 0) {
+            arguments.push_back(current);
+            current.clear();
+        } else {
+            current += static_cast<char>(data[i]);
+        }
+    }
+    arguments.push_back(current);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+
+    platform::live::LiveOptions options;
+    std::string error;
+    const bool accepted = platform::live::ParseLiveOptions(static_cast<int>(arguments.size()),
+                                                           argv.data(), options, error);
+    if (accepted == !error.empty()) {
+        std::abort();
+    }
+    if (!accepted) {
+        return 0;
+    }
+    if (options.positional.size() >= arguments.size()) {
+        std::abort();
+    }
+    for (const auto& port : options.com) {
+        if (port.set && port.target.empty()) {
+            std::abort();
+        }
+    }
+    platform::live::ToneChoice tone;
+    if (!platform::live::ParseToneChoice(options.tone, tone, error)) {
+        std::abort(); // the option parser let through a tone the chooser refuses
+    }
+    platform::live::LivePortMap map;
+    std::string mapError;
+    if (!platform::live::BuildPortMap(options, {}, map, mapError) && mapError.empty()) {
+        std::abort();
+    }
+    for (const std::string& name : options.positional) {
+        const LenStr<8> contest = UpperLatin(LenStr<8>(name));
+        (void)IsValidFileName(contest.View());
+    }
+    return 0;
+}
