@@ -87,8 +87,10 @@ TEST_F(TerminalKeyboardTest, ALongBurstOfTypingLosesNoKey) {
     Send(burst);
     for (int i = 0; i < 200; ++i) {
         SCOPED_TRACE(i);
+        ASSERT_TRUE(keyboard_->KeyWaiting()); // a lost key would leave the wait hanging
         ASSERT_EQ(keyboard_->WaitKey(), static_cast<KeyCode>('A' + i % 26));
     }
+    ASSERT_TRUE(keyboard_->KeyWaiting());
     EXPECT_EQ(keyboard_->WaitKey(), KeyF(1));
     EXPECT_FALSE(keyboard_->KeyWaiting());
 }
