@@ -13,6 +13,8 @@
 #include "scoring/statistics.h"
 
 using reports_test::Contact;
+using reports_test::HfLog;
+using reports_test::VhfLog;
 using reports_test::Lines;
 
 namespace {
@@ -38,17 +40,6 @@ protected:
         }
         return lines;
     }
-};
-
-const Contact HfLog[] = {
-    {"   1", "211226", "0712", "80 ", "SP1ABC", "59 ", "59 ", "GD", "S"},
-    {"   2", "211226", "0715", "40 ", "SQ2XYZ/P", "599", "579", "KR", "C"},
-    {"   3", "221226", "0001", "80 ", "SN0TEST", "599", "599", "KR/", "C"},
-};
-
-const Contact VhfLog[] = {
-    {"   1", "211226", "1803", "2  ", "SP5XYZ", "59 ", "59 ", "003JO91QA", "S"},
-    {"   2", "211226", "1810", "2  ", "SQ5ABC/P", "59 ", "57 ", "012KO12BC", "F"},
 };
 
 } // namespace

@@ -34,6 +34,18 @@ struct Contact {
     std::string_view mode;
 };
 
+// A small HF log and a small 2 m log.
+inline const Contact HfLog[] = {
+    {"   1", "211226", "0712", "80 ", "SP1ABC", "59 ", "59 ", "GD", "S"},
+    {"   2", "211226", "0715", "40 ", "SQ2XYZ/P", "599", "579", "KR", "C"},
+    {"   3", "221226", "0001", "80 ", "SN0TEST", "599", "599", "KR/", "C"},
+};
+
+inline const Contact VhfLog[] = {
+    {"   1", "211226", "1803", "2  ", "SP5XYZ", "59 ", "59 ", "003JO91QA", "S"},
+    {"   2", "211226", "1810", "2  ", "SQ5ABC/P", "59 ", "57 ", "012KO12BC", "F"},
+};
+
 // The file's CR LF lines, without their line ends; a line without CR LF ends the list with a
 // marker, so that a missing line end fails the comparison.
 inline std::vector<std::string> Lines(const std::string& file) {
