@@ -87,8 +87,9 @@ TEST_F(HotKeyTest, EveryKeyGivesItsResultOnTheNewLine) {
         {"Tab", {KeyTab}, Back, Back, Back},
         {"Space", {KeySpace}, Jump, Jump, Jump},
         {"Esc stays", {KeyEsc}, Enter, Enter, Enter},
-        {"Ctrl-S stays", {KeyCtrlS}, Enter, Enter, Enter},
-        {"Ctrl-L stays", {KeyCtrlL}, Enter, Enter, Enter},
+        {"Ctrl-S stays (after the name of the file)", {KeyCtrlS, 'S', '1', KeyEnter}, Enter,
+         Enter, Enter},
+        {"Ctrl-L stays (Esc in its chooser)", {KeyCtrlL, KeyEsc}, Enter, Enter, Enter},
         {"Alt-W clears the new line", {Ext(scan::AltW)}, Cleared, Cleared, Cleared},
         {"Alt-F8 clears the new line", {Ext(scan::AltF1 + 7)}, Cleared, Cleared, Cleared},
         {"F11 clears the new line", {Ext(scan::F11)}, Cleared, Cleared, Cleared},
@@ -179,6 +180,12 @@ TEST_F(HotKeyTest, TheCursorReturnsToItsPlaceAfterAKeyThatStays) {
         SCOPED_TRACE(key);
         pc.keyboard.Clear();
         Keys({Ext(scan::End), Ext(scan::Left), key});
+        if (key == KeyCtrlS) {
+            Keys("S1\r"); // the name of the file
+        }
+        if (key == KeyCtrlL) {
+            Keys({KeyEsc}); // the chooser of the file saved by Ctrl-S
+        }
         EXPECT_THROW(Call(), platform::test::KeyScriptExhausted);
         EXPECT_EQ(CursorX(), 19); // on the C of SP1ABC
         EXPECT_EQ(CursorY(), 1);
