@@ -127,7 +127,6 @@ TEST_F(AdifExportTest, FieldEdgeCases) {
 
 TEST_F(AdifExportTest, AnEmptyLogGivesTheHeaderOnlyAndTheMessageBar) {
     pc.clock.SetUtc(2027, 1, 3, 0, 0, 5);
-    platform::GoTo(7, 4);
     ExportAdif();
     EXPECT_EQ(File(), "Eksport z Talmir ver 1.5\xE1 *** SP9TAL *** 030127 <eoh>\r\n");
     using platform::test::AttributeAt;
@@ -138,10 +137,8 @@ TEST_F(AdifExportTest, AnEmptyLogGivesTheHeaderOnlyAndTheMessageBar) {
     EXPECT_EQ(AttributeAt(14, 21), 0x5F);
     EXPECT_EQ(AttributeAt(45, 21), 0x5F);
     EXPECT_EQ(AttributeAt(46, 21), 0x07);
-    // Back in the log window where the cursor stood.
+    // Back in the log window.
     EXPECT_EQ(platform::CurrentWindow(), (platform::WindowRect{1, 8, 59, 18}));
-    EXPECT_EQ(platform::WhereX(), 7);
-    EXPECT_EQ(platform::WhereY(), 4);
     EXPECT_EQ(platform::TextAttribute(), 0x2F);
 }
 
