@@ -34,7 +34,9 @@ void AdifField(platform::TextFile& file, std::string_view tag, std::string_view 
     file.Write(" ");
 }
 
-LenStr<12> AdifCall(std::string_view call) { return WithoutBlanks<12>(call); }
+LenStr<12> AdifCall(std::string_view call) {
+    return WithoutBlanks<12>(call);
+}
 
 LenStr<8> AdifDate(std::string_view date) {
     const std::string_view year = Part(date, 4, 2);
@@ -74,4 +76,6 @@ LenStr<3> AdifMode(std::string_view mode) {
     }
 }
 
-LenStr<3> AdifReport(std::string_view report) { return WithoutBlanks<3>(report); }
+LenStr<3> AdifReport(std::string_view report) {
+    return WithoutBlanks<3>(report);
+}

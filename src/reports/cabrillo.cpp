@@ -113,4 +113,6 @@ void WriteCabrillo(std::uint16_t power, const LenStr<20>& email) {
     file.Close();
 }
 
-void ResetCabrillo() { stationDescription = StationDescription{}; }
+void ResetCabrillo() {
+    stationDescription = StationDescription{};
+}

@@ -21,7 +21,9 @@ void WriteNumber(platform::TextFile& file, std::int64_t value) {
     file.WriteLine(DecimalText(value).View());
 }
 
-void WriteFlag(platform::TextFile& file, bool on) { file.WriteLine(on ? "TRUE" : "FALSE"); }
+void WriteFlag(platform::TextFile& file, bool on) {
+    file.WriteLine(on ? "TRUE" : "FALSE");
+}
 
 // Only the exact, upper-case word counts; every other text is false.
 bool ReadFlag(platform::TextFile& file) {

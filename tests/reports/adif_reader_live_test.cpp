@@ -17,7 +17,9 @@ namespace {
 
 const std::string ToolsDir = std::string(TALMIR_SOURCE_ROOT) + "/tests/tools";
 
-bool NodeAvailable() { return std::system("node --version >/dev/null 2>&1") == 0; }
+bool NodeAvailable() {
+    return std::system("node --version >/dev/null 2>&1") == 0;
+}
 
 // The parser's lines for the file, CALL|QSO_DATE|TIME_ON|BAND|MODE|RST_SENT|RST_RCVD|GRID;
 // the exit status of the reader in status.

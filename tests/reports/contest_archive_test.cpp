@@ -47,7 +47,8 @@ constexpr const char* FreeLine = " 1234567 kB wolnych na dysku";
 TEST_F(ContestArchiveTest, WithoutContestsTheDialogShowsOnlyTheFreeSpace) {
     pc.files.WriteFile("POWIATY.DAT", "x");
     Show();
-    EXPECT_EQ(RowText(9, 5, 73), "╔═════════════════════ ARCHIWUM ZAWODOW TALMIR ═════════════════════╗");
+    EXPECT_EQ(RowText(9, 5, 73),
+              "╔═════════════════════ ARCHIWUM ZAWODOW TALMIR ═════════════════════╗");
     EXPECT_EQ(Row(1).substr(0, 31), std::string(" ") + FreeLine + "  ");
     EXPECT_EQ(RowText(11, 5, 5), "╚");
     EXPECT_EQ(AttributeAt(7, 10), 12);

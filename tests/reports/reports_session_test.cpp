@@ -21,7 +21,10 @@ TEST_F(LoggingTest, CtrlSSavesTheKeyerAndCtrlLBringsItBackAfterASpeedChange) {
     Press(KeyCtrlS);
     Type("RUN\r");
     Press(Ext(scan::CtrlRight));
-    std::deque<std::vector<KeyCode>> later = {{Ext(scan::CtrlRight)}, {KeyCtrlL, 'A', KeyEnter}};
+    std::deque<std::vector<KeyCode>> later = {
+        {Ext(scan::CtrlRight)},
+        {KeyCtrlL, 'A', KeyEnter}
+    };
     std::uint8_t speedBeforeLoad = 0;
     pc.keyboard.SetBeforeKeyHook([this, &later, &speedBeforeLoad] {
         if (pc.keyboard.Remaining() == 0 && !later.empty()) {
