@@ -306,3 +306,20 @@ TEST(ConfigRealTest, OnlyPlainDecimalRealsAreNumbers) {
         }
     }
 }
+
+TEST_F(ProgramConfigTest, ARatioBeyondTheTickCountIsCutToIt) {
+    struct Row {
+        const char* ratio;
+        std::uint16_t gapTicks;
+    };
+    // At 20 WPM a ratio r gives r * 10 ticks; what the 16-bit count cannot hold is cut to it.
+    const Row rows[] = {{" 9.9999999999E+99", 65535}, {"-5.0000000000E+00", 0}, {"2.5", 25}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.ratio);
+        pc.files.WriteFile("RATIO.SET", SetFile({"20", "0", "TRUE", "500", "0", "FALSE",
+                                                 row.ratio, "900", "FALSE", "0"}));
+        pc.keyboard.Type("\r");
+        LoadConfig();
+        EXPECT_EQ(keyerTiming.elementGapTicks, row.gapTicks);
+    }
+}
