@@ -36,6 +36,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 tools="$root/tests/tools"
 tcadif_version=2.4.0
 if ! grep -qs "\"version\": \"$tcadif_version\"" "$tools/node_modules/tcadif/package.json"; then
+    # Without the registry the reader's tests say that they skip; the build goes on.
     npm install --prefix "$tools" --no-save --no-audit --no-fund --loglevel=error \
-        "tcadif@$tcadif_version" >/dev/null
+        "tcadif@$tcadif_version" >/dev/null ||
+        echo "tcadif could not be installed: the tests that read ADIF files with it will skip" >&2
 fi
