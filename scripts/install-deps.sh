@@ -5,7 +5,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev portaudio19-dev tmux sox multimon-ng)
+          libbenchmark-dev portaudio19-dev tmux sox multimon-ng chromium
+          libhamlib-dev libhamlib-utils)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -21,8 +22,9 @@ command -v npm >/dev/null 2>&1 || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
     if [ "$(id -u)" -eq 0 ]; then
         export DEBIAN_FRONTEND=noninteractive
-        apt-get update -qq
-        apt-get install -y -qq "${missing[@]}"
+        # Another install running at the same time holds the package lock: wait for it.
+        apt-get -o DPkg::Lock::Timeout=300 update -qq
+        apt-get -o DPkg::Lock::Timeout=300 install -y -qq "${missing[@]}"
     else
         echo "Missing packages: ${missing[*]}" >&2
         echo "Install them with:" >&2

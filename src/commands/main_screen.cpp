@@ -7,6 +7,7 @@
 #include "core/program_state.h"
 #include "editor/log_page.h"
 #include "keyer/keyer_settings.h"
+#include "rig/rig_follow.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ void DrawStatusPanel(const LenStr<4>& portName, const LenStr<12>& configName) {
     SetWindow(62, 24, 80, 25);
     ClearWindow();
     WriteText("   Alt-H   POMOC");
+    DrawRigStrip();
 
     SetTextBackground(4);
     SetWindow(2, 1, 60, 7);

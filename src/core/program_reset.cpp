@@ -8,6 +8,7 @@
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
 #include "reports/cabrillo.h"
+#include "rig/rig_follow.h"
 #include "scoring/call_database.h"
 #include "scoring/locator.h"
 #include "scoring/multipliers.h"
@@ -25,5 +26,6 @@ void ResetProgram() {
     ResetMultipliers();
     ResetStatistics();
     ResetCallDatabase();
+    ResetRigFollow();
     ResetCabrillo();
 }

@@ -82,6 +82,7 @@ protected:
 
 TEST_F(HotKeyTest, EveryKeyGivesItsResultOnTheNewLine) {
     LogOf(4); // the new line 5 on row 5
+    pc.files.WriteFile("TL_HF.DAT", ""); // the database file Alt-D searches
     const std::vector<KeyRow> rows = {
         {"Enter", {}, Enter, Enter, Enter},
         {"Tab", {KeyTab}, Back, Back, Back},
@@ -98,7 +99,8 @@ TEST_F(HotKeyTest, EveryKeyGivesItsResultOnTheNewLine) {
         {"Alt-I stays", {Ext(scan::AltI), Ext(scan::AltI)}, Enter, Enter, Enter},
         {"Alt-P", {Ext(scan::AltP)}, Partial, Enter, Enter},
         {"Alt-S", {Ext(scan::AltS), KeyEnter}, Back, Enter, Enter},
-        {"Alt-D stays", {Ext(scan::AltD)}, Enter, Enter, Enter},
+        // The search takes an empty text, and a key closes its list.
+        {"Alt-D stays", {Ext(scan::AltD), KeyEnter, KeySpace}, Enter, Enter, Enter},
         {"Alt-F on the new line does nothing", {Ext(scan::AltF)}, Enter, Enter, Enter},
         {"Alt-H", {Ext(scan::AltH)}, Back, Enter, Enter},
         {"Alt-K (keyboard sending until Alt-K)", {Ext(scan::AltK), Ext(scan::AltK)}, Keyer, Keyer,
@@ -173,18 +175,23 @@ TEST_F(HotKeyTest, InsertChecksTheCallForADuplicateOnlyInTheCallField) {
 
 TEST_F(HotKeyTest, TheCursorReturnsToItsPlaceAfterAKeyThatStays) {
     logTable.Current().call = "SP1ABC";
-    const KeyCode keys[] = {KeyEsc,          KeyCtrlS,      KeyCtrlL,          Ext(scan::AltD),
-                            Ext(scan::F1),   Ext(scan::Insert), Ext(scan::CtrlF1),
-                            Ext(scan::CtrlRight)};
-    for (KeyCode key : keys) {
-        SCOPED_TRACE(key);
+    pc.files.WriteFile("TL_HF.DAT", ""); // the database file Alt-D searches
+    // Alt-D with the keys its search dialog and its list take; Ctrl-S with the name of the
+    // file, Ctrl-L with Esc in the chooser of that file.
+    const std::vector<KeyCode> keys[] = {{KeyEsc},
+                                         {KeyCtrlS, 'S', '1', KeyEnter},
+                                         {KeyCtrlL, KeyEsc},
+                                         {Ext(scan::AltD), KeyEnter, KeySpace},
+                                         {Ext(scan::F1)},
+                                         {Ext(scan::Insert)},
+                                         {Ext(scan::CtrlF1)},
+                                         {Ext(scan::CtrlRight)}};
+    for (const std::vector<KeyCode>& key : keys) {
+        SCOPED_TRACE(key.front());
         pc.keyboard.Clear();
-        Keys({Ext(scan::End), Ext(scan::Left), key});
-        if (key == KeyCtrlS) {
-            Keys("S1\r"); // the name of the file
-        }
-        if (key == KeyCtrlL) {
-            Keys({KeyEsc}); // the chooser of the file saved by Ctrl-S
+        Keys({Ext(scan::End), Ext(scan::Left)});
+        for (KeyCode k : key) {
+            Keys({k});
         }
         EXPECT_THROW(Call(), platform::test::KeyScriptExhausted);
         EXPECT_EQ(CursorX(), 19); // on the C of SP1ABC
