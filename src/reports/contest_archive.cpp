@@ -9,13 +9,13 @@
 #include "console/platform/text_output.h"
 #include "console/text_utils.h"
 #include "console/window_state.h"
+#include "reports/dos_name.h"
 
 namespace {
 
 constexpr int NamesPerRow = 5;
 constexpr int MaxNameRows = 11;
 constexpr int ColumnStep = 14, FirstColumn = 3;
-constexpr std::size_t MaxNameLength = 8;
 constexpr std::uint8_t NameAttribute = 14; // yellow on black
 
 int CountEntries(std::string_view pattern) {
@@ -35,11 +35,6 @@ void WriteFreeSpace(int row, std::uint8_t textAttribute) {
     LenStr<255> text = RealToText(static_cast<double>(freeKb), 8, 0);
     text.Append(" kB wolnych na dysku");
     WriteTextAt(2, row, text.View(), textAttribute);
-}
-
-// The name before its extension, at most eight characters.
-std::string_view ShownName(std::string_view fileName) {
-    return fileName.substr(0, std::min(fileName.find('.'), MaxNameLength));
 }
 
 } // namespace
@@ -68,7 +63,7 @@ void ShowContestArchive(std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
             platform::ClearWindow();
             row = 1;
         }
-        WriteTextAt(column * ColumnStep + FirstColumn, row, ShownName(name), NameAttribute);
+        WriteTextAt(column * ColumnStep + FirstColumn, row, DosBaseName(name), NameAttribute);
         if (++column == NamesPerRow) {
             column = 0;
             ++row;

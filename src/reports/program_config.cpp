@@ -1,7 +1,5 @@
 #include "reports/program_config.h"
 
-#include <algorithm>
-
 #include "commands/main_screen.h"
 #include "console/chooser.h"
 #include "console/dialog.h"
@@ -15,18 +13,13 @@
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
 #include "reports/config_file.h"
+#include "reports/dos_name.h"
 
 namespace {
 
 constexpr std::size_t MaxConfigFiles = 20;
-constexpr std::size_t MaxShownName = 8;
 constexpr std::uint8_t BarMask = 0x40;
 constexpr int Black = 0;
-
-// The name before its extension, at most eight characters as a DOS name has.
-std::string_view BaseName(std::string_view fileName) {
-    return fileName.substr(0, std::min(fileName.find('.'), MaxShownName));
-}
 
 struct ConfigFileList {
     platform::FileName names[MaxConfigFiles];
@@ -58,7 +51,7 @@ std::size_t ChooseConfigFile(const ConfigFileList& list) {
         platform::GoTo(6, i);
         platform::WriteChar(hotKeys[i - 1]);
         platform::WriteText(".  ");
-        platform::WriteText(BaseName(list.names[i - 1].View()));
+        platform::WriteText(DosBaseName(list.names[i - 1].View()));
     }
     const int row = ChooseRow(4, 1, 24, n, 0, BarMask,
                               std::string_view(hotKeys, static_cast<std::size_t>(n) + 1));
