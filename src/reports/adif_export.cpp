@@ -7,6 +7,7 @@
 #include "core/log_table.h"
 #include "core/program_state.h"
 #include "reports/adif_fields.h"
+#include "reports/field_text.h"
 #include "scoring/locator.h"
 
 namespace {
@@ -35,8 +36,7 @@ void WriteRecord(platform::TextFile& file, const QsoRecord& record) {
     AdifField(file, RstTags[1], AdifReport(record.rstSent.View()).View());
     AdifField(file, RstTags[2], AdifReport(record.rstReceived.View()).View());
     file.WriteLine();
-    const std::string_view exchange = record.exchange.View();
-    const std::string_view locator = exchange.size() > 3 ? exchange.substr(3, 6) : "";
+    const std::string_view locator = TextPart(record.exchange.View(), 3, 6);
     if (IsValidLocator(locator)) {
         AdifField(file, "<gridsquare:", locator);
         file.WriteLine();

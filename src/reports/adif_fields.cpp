@@ -2,26 +2,9 @@
 
 #include "console/platform/number_text.h"
 #include "keyer/keyer_display.h"
+#include "reports/field_text.h"
 
 const std::string_view RstTags[3] = {"", "<rst_sent:", "<rst_rcvd:"};
-
-namespace {
-
-template <std::size_t N> LenStr<N> WithoutBlanks(std::string_view text) {
-    LenStr<N> result;
-    for (char c : text.substr(0, N)) {
-        if (c != ' ') {
-            result.Append(c);
-        }
-    }
-    return result;
-}
-
-std::string_view Part(std::string_view text, std::size_t first, std::size_t count) {
-    return first < text.size() ? text.substr(first, count) : std::string_view();
-}
-
-} // namespace
 
 void AdifField(platform::TextFile& file, std::string_view tag, std::string_view value, bool date) {
     file.Write(tag);
@@ -35,21 +18,21 @@ void AdifField(platform::TextFile& file, std::string_view tag, std::string_view 
 }
 
 LenStr<12> AdifCall(std::string_view call) {
-    return WithoutBlanks<12>(call);
+    return FirstWithoutBlanks<12>(call);
 }
 
 LenStr<8> AdifDate(std::string_view date) {
-    const std::string_view year = Part(date, 4, 2);
+    const std::string_view year = TextPart(date, 4, 2);
     const auto yearNumber = platform::ParseInteger(year);
     LenStr<8> text = yearNumber && *yearNumber > 90 ? "19" : "20";
     text.Append(year);
-    text.Append(Part(date, 2, 2));
-    text.Append(Part(date, 0, 2));
+    text.Append(TextPart(date, 2, 2));
+    text.Append(TextPart(date, 0, 2));
     return text;
 }
 
 LenStr<3> AdifBand(std::string_view band) {
-    const LenStr<3> digits = WithoutBlanks<3>(band);
+    const LenStr<3> digits = FirstWithoutBlanks<3>(band);
     // "2m" without the trailing blank: "2m " is no band value, and strict readers refuse it.
     if (digits == "80") {
         return "80m";
@@ -77,5 +60,5 @@ LenStr<3> AdifMode(std::string_view mode) {
 }
 
 LenStr<3> AdifReport(std::string_view report) {
-    return WithoutBlanks<3>(report);
+    return FirstWithoutBlanks<3>(report);
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "reports/field_text.h"
+
 namespace {
 
 struct BandFrequency {
@@ -15,17 +17,6 @@ constexpr std::array<BandFrequency, 15> BandFrequencies{{
     {"15 ", "21000"}, {"21 ", "21000"}, {"10 ", "28000"}, {"28 ", "28000"},
     {"50 ", "50000"}, {"144", "144.0"}, {"432", "432.0"},
 }};
-
-// The text's first count characters with every blank left out.
-template <std::size_t N> LenStr<N> FirstWithoutBlanks(std::string_view text) {
-    LenStr<N> result;
-    for (char c : text.substr(0, N)) {
-        if (c != ' ') {
-            result.Append(c);
-        }
-    }
-    return result;
-}
 
 } // namespace
 
@@ -53,15 +44,12 @@ LenStr<2> ModeToCabrillo(std::string_view mode) {
 }
 
 LenStr<10> DateToCabrillo(std::string_view date) {
-    const auto part = [date](std::size_t first) {
-        return first < date.size() ? date.substr(first, 2) : std::string_view();
-    };
     LenStr<10> text = "20";
-    text.Append(part(4));
+    text.Append(TextPart(date, 4, 2));
     text.Append('-');
-    text.Append(part(2));
+    text.Append(TextPart(date, 2, 2));
     text.Append('-');
-    text.Append(part(0));
+    text.Append(TextPart(date, 0, 2));
     return text;
 }
 
