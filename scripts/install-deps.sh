@@ -6,7 +6,9 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev portaudio19-dev tmux sox multimon-ng chromium
-          libhamlib-dev libhamlib-utils)
+          libhamlib-dev libhamlib-utils
+          xvfb xterm rxvt-unicode xdotool xfonts-base fonts-dejavu-core
+          groff-base man-db)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/platform/code_page_437.h"
+#include "console/platform/exit_codes.h"
 #include "console/platform/exit_path.h"
 #include "console/platform/live/headless_services.h"
 #include "console/platform/live/key_test.h"
@@ -38,6 +39,11 @@ constexpr const char* Usage =
     "  --help                    this text\n"
     "  --version                 the program's version\n";
 
+constexpr const char* ManualNote =
+    "\n"
+    "The manual page (man talmir) describes the keys, the commands, the files and the\n"
+    "exit codes.\n";
+
 constexpr const char* RigUsage =
     "\n"
     "Rig control (the new line's band and mode follow the radio):\n"
@@ -59,35 +65,36 @@ int main(int argc, char** argv) {
     if (!platform::live::ParseLiveOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "talmir: %s\nTry 'talmir --help' for the options.\n",
                      error.c_str());
-        return 2;
+        return platform::ExitUsage;
     }
     if (options.help) {
         std::fputs(Usage, stdout);
         std::fputs(platform::live::RigControlBuilt() ? RigUsage : NoRigUsage, stdout);
-        return 0;
+        std::fputs(ManualNote, stdout);
+        return platform::ExitRegular;
     }
     if (options.version) {
         // The version text as the program shows it, its code page 437 bytes in UTF-8.
         std::printf("%s\n", platform::Cp437ToUtf8("TALMIR ver 1.5\xE1").c_str());
-        return 0;
+        return platform::ExitRegular;
     }
     if (!options.summary.empty()) {
         platform::live::InstallHeadlessServices({options.summary});
         const std::string text = RunSummary();
         std::fputs(text.c_str(), stdout);
-        platform::ExitProgram(0);
+        platform::ExitProgram(platform::ExitRegular);
     }
     if (options.listPorts) {
         return platform::live::ListPorts(options, stdout, stderr);
     }
     if (!platform::live::InstallLiveServices(options, error)) {
         std::fprintf(stderr, "talmir: %s\n", error.c_str());
-        return 1;
+        return platform::ExitCannotStart;
     }
     if (options.keyTest) {
         platform::live::RunKeyTest();
     } else {
         RunProgram();
     }
-    platform::ExitProgram(0);
+    platform::ExitProgram(platform::ExitRegular);
 }

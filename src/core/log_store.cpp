@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/platform/exit_codes.h"
 #include "console/platform/files.h"
 #include "console/platform/memory.h"
 #include "console/platform/record_file.h"
@@ -47,7 +48,14 @@ std::uint8_t ModeOfLetter(const LenStr<1>& mode) {
     std::snprintf(first, sizeof first, "BLAD! Plik %.*s ma %u QSO, a miesci sie tylko %u QSO.",
                   static_cast<int>(name.Length()), name.chars.data(),
                   static_cast<unsigned>(recordCount), static_cast<unsigned>(logTable.capacity));
-    RefuseStart(first, "Plik nie zostal zmieniony. Wykonanie programu wstrzymane.");
+    char explanation[192];
+    std::snprintf(explanation, sizeof explanation,
+                  "talmir: %.*s holds %u contacts, but memory takes only %u; the file is left\n"
+                  "unchanged.\n",
+                  static_cast<int>(name.Length()), name.chars.data(),
+                  static_cast<unsigned>(recordCount), static_cast<unsigned>(logTable.capacity));
+    RefuseStart(first, "Plik nie zostal zmieniony. Wykonanie programu wstrzymane.",
+                platform::ExitLogTooBig, explanation);
 }
 
 } // namespace

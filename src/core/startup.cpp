@@ -7,6 +7,7 @@
 #include "commands/command_line.h"
 #include "commands/main_screen.h"
 #include "console/dialog.h"
+#include "console/platform/exit_codes.h"
 #include "console/platform/exit_path.h"
 #include "console/platform/files.h"
 #include "console/platform/line_input.h"
@@ -20,6 +21,7 @@
 #include "core/confirm_quit.h"
 #include "core/contest_setup.h"
 #include "core/entry_loop.h"
+#include "core/installed_files.h"
 #include "core/log_store.h"
 #include "core/log_table.h"
 #include "core/param_file.h"
@@ -65,8 +67,17 @@ void RequireCountyFile() {
         LoadCountyFile();
         return;
     }
-    ShowStopMessage("BLAD! Brak pliku POWIATY.DAT ", "Wykonanie programu wstrzymane.");
-    platform::ExitProgram(0);
+    const std::string_view directory = InstalledDataDirectory();
+    char explanation[512];
+    std::snprintf(explanation, sizeof explanation,
+                  "talmir: the county file POWIATY.DAT is not in the current directory.\n"
+                  "The installed sample is %.*s/POWIATY.DAT; copy it here and start again:\n"
+                  "  cp %.*s/POWIATY.DAT .\n",
+                  static_cast<int>(directory.size()), directory.data(),
+                  static_cast<int>(directory.size()), directory.data());
+    ShowStopMessage("BLAD! Brak pliku POWIATY.DAT ", "Wykonanie programu wstrzymane.", explanation);
+    // Not a regular end: nothing was logged, and a script must see that.
+    platform::ExitProgram(platform::ExitCountyFileMissing);
 }
 
 void ClearScreen() {
@@ -94,11 +105,18 @@ void TakeArgumentName() {
     const std::string_view argument = platform::Argument(1);
     const LenStr<8> name = UpperLatin(LenStr<8>(argument));
     if (!IsValidFileName(name)) {
+        const int shown = static_cast<int>(std::min<std::size_t>(argument.size(), 40));
         char message[96];
-        std::snprintf(message, sizeof message, "BLAD! Niedozwolona nazwa zawodow: \"%.*s\"",
-                      static_cast<int>(std::min<std::size_t>(argument.size(), 40)),
+        std::snprintf(message, sizeof message, "BLAD! Niedozwolona nazwa zawodow: \"%.*s\"", shown,
                       argument.data());
-        RefuseStart(message, "Wykonanie programu wstrzymane.");
+        char explanation[256];
+        std::snprintf(explanation, sizeof explanation,
+                      "talmir: the contest name \"%.*s\" is refused: it is the base of file\n"
+                      "names in the current directory, so it must not be empty or hold a blank\n"
+                      "or any of ( ) * + , . / : ; < = > ? [ \\ ]\n",
+                      shown, argument.data());
+        RefuseStart(message, "Wykonanie programu wstrzymane.", platform::ExitContestNameRefused,
+                    explanation);
     }
     programState.contestName = name;
 }
@@ -108,7 +126,9 @@ void AskContestName() {
     platform::SetWindow(1, 1, platform::ScreenColumns, platform::ScreenRows);
     LenStr<8> name;
     do {
+        // A refused answer is cleared before the question is asked again.
         platform::GoTo(5, 23);
+        platform::ClearToEndOfLine();
         platform::WriteText("Podaj nazwe pliku zawodow (max. 8 liter) : ");
         LenStr<8> typed;
         platform::ReadLineText(typed);

@@ -194,7 +194,7 @@ bool OpenDevice(std::uint16_t reg, std::string_view name) {
     }
     LenStr<80> message = "  ";
     message.Append(name);
-    message.Append(" not opened: ");
+    message.Append(" nie otwarty: ");
     message.Append(std::string_view(reason));
     ShowMessageLine(message.View(), 60);
     return false;

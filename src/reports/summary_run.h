@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "console/platform/exit_codes.h"
+
 // Returns the text summary for standard output; a contest that cannot be read ends the
 // program with a message and a non-zero exit code.
 std::string RunSummary();
 
 // The exit code of a summary that could not be made (missing or refused input).
-constexpr int SummaryFailedExitCode = 1;
+constexpr int SummaryFailedExitCode = platform::ExitSummaryFailed;

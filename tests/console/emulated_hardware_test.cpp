@@ -161,9 +161,9 @@ TEST_F(EmulatedHardwareTest, OpeningAKeyingDeviceCanFail) {
     };
     const Row rows[] = {
         {"device refuses",         0x2FC, "permission denied"     },
-        {"port not mapped",        0x3EC, "no device on this port"},
-        {"no keying register",     0x2E8, "no device on this port"},
-        {"parallel data register", 0x378, "no device on this port"},
+        {"port not mapped",        0x3EC, "brak urzadzenia dla portu"},
+        {"no keying register",     0x2E8, "brak urzadzenia dla portu"},
+        {"parallel data register", 0x378, "brak urzadzenia dla portu"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -75,6 +75,21 @@ void ExpectKeys(KeyDecoder& decoder, const std::vector<SequenceCase>& cases) {
     }
 }
 
+// Bytes that give any number of keys (none too).
+struct KeysCase {
+    const char* name;
+    const char* bytes;
+    std::vector<KeyCode> expected;
+};
+
+void ExpectKeyLists(KeyDecoder& decoder, const std::vector<KeysCase>& cases,
+                    const std::string& where = "") {
+    for (const KeysCase& row : cases) {
+        SCOPED_TRACE(where + row.name);
+        EXPECT_EQ(Hex(Decode(decoder, row.bytes)), Hex(row.expected));
+    }
+}
+
 constexpr KeyCode K(std::uint8_t scanCode) { return ExtendedKey(scanCode); }
 
 // Keys every xterm-like terminal sends: the entry's own strings and xterm's modifier forms.
@@ -84,7 +99,7 @@ const std::vector<SequenceCase> XtermKeys = {
     {"F5", "\033[15~", K(0x3F)},
     {"F10", "\033[21~", K(0x44)},
     {"F11", "\033[23~", K(0x85)},
-    {"F12", "\033[24~", K(0x86)},
+    {"F12 gives F1", "\033[24~", K(0x3B)},
     {"Shift-F1", "\033[1;2P", K(0x54)},
     {"Shift-F10", "\033[21;2~", K(0x5D)},
     {"Shift-F11", "\033[23;2~", K(0x87)},
@@ -123,6 +138,7 @@ const std::vector<SequenceCase> XtermKeys = {
     {"Ctrl-Down gives Ctrl-PgDn", "\033[1;5B", K(0x76)},
     {"Ctrl-F10 gives F10", "\033[21;5~", K(0x44)},
     {"Ctrl-F11 gives F11", "\033[23;5~", K(0x85)},
+    {"Ctrl-Shift-F10 gives Shift-F10", "\033[21;6~", K(0x5D)},
     {"Alt-Shift-F2 is Alt-F2 as on the PC", "\033[1;4Q", K(0x69)},
     // Sent by terminals beyond what the entry lists (tmux's Home and End, normal cursor
     // mode, the VT220's F1..F4, the Linux console's F1..F5).
@@ -165,7 +181,7 @@ TEST(KeyDecoderTest, LinuxConsoleKeys) {
         {"F6", "\033[17~", K(0x40)},
         {"F10", "\033[21~", K(0x44)},
         {"F11", "\033[23~", K(0x85)},
-        {"F12", "\033[24~", K(0x86)},
+        {"F12 gives F1", "\033[24~", K(0x3B)},
         // The console numbers Shift-F3..Shift-F10 as F13..F20.
         {"Shift-F3", "\033[25~", K(0x56)},
         {"Shift-F4", "\033[26~", K(0x57)},
@@ -181,6 +197,128 @@ TEST(KeyDecoderTest, LinuxConsoleKeys) {
         {"Shift-Tab", "\033\t", K(0x0F)},
         {"Alt-X", "\033x", K(0x2D)},
     });
+}
+
+// rxvt-unicode as Debian ships it (VT220 numbering of the function keys, modifiers in the
+// final byte) and as it sends Alt with a function or cursor key: Escape, then the key.
+TEST(KeyDecoderTest, RxvtUnicodeKeys) {
+    KeyDecoder decoder = DecoderFor("rxvt-unicode-256color");
+    ExpectKeys(decoder, {
+        {"F1", "\033[11~", K(0x3B)},
+        {"F5", "\033[15~", K(0x3F)},
+        {"F10", "\033[21~", K(0x44)},
+        {"F11", "\033[23~", K(0x85)},
+        {"F12 gives F1", "\033[24~", K(0x3B)},
+        {"Shift-F3", "\033[25~", K(0x56)},
+        {"Shift-F10", "\033[34~", K(0x5D)},
+        {"Shift-F11", "\033[23$", K(0x87)},
+        {"Shift-F12", "\033[24$", K(0x88)},
+        {"Ctrl-F1", "\033[11^", K(0x5E)},
+        {"Ctrl-F4", "\033[14^", K(0x61)},
+        {"Ctrl-Shift-F3 gives Alt-F3", "\033[25^", K(0x6A)},
+        {"Ctrl-Shift-F10 gives Shift-F10", "\033[34^", K(0x5D)},
+        {"Home", "\033[7~", K(0x47)},
+        {"End", "\033[8~", K(0x4F)},
+        {"Ctrl-Home", "\033[7^", K(0x77)},
+        {"Ctrl-End", "\033[8^", K(0x75)},
+        {"Ctrl-PgUp", "\033[5^", K(0x84)},
+        {"Ctrl-Left", "\033Od", K(0x73)},
+        {"Ctrl-Up gives Ctrl-PgUp", "\033Oa", K(0x84)},
+        {"Up", "\033[A", K(0x48)},
+        {"Up in application cursor mode", "\033OA", K(0x48)},
+        {"Alt-X", "\033x", K(0x2D)},
+    });
+    // Alt with each function key.
+    const char* functionKeys[12] = {"11", "12", "13", "14", "15", "17",
+                                    "18", "19", "20", "21", "23", "24"};
+    for (int n = 1; n <= 12; ++n) {
+        const std::string bytes = std::string("\033\033[") + functionKeys[n - 1] + "~";
+        const KeyCode expected = n <= 10 ? K(static_cast<std::uint8_t>(0x67 + n))
+                                         : K(static_cast<std::uint8_t>(0x8B + n - 11));
+        SCOPED_TRACE("Alt-F" + std::to_string(n));
+        EXPECT_EQ(Hex(Decode(decoder, bytes)), Hex({expected}));
+    }
+    ExpectKeys(decoder, {
+        {"Alt-Shift-F3 is Alt-F3", "\033\033[25~", K(0x6A)},
+        {"Alt-Ctrl-F1 is Alt-F1", "\033\033[11^", K(0x68)},
+        {"Alt-Up", "\033\033[A", K(0x98)},
+        {"Alt-Up in application cursor mode", "\033\033OA", K(0x98)},
+        {"Alt-Ctrl-Left is Alt-Left", "\033\033Od", K(0x9B)},
+        {"Alt-Home", "\033\033[7~", K(0x97)},
+        {"Alt-PgDn", "\033\033[6~", K(0xA1)},
+        {"Alt-Delete", "\033\033[3~", K(0xA3)},
+    });
+}
+
+// An Escape right before the whole sequence of a function or cursor key is Alt with it, in
+// every terminal's forms; anything else after an Escape leaves the Escape a key by itself.
+TEST(KeyDecoderTest, EscapeBeforeAKeySequenceIsAlt) {
+    const std::vector<KeysCase> cases = {
+        {"SS3 F1", "\033\033OP", {K(0x68)}},
+        {"CSI F5", "\033\033[15~", {K(0x6C)}},
+        {"F8", "\033\033[19~", {K(0x6F)}},
+        {"xterm's Ctrl-Left is Alt-Left", "\033\033[1;5D", {K(0x9B)}},
+        {"Right", "\033\033[C", {K(0x9D)}},
+        {"Insert", "\033\033[2~", {K(0xA2)}},
+        {"the Linux console's F1", "\033\033[[A", {K(0x68)}},
+        {"an Escape alone", "\033", {KeyEsc}},
+        {"two Escapes", "\033\033", {KeyEsc, KeyEsc}},
+        {"Esc, then Alt-X", "\033\033x", {KeyEsc, K(0x2D)}},
+        {"Esc, then Shift-Tab", "\033\033[Z", {KeyEsc, K(0x0F)}},
+        {"Esc, then keypad Enter", "\033\033OM", {KeyEsc, KeyEnter}},
+        {"Esc, then Alt-[", "\033\033[", {KeyEsc, K(0x1A)}},
+        {"Esc, then an unknown sequence", "\033\033[99~", {KeyEsc}},
+        {"three Escapes and F1", "\033\033\033OP", {KeyEsc, K(0x68)}},
+    };
+    for (const char* term : {"xterm-256color", "rxvt-unicode-256color", "linux", ""}) {
+        KeyDecoder decoder = *term != '\0' ? DecoderFor(term) : KeyDecoder{};
+        ExpectKeyLists(decoder, cases, std::string(*term != '\0' ? term : "no entry") + ": ");
+    }
+
+    // The Escape and the key in two reads within the timeout still make Alt with the key;
+    // an Escape whose time ran out before the key came is Esc.
+    KeyDecoder decoder = DecoderFor("rxvt-unicode-256color");
+    decoder.Feed(reinterpret_cast<const std::uint8_t*>("\033\033["), 3, 0);
+    EXPECT_FALSE(decoder.HasKey(20'000));
+    decoder.Feed(reinterpret_cast<const std::uint8_t*>("11~"), 3, 20'000);
+    EXPECT_EQ(decoder.TakeKey(20'000), K(0x68));
+    decoder.Feed(0x1B, 100'000);
+    EXPECT_EQ(decoder.TakeKey(126'000), KeyEsc);
+    decoder.Feed(reinterpret_cast<const std::uint8_t*>("\033[11~"), 5, 126'000);
+    EXPECT_EQ(decoder.TakeKey(126'000), K(0x3B));
+    EXPECT_EQ(decoder.TakeKey(200'000), 0);
+}
+
+// The keypad in numeric mode, which the front-end asks for: with NumLock off it sends the
+// sequences of the cursor and editing keys (the centre key gives nothing, as on the PC);
+// with NumLock on its digits, also where a terminal sends them in application form.
+TEST(KeyDecoderTest, TheKeypad) {
+    KeyDecoder rxvt = DecoderFor("rxvt-unicode-256color");
+    ExpectKeyLists(rxvt, {
+        {"7 is Home", "\033[7~", {K(0x47)}},
+        {"8 is Up", "\033OA", {K(0x48)}},
+        {"9 is PgUp", "\033[5~", {K(0x49)}},
+        {"4 is Left", "\033OD", {K(0x4B)}},
+        {"6 is Right", "\033OC", {K(0x4D)}},
+        {"1 is End", "\033[8~", {K(0x4F)}},
+        {"2 is Down", "\033OB", {K(0x50)}},
+        {"3 is PgDn", "\033[6~", {K(0x51)}},
+        {"0 is Insert", "\033[2~", {K(0x52)}},
+        {"the point is Delete", "\033[3~", {K(0x53)}},
+        {"Alt with 7 is Alt-Home", "\033\033[7~", {K(0x97)}},
+        {"NumLock on: digits", "7350.", {'7', '3', '5', '0', '.'}},
+        {"Enter, plus, slash", "\r+/", {KeyEnter, '+', '/'}},
+    }, "rxvt-unicode: ");
+    KeyDecoder xterm = DecoderFor("xterm-256color");
+    ExpectKeyLists(xterm, {
+        {"7 is Home", "\033OH", {K(0x47)}},
+        {"1 is End", "\033OF", {K(0x4F)}},
+        {"the centre key gives nothing", "\033OE", {}},
+        {"the centre key in normal cursor mode", "\033[E", {}},
+        {"Alt with 7 is Alt-Home", "\033[1;3H", {K(0x97)}},
+        {"digits in application form", "\033Ow\033Ou\033Op", {'7', '5', '0'}},
+        {"Enter in application form", "\033OM", {KeyEnter}},
+    }, "xterm: ");
 }
 
 // The keymap shipped for the Linux console gives the keys its default map lacks the strings
@@ -351,11 +489,11 @@ TEST(KeyDecoderTest, EscapeTimeoutAtItsBoundary) {
 TEST(KeyDecoderTest, EscapesInARowAreEachEsc) {
     KeyDecoder decoder;
     EXPECT_EQ(Hex(Decode(decoder, "\033\033\033")), Hex({KeyEsc, KeyEsc, KeyEsc}));
-    // Two at once leave the second waiting for its time.
+    // Two at once wait for their time together: a key's sequence may still follow.
     decoder.Feed(0x1B, 0);
     decoder.Feed(0x1B, 0);
-    EXPECT_EQ(decoder.TakeKey(1'000), KeyEsc);
-    EXPECT_EQ(decoder.TakeKey(1'000), 0);
+    EXPECT_EQ(decoder.TakeKey(24'000), 0);
+    EXPECT_EQ(decoder.TakeKey(25'000), KeyEsc);
     EXPECT_EQ(decoder.TakeKey(25'000), KeyEsc);
 }
 

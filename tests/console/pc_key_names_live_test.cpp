@@ -64,6 +64,8 @@ TEST(PcKeyNamesTest, SecondBindingsReachTheirKeys) {
     };
     // What each documented second binding is as a terminal key.
     const Press presses[] = {
+        {"F12", TerminalKey::F12, 0},
+        {"Ctrl-Shift-F10", TerminalKey::F10, ModCtrl | ModShift},
         {"Ctrl-Shift-F1", TerminalKey::F1, ModCtrl | ModShift},
         {"Ctrl-Shift-F2", TerminalKey::F2, ModCtrl | ModShift},
         {"Ctrl-Shift-F3", TerminalKey::F3, ModCtrl | ModShift},
@@ -110,12 +112,45 @@ std::string Trim(const std::string& text) {
 
 } // namespace
 
-// The README lists keys as "| Name | 6800h | ... |" or ranges "| F1 … F10 | 3B00h–4400h |".
-TEST(PcKeyNamesTest, ReadmeKeyTableMatchesTheNames) {
+namespace {
+
+// One list of the README's key table: "Alt-W, Alt-E" or a range "F2 … F9" (and its codes
+// "1100h, 1200h", "3C00h–4300h").
+std::vector<std::string> ListItems(const std::string& cell, const std::string& range) {
+    const std::string text = Trim(cell);
+    if (text.empty()) {
+        return {};
+    }
+    std::vector<std::string> items;
+    for (const std::string& part : SplitOn(text, ", ")) {
+        for (const std::string& end : SplitOn(part, range)) {
+            items.push_back(Trim(end));
+        }
+    }
+    return items;
+}
+
+bool IsRange(const std::string& cell) { return cell.find("–") != std::string::npos; }
+
+KeyCode CodeOf(std::string code) {
+    EXPECT_FALSE(code.empty());
+    EXPECT_EQ(code.back(), 'h') << code;
+    code.pop_back();
+    return static_cast<KeyCode>(std::stoul(code, nullptr, 16));
+}
+
+struct ReadmeTable {
+    std::vector<KeyCode> keys;                                  // in the table's order
+    std::vector<std::pair<KeyCode, std::string>> secondBindings; // key, what to press
+};
+
+// The README's key table: rows "| Name | 6800h | ... | second |", lists "| Alt-W, Alt-E |
+// 1100h, 1200h |" and ranges "| F2 … F9 | 3C00h–4300h |" (every key between them).
+ReadmeTable ReadReadmeTable() {
+    ReadmeTable table;
     std::ifstream readme(TALMIR_SOURCE_ROOT "/README.md");
-    ASSERT_TRUE(readme) << "README.md is missing";
+    EXPECT_TRUE(readme) << "README.md is missing";
     std::string line;
-    int checked = 0;
     bool inTable = false;
     while (std::getline(readme, line)) {
         if (line.rfind("| PC key |", 0) == 0) {
@@ -126,26 +161,85 @@ TEST(PcKeyNamesTest, ReadmeKeyTableMatchesTheNames) {
             continue;
         }
         if (line.empty() || line[0] != '|') {
-            inTable = false;
-            continue;
+            break;
         }
         const std::vector<std::string> cells = SplitOn(line, "|");
-        if (cells.size() < 4 || cells[1].find("---") != std::string::npos) {
+        if (cells.size() < 6 || cells[1].find("---") != std::string::npos) {
             continue;
         }
-        const std::vector<std::string> names = SplitOn(Trim(cells[1]), " … ");
-        const std::vector<std::string> codes = SplitOn(Trim(cells[2]), "–");
         SCOPED_TRACE(line);
-        ASSERT_EQ(names.size(), codes.size());
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            std::string code = Trim(codes[i]);
-            ASSERT_FALSE(code.empty());
-            ASSERT_EQ(code.back(), 'h');
-            code.pop_back();
-            const auto value = static_cast<KeyCode>(std::stoul(code, nullptr, 16));
-            EXPECT_EQ(PcKeyName(value).View(), Trim(names[i]));
-            ++checked;
+        const std::vector<std::string> names = ListItems(cells[1], " … ");
+        const std::vector<std::string> codeTexts = ListItems(cells[2], "–");
+        const std::vector<std::string> seconds = ListItems(cells[4], " … ");
+        EXPECT_EQ(names.size(), codeTexts.size());
+        std::vector<KeyCode> codes;
+        for (std::size_t i = 0; i < names.size() && i < codeTexts.size(); ++i) {
+            codes.push_back(CodeOf(codeTexts[i]));
+            EXPECT_EQ(PcKeyName(codes.back()).View(), names[i]);
+        }
+        if (IsRange(cells[2]) && codes.size() == 2) {
+            // Every key in between, by scan code.
+            for (KeyCode key = codes[0]; key <= codes[1]; key = static_cast<KeyCode>(key + 0x100)) {
+                table.keys.push_back(key);
+            }
+            if (seconds.size() == 2) {
+                // A range of second bindings pairs its ends with the keys' ends.
+                table.secondBindings.emplace_back(codes[0], seconds[0]);
+                table.secondBindings.emplace_back(codes[1], seconds[1]);
+            } else {
+                EXPECT_TRUE(seconds.empty());
+            }
+        } else {
+            table.keys.insert(table.keys.end(), codes.begin(), codes.end());
+            if (!seconds.empty()) {
+                EXPECT_EQ(seconds.size(), codes.size());
+                for (std::size_t i = 0; i < seconds.size() && i < codes.size(); ++i) {
+                    table.secondBindings.emplace_back(codes[i], seconds[i]);
+                }
+            }
         }
     }
-    EXPECT_GT(checked, 40) << "the key table was not found or is short";
+    return table;
+}
+
+std::string Names(const std::vector<KeyCode>& keys) {
+    std::string text;
+    for (KeyCode key : keys) {
+        text += std::string(PcKeyName(key).View()) + " ";
+    }
+    return text;
+}
+
+} // namespace
+
+// The table's names and codes agree, and it lists exactly the keys the key test counts.
+TEST(PcKeyNamesTest, ReadmeKeyTableIsTheKeyTestsTable) {
+    const ReadmeTable table = ReadReadmeTable();
+    EXPECT_GT(table.keys.size(), 40U) << "the key table was not found or is short";
+    const std::span<const KeyCode> expected = KeyTableKeys();
+    EXPECT_EQ(Names(table.keys), Names({expected.begin(), expected.end()}));
+}
+
+// The second bindings the README names are those the front-end has, key by key; the ends of
+// a range of them are checked, and every second binding of the front-end is documented.
+TEST(PcKeyNamesTest, ReadmeSecondBindingsAreTheFrontEnds) {
+    const ReadmeTable table = ReadReadmeTable();
+    for (const auto& [key, press] : table.secondBindings) {
+        SCOPED_TRACE(press);
+        bool found = false;
+        for (const SecondBinding& binding : SecondBindings()) {
+            found = found || (binding.key == key && binding.press == press);
+        }
+        EXPECT_TRUE(found) << PcKeyName(key).View() << " by " << press;
+    }
+    for (const SecondBinding& binding : SecondBindings()) {
+        SCOPED_TRACE(binding.press);
+        bool documented = false;
+        for (const auto& [key, press] : table.secondBindings) {
+            documented = documented || (binding.key == key && binding.press == press);
+        }
+        // Alt-F2 and Alt-F3 stand inside the documented range Ctrl-Shift-F1 … Ctrl-Shift-F4.
+        const bool insideRange = binding.key == KeyAltF(2) || binding.key == KeyAltF(3);
+        EXPECT_TRUE(documented || insideRange);
+    }
 }

@@ -299,7 +299,7 @@ TEST(SerialPortDeviceLive, ModemLinesFollowTheRegisterAndAreReleased) {
                   "# open\n"
                   "TIOCMGET failed\n"
                   "close\n"
-                  "# open failed: cannot read the lines of {path}: Input/output error\n"
+                  "# open failed: {path}: blad odczytu linii: blad wejscia/wyjscia\n"
                   "# w01\n"},
                  {"lines that cannot be dropped refuse the open",
                   {"open"},
@@ -308,7 +308,7 @@ TEST(SerialPortDeviceLive, ModemLinesFollowTheRegisterAndAreReleased) {
                   "TIOCMGET dtr=1 rts=1 out2=1\n"
                   "TIOCMSET failed\n"
                   "close\n"
-                  "# open failed: cannot drop DTR and RTS of {path}: Input/output error\n"},
+                  "# open failed: {path}: DTR i RTS nie wylaczone: blad wejscia/wyjscia\n"},
              });
 }
 
@@ -372,7 +372,7 @@ TEST(ParallelPortDeviceLive, ControlRegisterGoesThroughAndTheKeyIsLeftUp) {
                   "# open\n"
                   "PPCLAIM failed\n"
                   "close\n"
-                  "# open failed: cannot claim {path}: Input/output error\n"
+                  "# open failed: {path}: port nie przejety: blad wejscia/wyjscia\n"
                   "# close\n"},
                  {"a control byte that cannot be written releases the port and refuses the "
                   "open",
@@ -384,8 +384,7 @@ TEST(ParallelPortDeviceLive, ControlRegisterGoesThroughAndTheKeyIsLeftUp) {
                   "PPWCONTROL failed\n"
                   "PPRELEASE\n"
                   "close\n"
-                  "# open failed: cannot write the control lines of {path}: Input/output "
-                  "error\n"},
+                  "# open failed: {path}: blad zapisu linii: blad wejscia/wyjscia\n"},
                  {"a failed key up is tried again at the next change",
                   {"open", "w01", "w09", "w08", "last-error", "close"},
                   "PPWCONTROL:3",
@@ -427,17 +426,17 @@ TEST(PortDeviceLive, DevicesThatCannotBeOpenedSayWhy) {
     };
     const Row rows[] = {
         {"missing serial device", true, missing,
-         "cannot open " + missing + ": No such file or directory"},
+         missing + ": nie ma takiego pliku"},
         {"plain file as serial device", true, plainFile,
-         plainFile + " is not a serial port with modem lines"},
+         plainFile + " to nie port szeregowy"},
         {"pseudo-terminal has no modem lines", true, terminal.Slave(),
-         terminal.Slave() + " is not a serial port with modem lines"},
+         terminal.Slave() + " to nie port szeregowy"},
         {"missing parallel device", false, missing,
-         "cannot open " + missing + ": No such file or directory"},
+         missing + ": nie ma takiego pliku"},
         {"plain file as parallel device", false, plainFile,
-         plainFile + " is not a parallel port device"},
+         plainFile + " to nie port rownolegly"},
         {"pseudo-terminal as parallel device", false, terminal.Slave(),
-         terminal.Slave() + " is not a parallel port device"},
+         terminal.Slave() + " to nie port rownolegly"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -461,7 +460,7 @@ TEST(PortDeviceLive, DevicesThatCannotBeOpenedSayWhy) {
     char shortReason[8];
     std::memset(shortReason, 'x', sizeof shortReason);
     EXPECT_FALSE(serial.Open(shortReason, sizeof shortReason));
-    EXPECT_EQ(std::string(shortReason), "cannot ");
+    EXPECT_EQ(std::string(shortReason), missing.substr(0, 7));
 }
 
 } // namespace

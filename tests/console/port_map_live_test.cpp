@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "console/platform/live/list_ports.h"
 #include "console/platform/live/live_options.h"
@@ -253,7 +254,8 @@ TEST(PortMapLive, PortListShowsNameBaseAndDevice) {
                                        {"/dev/parport0", "/dev/parport1"}},
                              map, error))
         << error;
-    EXPECT_EQ(PortListText(map.Map()), "COM1  3F8h  /dev/ttyS0\n"
+    const auto usable = [](std::string_view, platform::PortKind) { return std::string(); };
+    EXPECT_EQ(PortListText(map.Map(), usable), "COM1  3F8h  /dev/ttyS0\n"
                                        "COM2  2F8h  record:com2.txt\n"
                                        "COM3  3E8h  /dev/ttyUSB0\n"
                                        "COM4  2E8h  /dev/ttyACM0\n"
@@ -261,6 +263,53 @@ TEST(PortMapLive, PortListShowsNameBaseAndDevice) {
                                        "LPT2  278h  /dev/parport0\n"
                                        "LPT3  3BCh  /dev/parport1\n");
     EXPECT_EQ(PortListText(platform::PortMap{}), "no serial or parallel ports\n");
+}
+
+// The list marks what could not be used, without opening anything (an open raises DTR).
+TEST(PortMapLive, PortListMarksDevicesThatCannotBeUsed) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("talmir-list-ports-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string present = (dir / "ttyFAKE").string();
+    std::ofstream(present).put('x');
+    struct Row {
+        const char* name;
+        std::string description;
+        platform::PortKind kind;
+        std::string mark;
+    };
+    const Row rows[] = {
+        {"none is always usable", "none", platform::PortKind::Serial, ""},
+        {"a present device", present, platform::PortKind::Serial, ""},
+        {"a missing serial device", (dir / "ttyUSB7").string(), platform::PortKind::Serial,
+         "does not exist"},
+        {"a missing parallel device", (dir / "parport3").string(),
+         platform::PortKind::Parallel, "does not exist"},
+        {"a recording in a writable directory", "record:" + (dir / "k.txt").string(),
+         platform::PortKind::Serial, ""},
+        {"a recording in a missing directory", "record:" + (dir / "no/k.txt").string(),
+         platform::PortKind::Parallel, "cannot be created"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(CheckDevice(row.description, row.kind), row.mark);
+    }
+    std::filesystem::remove_all(dir);
+
+    // The mark follows the device on its line.
+    LiveOptions options;
+    options.com[0] = {true, "/dev/ttyUSB0"};
+    options.lpt[0] = {true, "/dev/parport0"};
+    LivePortMap map;
+    std::string error;
+    ASSERT_TRUE(BuildPortMap(options, {}, map, error)) << error;
+    const auto noPermission = [](std::string_view, platform::PortKind kind) {
+        return std::string(kind == platform::PortKind::Serial ? "serial problem"
+                                                              : "parallel problem");
+    };
+    EXPECT_EQ(PortListText(map.Map(), noPermission),
+              "COM1  3F8h  /dev/ttyUSB0  (serial problem)\n"
+              "LPT1  378h  /dev/parport0  (parallel problem)\n");
 }
 
 } // namespace

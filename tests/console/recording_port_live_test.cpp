@@ -157,7 +157,7 @@ TEST_F(RecordingPortTest, ARecordingThatCannotBeMadeSaysWhy) {
     char reason[200] = "";
     EXPECT_FALSE(device.Open(reason, sizeof reason));
     EXPECT_EQ(std::string(reason),
-              "cannot open the recording " + path + ": No such file or directory");
+              "zapis " + path + ": nie ma takiego pliku");
     EXPECT_FALSE(device.IsOpen());
     device.WriteRegister(0x01);
     device.Close(true);

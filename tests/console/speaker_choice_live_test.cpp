@@ -171,7 +171,7 @@ TEST(ToneChoiceTest, NoticesFitTheMessageLine) {
     for (std::string_view notice :
          {NoSoundNotice, NoSoundCardNotice, NoPcSpeakerNotice, NoWavFileNotice}) {
         SCOPED_TRACE(notice);
-        EXPECT_LE(notice.size(), 58U);
+        EXPECT_LE(notice.size(), 35U); // columns 3 to 37 of row 25
         for (char c : notice) {
             EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "plain ASCII";
         }

@@ -181,7 +181,7 @@ TEST_F(PtyDisplayTest, ASmallTerminalIsAskedToGrowAndThenGetsEverything) {
     const std::string request = FlushAndDrain();
     EXPECT_TRUE(display_.TooSmall());
     EXPECT_NE(request.find("79x25"), std::string::npos);
-    EXPECT_NE(request.find("enlarge it to at least 80x25"), std::string::npos);
+    EXPECT_NE(request.find("Powieksz go do co najmniej 80x25"), std::string::npos);
     EXPECT_EQ(request.find("ABCDEFGHIJ"), std::string::npos);
 
     SetPageCell(0, {'Q', 0x07}); // the program goes on meanwhile
@@ -257,6 +257,38 @@ TEST_F(PtyDisplayTest, CrashRestoreWritesTheResetAndTheModes) {
     EXPECT_EQ(after.c_lflag & (ICANON | ECHO), before.c_lflag & (ICANON | ECHO));
     RestoreTerminalAfterCrash(); // once only
     EXPECT_EQ(Drain().size(), 0U);
+}
+
+// The keyboard modes: the numeric keypad and Escape with Meta and Alt, asked for after the
+// keypad-transmit string, and put back before the keypad is given back, on every way out.
+TEST_F(PtyDisplayTest, KeyboardModesAreTakenAndPutBack) {
+    const std::string modesOn = "\033>\033[?1036;1039s\033[?1036;1039h";
+    const std::string modesOff = "\033[?1036;1039l\033[?1036;1039r";
+    for (const char* term : {"xterm-256color", "rxvt-unicode-256color", "linux"}) {
+        SCOPED_TRACE(term);
+        Start(term);
+        const std::string started = Drain();
+        const std::size_t on = started.find(modesOn);
+        ASSERT_NE(on, std::string::npos) << started;
+        const char* smkx = TerminfoString("smkx");
+        if (smkx != nullptr) {
+            const std::size_t transmit = started.find(smkx);
+            ASSERT_NE(transmit, std::string::npos);
+            EXPECT_LT(transmit, on) << "numeric keypad after the terminal's keypad string";
+        }
+        const std::string rmkx = TerminfoString("rmkx") != nullptr ? TerminfoString("rmkx") : "";
+        display_.Stop();
+        const std::string stopped = Drain();
+        const std::size_t off = stopped.find(modesOff);
+        ASSERT_NE(off, std::string::npos) << stopped;
+        if (!rmkx.empty()) {
+            EXPECT_LT(off, stopped.find(rmkx));
+        }
+    }
+    Start();
+    Drain();
+    RestoreTerminalAfterCrash();
+    EXPECT_NE(Drain().find(modesOff), std::string::npos) << "the crash path puts them back too";
 }
 
 TEST(LocaleTest, WithoutAUtf8LocaleTheFrontEndTakesCUtf8) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 
+#include "console/platform/exit_codes.h"
 #include "console/platform/exit_path.h"
 #include "console/platform/files.h"
 #include "core/log_store.h"
@@ -282,12 +283,14 @@ TEST_F(LogStoreTest, AFileLargerThanTheTableStopsTheStartAndStaysUntouched) {
     }
     file += file.substr(0, 58);
     pc.files.WriteFile("TEST.LOG", file);
-    EXPECT_EQ(ExitCodeOf([] { LoadLog(); }), 2);
-    const char* message = "BLAD! Plik TEST.LOG ma 4 QSO, a miesci sie tylko 3 QSO.\n"
-                          "Plik nie zostal zmieniony. Wykonanie programu wstrzymane.";
-    EXPECT_EQ(platform::test::ScreenText(1, 2), message);
-    // The restored terminal shows it again.
-    EXPECT_EQ(pc.program.ExitMessage(), message);
+    EXPECT_EQ(ExitCodeOf([] { LoadLog(); }), platform::ExitLogTooBig);
+    EXPECT_EQ(platform::test::ScreenText(1, 2),
+              "BLAD! Plik TEST.LOG ma 4 QSO, a miesci sie tylko 3 QSO.\n"
+              "Plik nie zostal zmieniony. Wykonanie programu wstrzymane.");
+    // The restored terminal tells it again, in English.
+    EXPECT_EQ(pc.program.ExitMessage(),
+              "talmir: TEST.LOG holds 4 contacts, but memory takes only 3; the file is left\n"
+              "unchanged.\n");
     EXPECT_EQ(LogBytes(), file);
     EXPECT_EQ(pc.files.Names(), (std::vector<std::string>{"TEST.LOG"}));
 }

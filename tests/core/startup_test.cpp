@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "console/platform/exit_codes.h"
 #include "console/platform/exit_path.h"
+#include "console/platform/runtime_error.h"
 #include "console/platform/text_page.h"
 #include "console/platform/speaker.h"
 #include "core/contest_params.h"
 #include "core/contest_setup.h"
+#include "core/installed_files.h"
 #include "core/log_store.h"
 #include "core/log_table.h"
 #include "core/param_file.h"
@@ -44,18 +48,66 @@ constexpr const char* NewContestParams = "\r\n\r\n\r\n\r\n\r\n"
 
 TEST_F(LoggingTest, WithoutTheCountyFileTheProgramStopsAtOnce) {
     std::filesystem::remove(std::string(pc.files.Root()) + "/POWIATY.DAT");
-    EXPECT_EQ(RunToEnd(), 0);
+    // A failure, not a regular end: a script that starts the program must see it.
+    EXPECT_EQ(RunToEnd(), platform::ExitCountyFileMissing);
     EXPECT_EQ(ScreenText(1, 2), "BLAD! Brak pliku POWIATY.DAT\nWykonanie programu wstrzymane.");
     EXPECT_EQ(RowText(1, 1, 29), "BLAD! Brak pliku POWIATY.DAT ");
-    EXPECT_EQ(pc.program.ExitMessage(), "BLAD! Brak pliku POWIATY.DAT \nWykonanie programu wstrzymane.");
+    // The restored terminal tells in English where the installed sample is.
+    const std::string sample = std::string(InstalledDataDirectory()) + "/POWIATY.DAT";
+    EXPECT_EQ(pc.program.ExitMessage(),
+              "talmir: the county file POWIATY.DAT is not in the current directory.\n"
+              "The installed sample is " + sample + "; copy it here and start again:\n"
+              "  cp " + sample + " .\n");
     EXPECT_TRUE(pc.files.Names().empty());
 }
 
+// Every stop of the start has its own non-zero code, which is neither the usage code nor one
+// that a run-time error can give, so that a wrapper script can tell them apart.
+TEST_F(LoggingTest, EachStartUpStopEndsWithACodeOfItsOwn) {
+    enum class Cause { CountyFileMissing, NameRefused, LogTooBig };
+    struct Stop {
+        const char* name;
+        Cause cause;
+    };
+    const Stop stops[] = {{"county file missing", Cause::CountyFileMissing},
+                          {"contest name refused", Cause::NameRefused},
+                          {"log too big", Cause::LogTooBig}};
+    const std::set<int> runtimeErrors = {2, 3, 4, 5, 100, 101, 102, 103, 104, 105, 106, 203};
+    std::set<int> codes;
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.name);
+        FreshStart();
+        pc.files.WriteFile("POWIATY.DAT", logging_test::CountyFile);
+        pc.program.SetArguments({"TEST"});
+        pc.memory.SetLargestFreeBlock(1 << 20);
+        switch (stop.cause) {
+        case Cause::CountyFileMissing:
+            std::filesystem::remove(std::string(pc.files.Root()) + "/POWIATY.DAT");
+            break;
+        case Cause::NameRefused:
+            pc.program.SetArguments({"A/B"});
+            break;
+        case Cause::LogTooBig:
+            pc.memory.SetLargestFreeBlock(100); // room for one record
+            ExistingContest(NumberedLog(2));
+            break;
+        }
+        const int code = RunToEnd();
+        EXPECT_NE(code, platform::ExitRegular);
+        EXPECT_NE(code, platform::ExitUsage);
+        EXPECT_EQ(runtimeErrors.count(code), 0u);
+        EXPECT_FALSE(pc.program.ExitMessage().empty());
+        EXPECT_TRUE(pc.program.RuntimeErrorMessage().empty());
+        codes.insert(code);
+    }
+    EXPECT_EQ(codes.size(), std::size(stops));
+}
+
 TEST_F(LoggingTest, AMachineWithoutSoundSaysSoOnceOnTheMessageLine) {
-    platform::SetSpeakerNotice("No sound device: side-tone off");
+    platform::SetSpeakerNotice("Brak dzwieku: podklad CW wylaczony");
     RunUntilIdle();
     platform::SetSpeakerNotice("");
-    EXPECT_EQ(RowText(25, 3, 32), "No sound device: side-tone off");
+    EXPECT_EQ(RowText(25, 3, 36), "Brak dzwieku: podklad CW wylaczony");
     EXPECT_EQ(platform::test::AttributeAt(3, 25), 0x6F); // white on brown
 }
 
@@ -124,11 +176,12 @@ TEST_F(LoggingTest, AContestNameThatIsNoFileNameIsRefusedAndNothingIsCreated) {
         SCOPED_TRACE(argument);
         Restart();
         pc.program.SetArguments({argument});
-        EXPECT_EQ(RunToEnd(), 2);
+        EXPECT_EQ(RunToEnd(), platform::ExitContestNameRefused);
         EXPECT_EQ(RowText(1).substr(0, 34), "BLAD! Niedozwolona nazwa zawodow: ");
         EXPECT_EQ(ScreenText(2, 2), "Wykonanie programu wstrzymane.");
-        // The restored terminal shows the reason again.
-        EXPECT_EQ(pc.program.ExitMessage().substr(0, 34), "BLAD! Niedozwolona nazwa zawodow: ");
+        // The restored terminal tells the reason again, in English.
+        const std::string told = "talmir: the contest name \"" + std::string(argument) + "\" is";
+        EXPECT_EQ(pc.program.ExitMessage().substr(0, told.size()), told);
         // A termination signal now would not write anything either.
         platform::RunExitStage(platform::ExitStage::SaveFiles, platform::ExitReason::Signal);
         EXPECT_EQ(pc.files.Names(), (Names{"POWIATY.DAT"}));
@@ -142,6 +195,15 @@ TEST_F(LoggingTest, WithoutAnArgumentTheNameIsAskedForUntilItIsValid) {
     RunUntilIdle();
     EXPECT_EQ(programState.contestName, "mylogx");
     EXPECT_TRUE(pc.files.Exists("MYLOGX.PAR"));
+}
+
+TEST_F(LoggingTest, ARefusedNameIsClearedBeforeTheNameIsAskedAgain) {
+    pc.program.SetArguments({});
+    Type("AB.CDEFG\r"); // refused: the dot
+    RunUntilIdle();
+    EXPECT_EQ(RowText(23, 1, 80),
+              "    Podaj nazwe pliku zawodow (max. 8 liter) : " + std::string(33, ' '));
+    EXPECT_EQ(platform::CursorColumn() + 1, 48);
 }
 
 TEST_F(LoggingTest, ThePromptStandsOnRow23) {
@@ -252,9 +314,12 @@ TEST_F(LoggingTest, AFullLogFileStopsTheStartAndIsNotTouched) {
     const std::string log = NumberedLog(4);
     ExistingContest(log);
     pc.keyboard.Press(KeyEnter);
-    EXPECT_EQ(RunToEnd(), 2);
+    EXPECT_EQ(RunToEnd(), platform::ExitLogTooBig);
     EXPECT_EQ(ScreenText(1, 2), "BLAD! Plik TEST.LOG ma 4 QSO, a miesci sie tylko 3 QSO.\n"
                                 "Plik nie zostal zmieniony. Wykonanie programu wstrzymane.");
+    EXPECT_EQ(pc.program.ExitMessage(),
+              "talmir: TEST.LOG holds 4 contacts, but memory takes only 3; the file is left\n"
+              "unchanged.\n");
     EXPECT_EQ(LogBytes(), log);
     EXPECT_EQ(pc.files.ReadFile("TEST.PAR"), ParamFile());
     platform::RunExitStage(platform::ExitStage::SaveFiles, platform::ExitReason::Signal);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every key of the key table, typed with tmux send-keys, reaches its PC key code in the key
 # test, under TERM=tmux-256color and TERM=xterm-256color; the window shows its frame, title
-# and colours, and three Escapes end it with exit code 0.
+# and colours, and three Escapes end it with exit code 0 and the report that every key of the
+# table came.
 # Arguments: the talmir binary, the project root.
 set -uo pipefail
 binary="$1"
@@ -24,7 +25,7 @@ keys=(
     "M-0|Alt-0  8100h"
     "F1|F1  3B00h" "F2|F2  3C00h" "F3|F3  3D00h" "F4|F4  3E00h" "F5|F5  3F00h"
     "F6|F6  4000h" "F7|F7  4100h" "F8|F8  4200h" "F9|F9  4300h" "F10|F10  4400h"
-    "F11|F11  8500h" "F12|F12  8600h"
+    "F11|F11  8500h" "F12|F1  3B00h"
     "S-F1|Shift-F1  5400h" "S-F2|Shift-F2  5500h" "S-F3|Shift-F3  5600h"
     "S-F4|Shift-F4  5700h" "S-F5|Shift-F5  5800h" "S-F6|Shift-F6  5900h"
     "S-F7|Shift-F7  5A00h" "S-F8|Shift-F8  5B00h" "S-F9|Shift-F9  5C00h"
@@ -42,7 +43,7 @@ keys=(
     # The second bindings.
     "C-S-F1|Alt-F1  6800h" "C-S-F2|Alt-F2  6900h" "C-S-F3|Alt-F3  6A00h"
     "C-S-F4|Alt-F4  6B00h" "C-Up|Ctrl-PgUp  8400h" "C-Down|Ctrl-PgDn  7600h"
-    "C-F10|F10  4400h" "C-F11|F11  8500h"
+    "C-F10|F10  4400h" "C-F11|F11  8500h" "C-S-F10|Shift-F10  5D00h"
 )
 
 failures=0
@@ -108,8 +109,11 @@ run_term() {
         screen_of "$name"
     fi
     screen_of "$name" | grep -q "Key test" && fail "$term: the screen was not given back"
-    screen_of "$name" | head -1 | grep -q '^\[exit status 0\]' ||
-        fail "$term: the terminal was not given back to the shell at its top line"
+    # Back in the shell at the top line: the key test's report, then the exit status.
+    local report
+    report="$(screen_of "$name" | head -2)"
+    [ "$report" = $'The key test saw every key the program uses.\n[exit status 0]' ] ||
+        fail "$term: not the report of every key at the top of the shell's screen: $report"
     tm kill-session -t "$name" >/dev/null 2>&1
     echo "$term: $n keys checked"
 }

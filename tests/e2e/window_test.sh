@@ -63,14 +63,14 @@ tm kill-session -t jobs >/dev/null 2>&1
 
 # A terminal smaller than 80x25 is asked to grow; the program goes on once it has.
 start_session small 70 20 env TERM=tmux-256color "$binary" --key-test
-if wait_for small "enlarge it to at least 80x25"; then
+if wait_for small "Powieksz go do co najmniej 80x25"; then
     screen_of small | grep -q "70x20" || fail "the request does not give the size"
     tm send-keys -t small F2
     tm resize-window -t small -x 80 -y 25
     wait_for small "Key test" || fail "the window did not come after growing"
     wait_for small "1  F2  3C00h" 3 || fail "a key typed while too small was lost"
     tm resize-window -t small -x 78 -y 25
-    wait_for small "The terminal is 78x25" || fail "shrinking again shows no request"
+    wait_for small "Terminal ma 78x25 znakow" || fail "shrinking again shows no request"
     tm resize-window -t small -x 100 -y 30
     wait_for small "Key test" || fail "the window did not come back"
 else

@@ -123,10 +123,10 @@ TEST_F(KeyingDriverTest, SelectingAParallelPortNeverPutsItsKeyDown) {
 }
 
 TEST_F(KeyingDriverTest, ADeviceThatCannotBeOpenedLeavesNoDriver) {
-    pc.com[0].FailOpen("Permission denied");
+    pc.com[0].FailOpen("/dev/ttyS0: brak uprawnien");
     EXPECT_EQ(UsePort(1, 0, Com1Register), "");
     EXPECT_EQ(selectedDriver, nullptr);
-    EXPECT_EQ(RowText(25, 3, 60).substr(0, 37), "  COM1 not opened: Permission denied ");
+    EXPECT_EQ(RowText(25, 3, 60).substr(0, 48), "  COM1 nie otwarty: /dev/ttyS0: brak uprawnien  ");
     EXPECT_EQ(AttributeAt(3, 25), 0x6F);
 
     // The engine goes on with the side-tone only.
@@ -336,12 +336,12 @@ TEST_F(KeyingDriverTest, SwitchingPortsWhileSendingLeavesTheOldKeyUp) {
 
 TEST_F(KeyingDriverTest, SelectingAPortWhoseDeviceFailsLeavesNoDriver) {
     UsePort(2, 0, Com1Register);
-    pc.com[1].FailOpen("Device or resource busy");
+    pc.com[1].FailOpen("/dev/ttyS1: urzadzenie zajete");
     SelectComPort('2');
     EXPECT_EQ(selectedDriver, nullptr);
     EXPECT_EQ(keyerSettings.keyingRegister, Com2Register);
     EXPECT_EQ(portName, "");
-    EXPECT_EQ(RowText(25, 3, 47), "  COM2 not opened: Device or resource busy   ");
+    EXPECT_EQ(RowText(25, 3, 52), "  COM2 nie otwarty: /dev/ttyS1: urzadzenie zajete ");
     EXPECT_EQ(platform::PortIn(Com1Register), 0x00);
 
     pc.com[1].FailOpen("");

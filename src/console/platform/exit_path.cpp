@@ -15,7 +15,7 @@ namespace {
 struct ExitPathState {
     std::array<std::atomic<ExitHook>, ExitStageCount> hooks{};
     std::atomic<bool> exiting{false};
-    char message[512] = {};
+    char message[1024] = {};
     std::size_t messageLength = 0;
 };
 

@@ -26,7 +26,7 @@ void SetExitHook(ExitStage stage, ExitHook hook);
 
 // A message that the program's end shows once the terminal is restored (what a stop at
 // start-up wrote on the screen, which the restore takes away). Lines end with '\n'; the text
-// is cut to 512 bytes.
+// is cut to 1024 bytes.
 void SetExitMessage(std::string_view text);
 
 // Runs the hooks of one stage for a reason, without ending; used by the crash handler.

@@ -167,7 +167,7 @@ bool OpenKeyingDevice(std::uint16_t keyingRegister, char* reason, std::size_t re
     PortSlot* slot = SlotOfRegister(keyingRegister);
     PortDevice* device = slot != nullptr ? slot->device.load() : nullptr;
     if (device == nullptr) {
-        CopyReason(reason, reasonSize, "no device on this port");
+        CopyReason(reason, reasonSize, "brak urzadzenia dla portu");
         return false;
     }
     if (slot->open.load()) {

@@ -28,6 +28,10 @@ KeyCode FunctionKeyCode(int n, unsigned modifiers) {
         if (!alt && ctrl && shift && n <= 4) {
             return KeyAltF(n);
         }
+        // Second binding: desktop terminals take Shift-F10 for their context menu.
+        if (!alt && ctrl && shift && n == 10) {
+            return KeyShiftF(10);
+        }
         if (alt) {
             return KeyAltF(n);
         }
@@ -48,7 +52,8 @@ KeyCode FunctionKeyCode(int n, unsigned modifiers) {
     if (shift) {
         return Scan(eleven ? scan::ShiftF11 : scan::ShiftF12);
     }
-    return Scan(eleven ? scan::F11 : scan::F12);
+    // Second binding: desktop terminals take F1 for their help, F12 gives it.
+    return eleven ? Scan(scan::F11) : KeyF(1);
 }
 
 struct CursorCodes {
@@ -134,6 +139,13 @@ std::optional<TerminalKey> RxvtArrowOf(std::uint8_t final) {
 unsigned ModifiersOf(int parameter) {
     return parameter > 1 ? static_cast<unsigned>(parameter - 1) & 0x0F : 0;
 }
+
+// What a sequence stands for: a terminal key with modifiers, or else a character.
+struct KeyOfSequence {
+    std::optional<TerminalKey> key;
+    unsigned modifiers = 0;
+    KeyCode character = 0;
+};
 
 struct Parameters {
     std::array<int, 4> values{};
@@ -241,16 +253,17 @@ KeyCode AltCharacterCode(std::uint8_t character) {
 
 void KeyDecoder::LoadTerminfo(const CapabilityLookup& lookup) {
     bindings_.clear();
-    auto add = [&](const char* name, KeyCode key) {
+    auto add = [&](const char* name, const Binding& binding) {
         const char* sequence = lookup(name);
         // Only escape sequences: single bytes (kbs as DEL or ^H) decode by themselves.
-        if (sequence != nullptr && sequence[0] == Esc && sequence[1] != '\0' && key != 0 &&
-            std::strlen(sequence) < HeldCapacity) {
-            bindings_.push_back({sequence, key});
+        if (sequence != nullptr && sequence[0] == Esc && sequence[1] != '\0' &&
+            binding.key != 0 && std::strlen(sequence) < HeldCapacity) {
+            bindings_.push_back(binding);
+            bindings_.back().sequence = sequence;
         }
     };
     auto addKey = [&](const char* name, TerminalKey key, unsigned modifiers) {
-        add(name, PcKeyCode(key, modifiers));
+        add(name, {{}, PcKeyCode(key, modifiers), true, key, modifiers});
     };
 
     char name[8];
@@ -295,7 +308,7 @@ void KeyDecoder::LoadTerminfo(const CapabilityLookup& lookup) {
     for (const Named& entry : plain) {
         addKey(entry.name, entry.key, entry.modifiers);
     }
-    add("kent", KeyEnter);
+    add("kent", {{}, KeyEnter});
 
     // The modified cursor keys: kLFT (Shift), kLFT3 (Alt) .. kLFT7 (Ctrl-Alt).
     static constexpr Named modified[] = {
@@ -394,15 +407,10 @@ void KeyDecoder::Decode(bool final) {
 KeyDecoder::Match KeyDecoder::MatchHeld(bool final) const {
     const std::uint8_t first = held_[0];
     if (first == Esc) {
-        bool isPrefix = false;
-        const Match bound = MatchBinding(isPrefix);
-        if (bound.outcome == Outcome::Key && (!isPrefix || final)) {
-            return bound;
+        if (heldCount_ >= 2 && held_[1] == Esc) {
+            return MatchAltSequence(final);
         }
-        if (isPrefix && !final) {
-            return {Outcome::NeedMore, 0, 0};
-        }
-        return MatchEscape(final);
+        return MatchSequence({held_.data(), heldCount_}, final);
     }
     if (first >= 0x80) {
         return MatchUtf8(final);
@@ -410,28 +418,59 @@ KeyDecoder::Match KeyDecoder::MatchHeld(bool final) const {
     return {Outcome::Key, 1, ByteKey(first)};
 }
 
-KeyDecoder::Match KeyDecoder::MatchBinding(bool& isPrefix) const {
+KeyDecoder::Match KeyDecoder::MatchSequence(HeldBytes bytes, bool final) const {
+    bool isPrefix = false;
+    const Match bound = MatchBinding(bytes, isPrefix);
+    if (bound.outcome == Outcome::Key && (!isPrefix || final)) {
+        return bound;
+    }
+    if (isPrefix && !final) {
+        return {Outcome::NeedMore, 0, 0};
+    }
+    return MatchEscape(bytes, final);
+}
+
+// ESC ESC ...: the second Escape starts a sequence of its own; when that is a function or
+// cursor key, the first one is Alt with it (rxvt), else the first is Esc pressed by itself.
+KeyDecoder::Match KeyDecoder::MatchAltSequence(bool final) const {
+    const Match inner = MatchSequence({held_.data() + 1, heldCount_ - 1}, final);
+    if (inner.outcome == Outcome::NeedMore) {
+        return inner;
+    }
+    if (inner.outcome == Outcome::Key && inner.isTerminalKey &&
+        inner.terminalKey != TerminalKey::BackTab) {
+        const unsigned modifiers = inner.modifiers | ModAlt;
+        return {Outcome::Key, inner.length + 1, PcKeyCode(inner.terminalKey, modifiers), true,
+                inner.terminalKey, modifiers};
+    }
+    return {Outcome::Key, 1, KeyEsc};
+}
+
+KeyDecoder::Match KeyDecoder::MatchBinding(HeldBytes bytes, bool& isPrefix) const {
     Match best{Outcome::Skip, 0, 0};
     for (const Binding& binding : bindings_) {
         const std::size_t length = binding.sequence.size();
-        if (length <= heldCount_) {
+        if (length <= bytes.count) {
             if (length > best.length &&
-                std::memcmp(binding.sequence.data(), held_.data(), length) == 0) {
-                best = {Outcome::Key, length, binding.key};
+                std::memcmp(binding.sequence.data(), bytes.data, length) == 0) {
+                best = {Outcome::Key, length, binding.key, binding.isTerminalKey,
+                        binding.terminalKey, binding.modifiers};
             }
-        } else if (std::memcmp(binding.sequence.data(), held_.data(), heldCount_) == 0) {
+        } else if (std::memcmp(binding.sequence.data(), bytes.data, bytes.count) == 0) {
             isPrefix = true;
         }
     }
     return best;
 }
 
-KeyDecoder::Match KeyDecoder::MatchEscape(bool final) const {
+KeyDecoder::Match KeyDecoder::MatchEscape(HeldBytes bytes, bool final) const {
     const Match needMore{Outcome::NeedMore, 0, 0};
-    if (heldCount_ == 1) {
+    const std::uint8_t* held = bytes.data;
+    const std::size_t count = bytes.count;
+    if (count == 1) {
         return final ? Match{Outcome::Key, 1, KeyEsc} : needMore;
     }
-    const std::uint8_t second = held_[1];
+    const std::uint8_t second = held[1];
     if (second == Esc) {
         return {Outcome::Key, 1, KeyEsc}; // Esc pressed twice; the second starts anew
     }
@@ -441,20 +480,28 @@ KeyDecoder::Match KeyDecoder::MatchEscape(bool final) const {
         }
         return {Outcome::Key, 2, AltCharacterCode(second)};
     }
-    if (heldCount_ == 2) {
+    if (count == 2) {
         // Alt-[ and Alt-Shift-O send what starts a sequence; only time tells them apart.
         return final ? Match{Outcome::Key, 2, AltCharacterCode(second)} : needMore;
     }
 
+    auto keyMatch = [](std::size_t length, const KeyOfSequence& found) {
+        if (!found.key) {
+            return Match{Outcome::Key, length, found.character};
+        }
+        return Match{Outcome::Key, length, PcKeyCode(*found.key, found.modifiers), true,
+                     *found.key, found.modifiers};
+    };
+
     std::size_t i = 2;
-    if (second == '[' && held_[2] == '[') {
+    if (second == '[' && held[2] == '[') {
         // The Linux console's F1..F5: ESC [ [ A..E.
-        if (heldCount_ == 3) {
+        if (count == 3) {
             return final ? Match{Outcome::Skip, 3, 0} : needMore;
         }
-        const std::uint8_t letter = held_[3];
+        const std::uint8_t letter = held[3];
         if (letter >= 'A' && letter <= 'E') {
-            return {Outcome::Key, 4, PcKeyCode(static_cast<TerminalKey>(letter - 'A'), 0)};
+            return keyMatch(4, {static_cast<TerminalKey>(letter - 'A')});
         }
         return {Outcome::Skip, 4, 0};
     }
@@ -464,8 +511,8 @@ KeyDecoder::Match KeyDecoder::MatchEscape(bool final) const {
     Parameters parameters;
     bool privateMarker = false;
     bool inNumber = false;
-    for (; i < heldCount_; ++i) {
-        const std::uint8_t b = held_[i];
+    for (; i < count; ++i) {
+        const std::uint8_t b = held[i];
         if (b >= '0' && b <= '9') {
             if (!inNumber) {
                 if (parameters.count == static_cast<int>(parameters.values.size())) {
@@ -492,13 +539,13 @@ KeyDecoder::Match KeyDecoder::MatchEscape(bool final) const {
             break;
         }
     }
-    if (i == heldCount_) {
-        if (final || heldCount_ >= HeldCapacity) {
-            return {Outcome::Skip, heldCount_, 0};
+    if (i == count) {
+        if (final || count >= HeldCapacity) {
+            return {Outcome::Skip, count, 0};
         }
         return needMore;
     }
-    const std::uint8_t finalByte = held_[i];
+    const std::uint8_t finalByte = held[i];
     if (finalByte < 0x20) {
         // A control byte (another Escape) cuts the sequence short; it starts anew.
         return i == 2 ? Match{Outcome::Key, 2, AltCharacterCode(second)} : Match{Outcome::Skip, i, 0};
@@ -508,18 +555,18 @@ KeyDecoder::Match KeyDecoder::MatchEscape(bool final) const {
         return {Outcome::Skip, length, 0};
     }
 
-    KeyCode key = 0;
+    KeyOfSequence found;
     if (second == 'O') {
         const unsigned modifiers = ModifiersOf(parameters.count > 1 ? parameters.At(1)
                                                                     : parameters.At(0));
         if (auto letterKey = LetterKeyOf(finalByte)) {
-            key = PcKeyCode(*letterKey, modifiers);
+            found = {letterKey, modifiers};
         } else if (auto arrow = RxvtArrowOf(finalByte)) {
-            key = PcKeyCode(*arrow, ModCtrl);
+            found = {arrow, ModCtrl};
         } else {
-            key = KeypadCharacter(finalByte);
+            found.character = KeypadCharacter(finalByte);
         }
-        return {Outcome::Key, length, key};
+        return keyMatch(length, found);
     }
 
     switch (finalByte) {
@@ -537,24 +584,24 @@ KeyDecoder::Match KeyDecoder::MatchEscape(bool final) const {
             } else if (finalByte == '@') {
                 modifiers |= ModCtrl | ModShift;
             }
-            key = PcKeyCode(tilde->key, modifiers);
+            found = {tilde->key, modifiers};
         }
         break;
     case 'Z':
-        key = PcKeyCode(TerminalKey::BackTab, 0);
+        found = {TerminalKey::BackTab, 0};
         break;
     case 'u':
-        key = CsiUKey(parameters.At(0), ModifiersOf(parameters.At(1)));
+        found.character = CsiUKey(parameters.At(0), ModifiersOf(parameters.At(1)));
         break;
     default:
         if (auto letterKey = LetterKeyOf(finalByte)) {
-            key = PcKeyCode(*letterKey, ModifiersOf(parameters.At(1)));
+            found = {letterKey, ModifiersOf(parameters.At(1))};
         } else if (auto arrow = RxvtArrowOf(finalByte)) {
-            key = PcKeyCode(*arrow, ModShift);
+            found = {arrow, ModShift};
         }
         break;
     }
-    return {Outcome::Key, length, key};
+    return keyMatch(length, found);
 }
 
 KeyDecoder::Match KeyDecoder::MatchUtf8(bool final) const {

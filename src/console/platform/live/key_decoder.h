@@ -9,6 +9,9 @@
 // Linux console, rxvt and tmux send (CSI and SS3 with xterm's modifier parameter), because a
 // description often lists fewer keys than its terminal sends: under TERM=xterm-256color inside
 // tmux, Home and End arrive as ESC [1~ and ESC [4~, which that description does not know.
+//
+// An Escape that comes with the whole sequence of a function or cursor key (in one read or
+// within the Escape timeout) is that key with Alt: rxvt sends Alt-F1 as ESC ESC [11~.
 
 #include <array>
 #include <cstddef>
@@ -35,8 +38,9 @@ enum class TerminalKey : std::uint8_t {
 
 // The PC key code of a terminal key with modifiers, as the PC keyboard gives it (Alt before
 // Ctrl before Shift), with the second bindings of keys that desktops take for themselves:
-// Ctrl-Shift-F1..F4 give Alt-F1..F4, Ctrl-Up and Ctrl-Down give Ctrl-PgUp and Ctrl-PgDn,
-// Ctrl-F10 gives F10 and Ctrl-F11 gives F11. 0 when the PC has no such key.
+// F12 gives F1, Ctrl-Shift-F1..F4 give Alt-F1..F4, Ctrl-Shift-F10 gives Shift-F10, Ctrl-Up
+// and Ctrl-Down give Ctrl-PgUp and Ctrl-PgDn, Ctrl-F10 gives F10 and Ctrl-F11 gives F11.
+// 0 when the PC has no such key.
 KeyCode PcKeyCode(TerminalKey key, unsigned modifiers);
 
 // The PC code of Alt with a character typed (Alt-letter, Alt-digit, Alt-punctuation), 0 when
@@ -57,6 +61,10 @@ public:
     struct Binding {
         std::string sequence;
         KeyCode key = 0;
+        // The terminal key behind it, when it is one (an Escape before it adds Alt).
+        bool isTerminalKey = false;
+        TerminalKey terminalKey = TerminalKey::F1;
+        unsigned modifiers = 0;
     };
     const std::vector<Binding>& TerminfoBindings() const { return bindings_; }
 
@@ -79,11 +87,21 @@ private:
         Outcome outcome = Outcome::Skip;
         std::size_t length = 1;
         KeyCode key = 0;
+        bool isTerminalKey = false; // key is terminalKey with modifiers
+        TerminalKey terminalKey = TerminalKey::F1;
+        unsigned modifiers = 0;
+    };
+    // The bytes held from an offset on.
+    struct HeldBytes {
+        const std::uint8_t* data;
+        std::size_t count;
     };
 
     Match MatchHeld(bool final) const;
-    Match MatchBinding(bool& isPrefix) const;
-    Match MatchEscape(bool final) const;
+    Match MatchSequence(HeldBytes bytes, bool final) const;
+    Match MatchAltSequence(bool final) const;
+    Match MatchBinding(HeldBytes bytes, bool& isPrefix) const;
+    Match MatchEscape(HeldBytes bytes, bool final) const;
     Match MatchUtf8(bool final) const;
     void Decode(bool final);
     void ResolveTimeout(std::int64_t nowMicros);

@@ -1,34 +1,79 @@
 #include "console/platform/live/list_ports.h"
 
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console/platform/exit_codes.h"
 #include "console/platform/live/port_map.h"
 #include "console/platform/port_lines.h"
 
 namespace platform::live {
 namespace {
 
-void AddLine(std::string& text, std::string_view name, std::uint16_t base,
-             const PortDevice& device) {
+constexpr std::string_view RecordPrefix = "record:";
+
+std::string CheckRecording(const std::string& file) {
+    if (access(file.c_str(), F_OK) == 0) {
+        return access(file.c_str(), W_OK) == 0 ? "" : "cannot be written";
+    }
+    std::string directory = std::filesystem::path(file).parent_path().string();
+    if (directory.empty()) {
+        directory = ".";
+    }
+    return access(directory.c_str(), W_OK) == 0 ? "" : "cannot be created";
+}
+
+std::string CheckDevicePath(const std::string& path, PortKind kind) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        return "does not exist";
+    }
+    if (access(path.c_str(), R_OK | W_OK) != 0) {
+        return kind == PortKind::Serial ? "no permission: join the group dialout"
+                                        : "no permission: join the group lp";
+    }
+    return "";
+}
+
+void AddLine(std::string& text, std::string_view name, std::uint16_t base, const PortDevice& device,
+             PortKind kind, DeviceCheck check) {
     char line[32];
-    std::snprintf(line, sizeof line, "%.*s  %03Xh  ", static_cast<int>(name.size()),
-                  name.data(), static_cast<unsigned>(base));
+    std::snprintf(line, sizeof line, "%.*s  %03Xh  ", static_cast<int>(name.size()), name.data(),
+                  static_cast<unsigned>(base));
     text += line;
     text += device.Describe();
+    const std::string problem = check(device.Describe(), kind);
+    if (!problem.empty()) {
+        text += "  (" + problem + ")";
+    }
     text += '\n';
 }
 
 } // namespace
 
-std::string PortListText(const PortMap& map) {
+std::string CheckDevice(std::string_view description, PortKind kind) {
+    if (description == "none") {
+        return "";
+    }
+    if (description.starts_with(RecordPrefix)) {
+        return CheckRecording(std::string(description.substr(RecordPrefix.size())));
+    }
+    return CheckDevicePath(std::string(description), kind);
+}
+
+std::string PortListText(const PortMap& map, DeviceCheck check) {
     std::string text;
     for (int i = 0; i < MaxComPorts; ++i) {
         if (map.com[i] != nullptr) {
-            AddLine(text, PortName(PortKind::Serial, i), ComBaseAddresses[i], *map.com[i]);
+            AddLine(text, PortName(PortKind::Serial, i), ComBaseAddresses[i], *map.com[i],
+                    PortKind::Serial, check);
         }
     }
     for (int i = 0; i < MaxLptPorts; ++i) {
         if (map.lpt[i] != nullptr) {
-            AddLine(text, PortName(PortKind::Parallel, i), LptBaseAddresses[i],
-                    *map.lpt[i]);
+            AddLine(text, PortName(PortKind::Parallel, i), LptBaseAddresses[i], *map.lpt[i],
+                    PortKind::Parallel, check);
         }
     }
     if (text.empty()) {
@@ -42,10 +87,10 @@ int ListPorts(const LiveOptions& options, std::FILE* out, std::FILE* err) {
     std::string error;
     if (!BuildPortMap(options, ScanSystemPorts(), ports, error)) {
         std::fprintf(err, "talmir: %s\n", error.c_str());
-        return 2;
+        return ExitUsage;
     }
     std::fputs(PortListText(ports.Map()).c_str(), out);
-    return 0;
+    return ExitRegular;
 }
 
 } // namespace platform::live

@@ -13,7 +13,7 @@ namespace platform::live {
 // when the program cannot run here (no terminal, an unknown terminal type).
 bool InstallLiveServices(const LiveOptions& options, std::string& error);
 
-// The one-line notice of the side-tone choice ("No sound device: side-tone off"), empty when
+// The one-line notice of the side-tone choice (for example "Brak dzwieku: podklad CW wylaczony"), empty when
 // the tone works as asked; the program shows it on its message line at start-up.
 std::string_view LiveToneNotice();
 

@@ -10,6 +10,8 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include "console/platform/live/system_error_text.h"
+
 namespace platform::live {
 namespace {
 
@@ -25,19 +27,19 @@ bool ParallelPortDevice::Open(char* reason, std::size_t reasonSize) {
     }
     const int fd = open(path_.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-        std::snprintf(reason, reasonSize, "cannot open %s: %s", path_.c_str(),
-                      std::strerror(errno));
+        std::snprintf(reason, reasonSize, "%s: %s", path_.c_str(),
+                      SystemErrorText(errno));
         return false;
     }
     if (ioctl(fd, PPCLAIM) != 0) {
         const int error = errno;
         close(fd);
         if (error == ENOTTY || error == EINVAL) {
-            std::snprintf(reason, reasonSize, "%s is not a parallel port device",
+            std::snprintf(reason, reasonSize, "%s to nie port rownolegly",
                           path_.c_str());
         } else {
-            std::snprintf(reason, reasonSize, "cannot claim %s: %s", path_.c_str(),
-                          std::strerror(error));
+            std::snprintf(reason, reasonSize, "%s: port nie przejety: %s", path_.c_str(),
+                          SystemErrorText(error));
         }
         return false;
     }
@@ -50,8 +52,8 @@ bool ParallelPortDevice::Open(char* reason, std::size_t reasonSize) {
         const int error = errno;
         ioctl(fd, PPRELEASE);
         close(fd);
-        std::snprintf(reason, reasonSize, "cannot write the control lines of %s: %s",
-                      path_.c_str(), std::strerror(error));
+        std::snprintf(reason, reasonSize, "%s: blad zapisu linii: %s",
+                      path_.c_str(), SystemErrorText(error));
         return false;
     }
     control_ = control;

@@ -113,6 +113,8 @@ KeyName Named(std::string_view text) {
 }
 
 constexpr SecondBinding Seconds[] = {
+    {KeyF(1), "F12"},
+    {KeyShiftF(10), "Ctrl-Shift-F10"},
     {KeyAltF(1), "Ctrl-Shift-F1"},
     {KeyAltF(2), "Ctrl-Shift-F2"},
     {KeyAltF(3), "Ctrl-Shift-F3"},
@@ -121,6 +123,24 @@ constexpr SecondBinding Seconds[] = {
     {ExtendedKey(scan::CtrlPgDn), "Ctrl-Down"},
     {KeyF(10), "Ctrl-F10"},
     {ExtendedKey(scan::F11), "Ctrl-F11"},
+};
+
+constexpr KeyCode K(std::uint8_t scanCode) { return ExtendedKey(scanCode); }
+
+constexpr KeyCode TableKeys[] = {
+    KeyEnter, KeyEsc, KeyTab, KeyBackspace, KeySpace, KeyCtrlS, KeyCtrlL,
+    K(scan::AltW), K(scan::AltE), K(scan::AltT), K(scan::AltI), K(scan::AltP), K(scan::AltS),
+    K(scan::AltD), K(scan::AltF), K(scan::AltH), K(scan::AltK), K(scan::AltX), K(scan::AltB),
+    K(scan::AltM), K(scan::Alt1),
+    KeyF(1), KeyF(2), KeyF(3), KeyF(4), KeyF(5), KeyF(6), KeyF(7), KeyF(8), KeyF(9), KeyF(10),
+    K(scan::F11),
+    KeyShiftF(1), KeyShiftF(2), KeyShiftF(3), KeyShiftF(4), KeyShiftF(5), KeyShiftF(6),
+    KeyShiftF(7), KeyShiftF(8), KeyShiftF(9), KeyShiftF(10),
+    KeyCtrlF(1), KeyCtrlF(2), KeyCtrlF(3), KeyCtrlF(4),
+    KeyAltF(1), KeyAltF(2), KeyAltF(3), KeyAltF(4), KeyAltF(8),
+    KeyHome, KeyEnd, KeyUp, KeyDown, KeyLeft, KeyRight, KeyPgUp, KeyPgDn, KeyInsert, KeyDelete,
+    K(scan::CtrlLeft), K(scan::CtrlRight), K(scan::CtrlHome), K(scan::CtrlEnd),
+    K(scan::CtrlPgUp), K(scan::CtrlPgDn),
 };
 
 } // namespace
@@ -167,5 +187,7 @@ KeyName PcKeyLabel(KeyCode key) {
 }
 
 std::span<const SecondBinding> SecondBindings() { return Seconds; }
+
+std::span<const KeyCode> KeyTableKeys() { return TableKeys; }
 
 } // namespace platform::live

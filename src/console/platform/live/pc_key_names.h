@@ -1,6 +1,7 @@
 #pragma once
 // The PC names of key codes ("Alt-F1", "Ctrl-PgUp", "Shift-F3"), as the key test shows them
-// and the README's key table lists them, and the second bindings of the terminal front-end.
+// and the README's key table lists them, the keys of that table (every key the program acts
+// on), and the second bindings of the terminal front-end.
 
 #include <cstddef>
 #include <span>
@@ -29,5 +30,9 @@ struct SecondBinding {
     std::string_view press; // what to press in the terminal instead
 };
 std::span<const SecondBinding> SecondBindings();
+
+// The keys of the README's key table, in its order: the extended and control keys that the
+// program acts on somewhere (typed characters aside).
+std::span<const KeyCode> KeyTableKeys();
 
 } // namespace platform::live

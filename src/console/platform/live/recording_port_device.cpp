@@ -8,6 +8,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include "console/platform/live/system_error_text.h"
 #include "console/platform/port_lines.h"
 
 namespace platform::live {
@@ -40,8 +41,8 @@ bool RecordingPortDevice::Open(char* reason, std::size_t reasonSize) {
     const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (openedBefore_ ? 0 : O_TRUNC);
     const int fd = open(file_.c_str(), flags, 0644);
     if (fd < 0) {
-        std::snprintf(reason, reasonSize, "cannot open the recording %s: %s", file_.c_str(),
-                      std::strerror(errno));
+        std::snprintf(reason, reasonSize, "zapis %s: %s", file_.c_str(),
+                      SystemErrorText(errno));
         return false;
     }
     openedBefore_ = true;

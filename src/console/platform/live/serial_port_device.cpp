@@ -9,6 +9,8 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include "console/platform/live/system_error_text.h"
+
 namespace platform::live {
 namespace {
 
@@ -30,8 +32,8 @@ bool SerialPortDevice::Open(char* reason, std::size_t reasonSize) {
     }
     const int fd = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        std::snprintf(reason, reasonSize, "cannot open %s: %s", path_.c_str(),
-                      std::strerror(errno));
+        std::snprintf(reason, reasonSize, "%s: %s", path_.c_str(),
+                      SystemErrorText(errno));
         return false;
     }
     int lines = 0;
@@ -39,11 +41,11 @@ bool SerialPortDevice::Open(char* reason, std::size_t reasonSize) {
         const int error = errno;
         close(fd);
         if (error == ENOTTY || error == EINVAL) {
-            std::snprintf(reason, reasonSize, "%s is not a serial port with modem lines",
+            std::snprintf(reason, reasonSize, "%s to nie port szeregowy",
                           path_.c_str());
         } else {
-            std::snprintf(reason, reasonSize, "cannot read the lines of %s: %s", path_.c_str(),
-                          std::strerror(error));
+            std::snprintf(reason, reasonSize, "%s: blad odczytu linii: %s", path_.c_str(),
+                          SystemErrorText(error));
         }
         return false;
     }
@@ -52,8 +54,8 @@ bool SerialPortDevice::Open(char* reason, std::size_t reasonSize) {
     if (ioctl(fd, TIOCMSET, &released) != 0) {
         const int error = errno;
         close(fd);
-        std::snprintf(reason, reasonSize, "cannot drop DTR and RTS of %s: %s", path_.c_str(),
-                      std::strerror(error));
+        std::snprintf(reason, reasonSize, "%s: DTR i RTS nie wylaczone: %s", path_.c_str(),
+                      SystemErrorText(error));
         return false;
     }
     // Hang up on close: should the program die where no handler runs (SIGKILL, the OOM

@@ -48,10 +48,10 @@ ChosenSpeaker ChooseSpeaker(const ToneChoice& choice);
 // with the parse message as its notice.
 ChosenSpeaker ChooseSpeaker(std::string_view toneOption);
 
-// The notices.
-constexpr std::string_view NoSoundNotice = "No sound device: side-tone off";
-constexpr std::string_view NoSoundCardNotice = "Sound card not available: side-tone off";
-constexpr std::string_view NoPcSpeakerNotice = "PC speaker not available: side-tone off";
-constexpr std::string_view NoWavFileNotice = "Cannot write the tone file: side-tone off";
+// The notices, in the language of the screens; each fits the message line (35 columns).
+constexpr std::string_view NoSoundNotice = "Brak dzwieku: podklad CW wylaczony";
+constexpr std::string_view NoSoundCardNotice = "Brak karty dzwiekowej: podklad WYL.";
+constexpr std::string_view NoPcSpeakerNotice = "Brak glosnika PC: podklad CW WYL.";
+constexpr std::string_view NoWavFileNotice = "Blad pliku WAV: podklad CW WYL.";
 
 } // namespace platform::live

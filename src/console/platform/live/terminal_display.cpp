@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "console/platform/code_page_437.h"
+#include "console/platform/live/terminal_key_modes.h"
 
 namespace platform::live {
 namespace {
@@ -213,9 +214,11 @@ bool TerminalDisplay::Start(std::FILE* out, std::FILE* in, const char* termName,
     setStyle_ = Capability("Ss");
     resetStyle_ = Capability("Se");
     WriteControl(Capability("smkx")); // the key strings of terminfo assume keypad mode
+    WriteControl(KeyboardModesOn);
 
     crashRestore.resetLength = 0;
     AppendReset(Capability("sgr0"));
+    AppendReset(KeyboardModesOff);
     AppendReset(Capability("rmkx"));
     AppendReset(Capability("cnorm"));
     AppendReset(setStyle_ != nullptr ? (resetStyle_ != nullptr ? resetStyle_ : "\033[0 q") : nullptr);
@@ -239,6 +242,7 @@ void TerminalDisplay::Stop() {
     if (setStyle_ != nullptr) {
         WriteControl(resetStyle_ != nullptr ? resetStyle_ : "\033[0 q");
     }
+    WriteControl(KeyboardModesOff);
     WriteControl(Capability("rmkx"));
     curs_set(1);
     endwin();
@@ -300,9 +304,9 @@ void TerminalDisplay::AdaptToSize() {
 
 void TerminalDisplay::DrawTooSmall() {
     char first[64];
-    std::snprintf(first, sizeof first, "The terminal is %dx%d.", COLS, LINES);
-    const char* lines[] = {first, "Please enlarge it to at least 80x25;",
-                           "the program goes on then."};
+    std::snprintf(first, sizeof first, "Terminal ma %dx%d znakow.", COLS, LINES);
+    const char* lines[] = {first, "Powieksz go do co najmniej 80x25;",
+                           "program wtedy pracuje dalej."};
     curs_set(0);
     attrset(A_NORMAL);
     const int top = LINES / 2 - 1;

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# End to end: scripts/demo.sh, started in tmux as an operator would, keys nothing but its
+# recording files. With a demo contest keying COM1, F1 sends the CQ: the recording in the
+# demo directory shows the key going down, the program holds no serial or parallel device
+# open, and no other port's recording is made. --list-ports through the demo shows every
+# port mapped to a recording, and a port named on the command line keeps its device.
+#   $1  the talmir binary
+#   $2  the project root
+set -euo pipefail
+
+binary="$(readlink -f "$1")"
+root="$(readlink -f "$2")"
+
+source "$root/tests/e2e/program_session.sh"
+
+demo="$work/demo"
+mkdir -p "$demo"
+export TALMIR_DEMO_DIR="$demo" TALMIR_DEMO_BINARY="$binary"
+
+# --- the port map of the demo -------------------------------------------------------------
+map="$(bash "$root/scripts/demo.sh" --list-ports)"
+for port in COM1 COM2 COM3 COM4 LPT1 LPT2 LPT3; do
+    grep -qF -- "$port  " <<<"$map" || fail "the demo maps no $port: $map"
+    grep -Eq -- "^$port  [0-9A-F]{3}h  record:$demo/keying-$port.txt\$" <<<"$map" ||
+        fail "the demo does not record $port: $(grep -- "^$port" <<<"$map")"
+done
+grep -qxF "      $demo/keying-<PORT>.txt" <<<"$map" ||
+    fail "the demo does not say where the keying is recorded: $map"
+named="$(bash "$root/scripts/demo.sh" --com2=/dev/null --list-ports)"
+grep -q '^COM2  2F8h  /dev/null$' <<<"$named" || fail "--com2 is not kept: $named"
+grep -q "^COM1  3F8h  record:$demo/keying-COM1.txt\$" <<<"$named" ||
+    fail "naming COM2 changed COM1: $named"
+
+# --- a demo contest keying COM1 (register 3F8h + 4 = 1020), F1 "CQ TEST SP9TAL" ----------
+{
+    printf 'SP9TAL\r\nKZ\r\nJAN\r\nHOME\r\nFIELD\r\nKF NADMOR\r\n1020\r\nJO90AB\r\n'
+    printf 'CQ TEST SP9TAL\r\n'
+    for _ in 2 3 4 5 6 7 8 9 10; do printf '\r\n'; done
+    printf '0\r\nFALSE\r\n'
+} >"$demo/DEMO.PAR"
+
+tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
+    "bash '$root/scripts/demo.sh' DEMO; echo \$? > '$work/exit-code'; sleep 30"
+wait_for "P L I K   :   DEMO"
+# The help pages (where they are shown at the start) and the time confirmation.
+for _ in $(seq 1 50); do
+    page="$(screen)"
+    if grep -qF " CZAS OK? " <<<"$page"; then
+        break
+    fi
+    if grep -qF "P O M O C" <<<"$page"; then
+        tmux -L "$socket" send-keys -t main Escape
+    fi
+    sleep 0.1
+done
+wait_for " CZAS OK? "
+tmux -L "$socket" send-keys -t main Escape
+wait_until_gone " CZAS OK? "
+
+tmux -L "$socket" send-keys -t main F1
+recording="$demo/keying-COM1.txt"
+for _ in $(seq 1 100); do
+    if grep -q ' COM1 DTR 1$' "$recording" 2>/dev/null; then
+        break
+    fi
+    sleep 0.05
+done
+grep -q ' COM1 DTR 1$' "$recording" 2>/dev/null ||
+    fail "F1 did not key the recording: $(cat "$recording" 2>/dev/null)"
+
+# The program's open files while it sends: the recording, and no port device.
+program=""
+for process in /proc/[0-9]*; do
+    if [[ "$(readlink "$process/exe" 2>/dev/null)" == "$binary" &&
+          "$(readlink "$process/cwd" 2>/dev/null)" == "$demo" ]]; then
+        program="$process"
+    fi
+done
+[[ -n "$program" ]] || fail "the demo's program is not found"
+opened="$(for fd in "$program"/fd/*; do readlink "$fd" 2>/dev/null || true; done)"
+grep -qxF "$recording" <<<"$opened" || fail "the recording is not open: $opened"
+if grep -E '^/dev/(ttyS|ttyUSB|ttyACM|ttyAMA|parport|lp)' <<<"$opened"; then
+    fail "the demo opened a real port device"
+fi
+others="$(cd "$demo" && ls keying-*.txt)"
+[[ "$others" == keying-COM1.txt ]] || fail "other ports were opened: $others"
+
+tmux -L "$socket" send-keys -t main Escape M-x
+wait_for "Jestes pewien ? (T/N)"
+tmux -L "$socket" send-keys -t main T
+code="$(wait_for_exit)"
+[[ "$code" == 0 ]] || fail "the demo ended with exit code $code"
+# The key is up at the end, and the demo says again where the recording is.
+[[ "$(grep ' COM1 DTR ' "$recording" | tail -1)" == *" COM1 DTR 0" ]] ||
+    fail "the recording does not end with the key up"
+for _ in $(seq 1 50); do
+    (($(screen | grep -cF "LPT3 is recorded, not sent, in") >= 2)) && break
+    sleep 0.1
+done
+(($(screen | grep -cF "LPT3 is recorded, not sent, in") >= 2)) ||
+    fail "after the program the demo does not say again where the recording is"
+
+echo "PASS: the demo keys its recording only"
