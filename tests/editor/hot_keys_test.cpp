@@ -99,7 +99,7 @@ TEST_F(HotKeyTest, EveryKeyGivesItsResultOnTheNewLine) {
         {"Alt-S", {Ext(scan::AltS), KeyEnter}, Back, Enter, Enter},
         {"Alt-D stays", {Ext(scan::AltD)}, Enter, Enter, Enter},
         {"Alt-F on the new line does nothing", {Ext(scan::AltF)}, Enter, Enter, Enter},
-        {"Alt-H", {Ext(scan::AltH)}, Back, Enter, Enter},
+        {"Alt-H (the help pages until Esc)", {Ext(scan::AltH), KeyEsc}, Back, Enter, Enter},
         {"Alt-K (keyboard sending until Alt-K)", {Ext(scan::AltK), Ext(scan::AltK)}, Keyer, Keyer,
          Keyer},
         {"Alt-X", {Ext(scan::AltX)}, Quit, Quit, Quit},
