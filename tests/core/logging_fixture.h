@@ -127,6 +127,13 @@ protected:
         }
         pc.keyboard.Press({KeyEsc, KeyEsc});
     }
+    // The keys of a new contest's set-up form as given, then those of the help pages and
+    // the time dialog.
+    void TypeSetupForm(std::string_view keys) {
+        pc.keyboard.Type(keys);
+        startupKeysQueued_ = true;
+        pc.keyboard.Press({KeyEsc, KeyEsc});
+    }
     // Serial and parallel ports of the test machine, as its firmware lists them.
     static int PortEntries() {
         const std::uint8_t equipment = platform::BiosDataByte(0x11);
