@@ -32,9 +32,11 @@ struct SetupField {
 };
 
 constexpr SetupField SetupFields[] = {
-    {&ContestParams::stationCall, 5, 14, true},   {&ContestParams::sentReport, 7, 5, true},
-    {&ContestParams::operatorName, 9, 35, false}, {&ContestParams::homeAddress, 11, 35, false},
-    {&ContestParams::fieldAddress, 13, 35, true},
+    {&ContestParams::stationCall,  5,  14, true },
+    {&ContestParams::sentReport,   7,  5,  true },
+    {&ContestParams::operatorName, 9,  35, false},
+    {&ContestParams::homeAddress,  11, 35, false},
+    {&ContestParams::fieldAddress, 13, 35, true },
 };
 
 constexpr int FieldColumn = 26;
@@ -172,9 +174,8 @@ void ChoosePort() {
         platform::WriteNumber(k <= serialPorts ? k : k - serialPorts);
     }
     // One hot key and the bar for each entry there is, so neither leaves the list.
-    const std::string_view hotKeys =
-        std::string_view("1234").substr(0, std::min<std::size_t>(MaxPortHotKeys,
-                                                                  static_cast<std::size_t>(entries)));
+    const std::string_view hotKeys = std::string_view("1234").substr(
+        0, std::min<std::size_t>(MaxPortHotKeys, static_cast<std::size_t>(entries)));
     const int startRow = std::min(1, entries - 1);
     const int chosen = ChooseRowOrKeep(2, 1, 21, entries, startRow, ChooserMask, hotKeys);
     const std::uint16_t keyingRegister = PortEntryRegister(chosen + 1, serialPorts);

@@ -14,9 +14,12 @@ struct CategoryChoice {
 };
 
 inline constexpr CategoryChoice CategoryTable[] = {
-    {"1. GR1 (nadmor)", "KF NADMOR", 1, 1},     {"2. GR2 (pozost)", "KF POZOST", 1, 1},
-    {"3. GR3 (QRP)", "KF QRP", 1, 1},           {"4. GR4 (UKF)", "UKF", 3, 1},
-    {"5. SPR LOG KF", "DO KONTR.KF", 1, 1},     {"6. SPR LOG UKF", "DO KONTR.UKF", 3, 1},
+    {"1. GR1 (nadmor)", "KF NADMOR",    1, 1},
+    {"2. GR2 (pozost)", "KF POZOST",    1, 1},
+    {"3. GR3 (QRP)",    "KF QRP",       1, 1},
+    {"4. GR4 (UKF)",    "UKF",          3, 1},
+    {"5. SPR LOG KF",   "DO KONTR.KF",  1, 1},
+    {"6. SPR LOG UKF",  "DO KONTR.UKF", 3, 1},
 };
 
 // A contest or configuration name: not empty, and none of its first 12 characters a blank

@@ -134,14 +134,14 @@ TEST_F(MainScreenTest, AHelpLineIsLightCyanWhenItBeginsWithABlankElseYellow) {
         std::uint8_t attribute;
     };
     const Cell cells[] = {
-        {"line 1 begins with a blank", {}, 8, 2, 0x1B},
-        {"its leading blank is cyan too", {}, 7, 2, 0x1B},
-        {"line 2", {}, 7, 3, 0x1E},
-        {"line 23", {}, 7, 24, 0x1E},
-        {"line 24 on the last row after one Down", {KeyDown}, 8, 24, 0x1B},
-        {"line 24 one row up after two", {KeyDown, KeyDown}, 8, 23, 0x1B},
-        {"line 25 below it stays yellow", {KeyDown, KeyDown}, 7, 24, 0x1E},
-        {"the title", {}, 36, 1, 0x70},
+        {"line 1 begins with a blank",             {},                 8,  2,  0x1B},
+        {"its leading blank is cyan too",          {},                 7,  2,  0x1B},
+        {"line 2",                                 {},                 7,  3,  0x1E},
+        {"line 23",                                {},                 7,  24, 0x1E},
+        {"line 24 on the last row after one Down", {KeyDown},          8,  24, 0x1B},
+        {"line 24 one row up after two",           {KeyDown, KeyDown}, 8,  23, 0x1B},
+        {"line 25 below it stays yellow",          {KeyDown, KeyDown}, 7,  24, 0x1E},
+        {"the title",                              {},                 36, 1,  0x70},
     };
     for (const Cell& cell : cells) {
         SCOPED_TRACE(cell.name);
@@ -163,12 +163,12 @@ TEST_F(MainScreenTest, UpAndDownScrollByOneLineWithinTheFiftyOneLines) {
     std::vector<KeyCode> otherKeys = downs(1);
     otherKeys.insert(otherKeys.end(), {'x', KeyEnter, KeyPgDn, KeyHome, ' ', KeyTab, 'H', 'P'});
     const Row rows[] = {
-        {"Up on the first page does nothing", {KeyUp, KeyUp}, 1},
-        {"Down moves one line", downs(1), 2},
-        {"Up moves back", downUp, 5},
-        {"28 times Down reach the last page", downs(28), 29},
-        {"Down on the last page does nothing", downs(40), 29},
-        {"other keys only redraw, H and P are no arrows", otherKeys, 2},
+        {"Up on the first page does nothing",             {KeyUp, KeyUp}, 1 },
+        {"Down moves one line",                           downs(1),       2 },
+        {"Up moves back",                                 downUp,         5 },
+        {"28 times Down reach the last page",             downs(28),      29},
+        {"Down on the last page does nothing",            downs(40),      29},
+        {"other keys only redraw, H and P are no arrows", otherKeys,      2 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -225,19 +225,19 @@ TEST_F(MainScreenTest, TheConfigurationNameShowsTheTextBeforeItsFirstDot) {
         const char* shown; // from panel column 33, the label included
     };
     const Row rows[] = {
-        {"no configuration", "", "KONFIGUR. :  STAND.  "},
-        {"a loaded file", "CONTEST.SET", "KONFIGUR. :  CONTEST    "},
-        {"only the first dot counts", "A.B.SET", "KONFIGUR. :  A    "},
-        {"a name without a dot shows nothing", "NODOT", "KONFIGUR. :      "},
-        {"a name beginning with a dot", ".SET", "KONFIGUR. :      "},
+        {"no configuration",                   "",            "KONFIGUR. :  STAND.  "   },
+        {"a loaded file",                      "CONTEST.SET", "KONFIGUR. :  CONTEST    "},
+        {"only the first dot counts",          "A.B.SET",     "KONFIGUR. :  A    "      },
+        {"a name without a dot shows nothing", "NODOT",       "KONFIGUR. :      "       },
+        {"a name beginning with a dot",        ".SET",        "KONFIGUR. :      "       },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         // A longer name shown before is cleared away with the panel.
         DrawStatusPanel("COM1", "LONGNAME.SET");
         DrawStatusPanel("COM1", row.configName);
-        EXPECT_EQ(RowText(7, 34, 60), std::string(row.shown) +
-                                          std::string(27 - std::string(row.shown).size(), ' '));
+        EXPECT_EQ(RowText(7, 34, 60),
+                  std::string(row.shown) + std::string(27 - std::string(row.shown).size(), ' '));
     }
 }
 
@@ -260,12 +260,12 @@ TEST_F(MainScreenTest, TheStatusPanelShowsTheContestStationAndOptions) {
               "     CW AKCEL. :   6 WPM         SZYBK.CW  :  28 WPM\n"
               "     PORT/RTS  :   LPT1/0 V      KONFIGUR. :  CONTEST");
     EXPECT_EQ(RowText(24, 62, 80), "   Alt-H   POMOC   ");
-    EXPECT_EQ(AttributeAt(2, 1) & 0x70, 0x40);  // the panel is red
-    EXPECT_EQ(AttributeAt(6, 4), 0x4F);         // white labels on red
-    EXPECT_EQ(AttributeAt(6, 1), 0x4F);         // the box
-    EXPECT_EQ(AttributeAt(62, 1) & 0x70, 0x30); // the clock strip is cyan
+    EXPECT_EQ(AttributeAt(2, 1) & 0x70, 0x40);   // the panel is red
+    EXPECT_EQ(AttributeAt(6, 4), 0x4F);          // white labels on red
+    EXPECT_EQ(AttributeAt(6, 1), 0x4F);          // the box
+    EXPECT_EQ(AttributeAt(62, 1) & 0x70, 0x30);  // the clock strip is cyan
     EXPECT_EQ(AttributeAt(80, 25) & 0x70, 0x30); // the help strip too
-    EXPECT_EQ(AttributeAt(61, 4) & 0x70, 0x00); // the column between stays
+    EXPECT_EQ(AttributeAt(61, 4) & 0x70, 0x00);  // the column between stays
     // The output is back in the log window, white on green.
     EXPECT_EQ(platform::CurrentWindow(), (platform::WindowRect{1, 8, 59, 18}));
     EXPECT_EQ(platform::TextAttribute(), 0x2F);

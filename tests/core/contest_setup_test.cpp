@@ -124,9 +124,14 @@ TEST_F(ContestSetupTest, TheFormShowsItsFrameTitleLabelsAndFileNames) {
         std::uint8_t attribute;
     };
     const Cell cells[] = {
-        {"frame corner", 1, 1, 0x01},  {"divider", 40, 3, 0x01},   {"title", 16, 2, 0x0B},
-        {"label", 5, 17, 0x0F},        {"hint", 45, 7, 0x0F},      {"file names", 5, 22, 0x0C},
-        {"Esc hint", 70, 22, 0x0C},    {"empty field", 26, 5, 0x07},
+        {"frame corner", 1,  1,  0x01},
+        {"divider",      40, 3,  0x01},
+        {"title",        16, 2,  0x0B},
+        {"label",        5,  17, 0x0F},
+        {"hint",         45, 7,  0x0F},
+        {"file names",   5,  22, 0x0C},
+        {"Esc hint",     70, 22, 0x0C},
+        {"empty field",  26, 5,  0x07},
     };
     for (const Cell& cell : cells) {
         SCOPED_TRACE(cell.name);
@@ -140,18 +145,33 @@ TEST_F(ContestSetupTest, TheFormShowsItsFrameTitleLabelsAndFileNames) {
 TEST_F(ContestSetupTest, AUkfContestGetsItsCategoryBandModeAndFile) {
     programState.currentMode = 2;
     TypeStation();
-    Type("4\r");      // the category by its hot key
-    Type("jo90ab\r"); // upper-cased
+    Type("4\r");                 // the category by its hot key
+    Type("jo90ab\r");            // upper-cased
     Press({KeyEnter, KeyEnter}); // the port the bar starts on, then the confirmation
     ASSERT_EQ(Run(), Ending::Returned);
     EXPECT_EQ(contestParams.category, "UKF");
     EXPECT_EQ(programState.currentBand, 3);
     EXPECT_EQ(programState.currentMode, 1);
-    EXPECT_EQ(ParamLines(), (std::vector<std::string>{
-                                "SP9TAL", "KZ", "JAN KOWALSKI", "UL. DLUGA 1", "GORA", "UKF",
-                                "890", "JO90AB", "CQ TEST  SP9TAL  SP9TAL", "", "TU  SP9TAL",
-                                "SP9TAL", "", "QRZ ? SP9TAL", "RST?", "?", "SRI QSO B4 ", "",
-                                "0", "FALSE"}));
+    EXPECT_EQ(ParamLines(), (std::vector<std::string>{"SP9TAL",
+                                                      "KZ",
+                                                      "JAN KOWALSKI",
+                                                      "UL. DLUGA 1",
+                                                      "GORA",
+                                                      "UKF",
+                                                      "890",
+                                                      "JO90AB",
+                                                      "CQ TEST  SP9TAL  SP9TAL",
+                                                      "",
+                                                      "TU  SP9TAL",
+                                                      "SP9TAL",
+                                                      "",
+                                                      "QRZ ? SP9TAL",
+                                                      "RST?",
+                                                      "?",
+                                                      "SRI QSO B4 ",
+                                                      "",
+                                                      "0",
+                                                      "FALSE"}));
     // The station's own position comes from the locator.
     double lon = 0;
     double lat = 0;
@@ -223,19 +243,19 @@ TEST_F(ContestSetupTest, ThePortChoiceSetsTheKeyingRegister) {
         std::uint16_t keyingRegister;
     };
     const Row rows[] = {
-        {"Enter on the second entry keys the parallel port", 1, 1, {KeyEnter}, 0x37A},
-        {"hot key 1: COM1", 1, 1, {'1', KeyEnter}, 0x3FC},
-        {"Up: COM1", 1, 1, {KeyUp, KeyEnter}, 0x3FC},
-        {"Esc keeps the second entry", 1, 1, {KeyEsc}, 0x37A},
-        {"a hot key without an entry is ignored", 1, 1, {'4', KeyEnter}, 0x37A},
-        {"Down past the last entry stays on it", 1, 1, {KeyDown, KeyDown, KeyEnter}, 0x37A},
-        {"two serial ports: the second is COM2", 2, 1, {KeyEnter}, 0x2FC},
-        {"two serial ports: hot key 3 is LPT1", 2, 1, {'3', KeyEnter}, 0x37A},
-        {"the second parallel port", 2, 2, {'4', KeyEnter}, 0x27A},
-        {"hot keys stop at the fourth entry", 4, 3, {'5', KeyEnter}, 0x2FC},
-        {"Down to the fifth entry: LPT1", 4, 3, {KeyDown, KeyDown, KeyDown, KeyEnter}, 0x37A},
-        {"one port only: the bar starts on it", 0, 1, {KeyEnter}, 0x37A},
-        {"no port: nothing to choose", 0, 0, {}, 0x2E8},
+        {"Enter on the second entry keys the parallel port", 1, 1, {KeyEnter},                            0x37A},
+        {"hot key 1: COM1",                                  1, 1, {'1', KeyEnter},                       0x3FC},
+        {"Up: COM1",                                         1, 1, {KeyUp, KeyEnter},                     0x3FC},
+        {"Esc keeps the second entry",                       1, 1, {KeyEsc},                              0x37A},
+        {"a hot key without an entry is ignored",            1, 1, {'4', KeyEnter},                       0x37A},
+        {"Down past the last entry stays on it",             1, 1, {KeyDown, KeyDown, KeyEnter},          0x37A},
+        {"two serial ports: the second is COM2",             2, 1, {KeyEnter},                            0x2FC},
+        {"two serial ports: hot key 3 is LPT1",              2, 1, {'3', KeyEnter},                       0x37A},
+        {"the second parallel port",                         2, 2, {'4', KeyEnter},                       0x27A},
+        {"hot keys stop at the fourth entry",                4, 3, {'5', KeyEnter},                       0x2FC},
+        {"Down to the fifth entry: LPT1",                    4, 3, {KeyDown, KeyDown, KeyDown, KeyEnter}, 0x37A},
+        {"one port only: the bar starts on it",              0, 1, {KeyEnter},                            0x37A},
+        {"no port: nothing to choose",                       0, 0, {},                                    0x2E8},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -256,10 +276,10 @@ TEST_F(ContestSetupTest, ThePortChoiceSetsTheKeyingRegister) {
 TEST_F(ContestSetupTest, TheLocatorIsAskedAgainUntilItIsValid) {
     TypeStation();
     Type("1\r");
-    Type("\r");        // empty
-    Type("JO9\r");     // too short
-    Type("ZZ00AA\r");  // no field ZZ
-    Type("kn09xx\r");  // accepted, upper-cased
+    Type("\r");       // empty
+    Type("JO9\r");    // too short
+    Type("ZZ00AA\r"); // no field ZZ
+    Type("kn09xx\r"); // accepted, upper-cased
     Press({KeyEnter, KeyEnter});
     ASSERT_EQ(Run(), Ending::Returned);
     EXPECT_EQ(contestParams.locator, "KN09XX");
@@ -335,11 +355,26 @@ TEST_F(ContestSetupTest, UpOrDownAtTheConfirmationStartsAgainWithTheTextsKept) {
         Press({again});
         Type("\r\r\r\r\r2\rKO00AA\r1\r\r");
         ASSERT_EQ(Run(), Ending::Returned);
-        EXPECT_EQ(ParamLines(), (std::vector<std::string>{
-                                    "SP9TAL", "KZ", "JAN KOWALSKI", "UL. DLUGA 1", "GORA",
-                                    "KF POZOST", "1020", "KO00AA", "CQ TEST  SP9TAL  SP9TAL", "",
-                                    "TU  SP9TAL", "SP9TAL", "", "QRZ ? SP9TAL", "RST?", "?",
-                                    "SRI QSO B4 ", "", "0", "FALSE"}));
+        EXPECT_EQ(ParamLines(), (std::vector<std::string>{"SP9TAL",
+                                                          "KZ",
+                                                          "JAN KOWALSKI",
+                                                          "UL. DLUGA 1",
+                                                          "GORA",
+                                                          "KF POZOST",
+                                                          "1020",
+                                                          "KO00AA",
+                                                          "CQ TEST  SP9TAL  SP9TAL",
+                                                          "",
+                                                          "TU  SP9TAL",
+                                                          "SP9TAL",
+                                                          "",
+                                                          "QRZ ? SP9TAL",
+                                                          "RST?",
+                                                          "?",
+                                                          "SRI QSO B4 ",
+                                                          "",
+                                                          "0",
+                                                          "FALSE"}));
     }
 }
 
@@ -350,10 +385,10 @@ TEST_F(ContestSetupTest, EscEndsTheProgramWithCode0AndWritesNothing) {
         bool screenCleared;
     };
     const Row rows[] = {
-        {"in the call field", "SP9\x1b", true},
-        {"in the operator field", "SP9TAL\rKZ\r\x1b", false},
-        {"in the field address", "SP9TAL\rKZ\r\r\r\x1b", false},
-        {"at the confirmation", "SP9TAL\rKZ\r\r\r\r1\rJO90AB\r\r\x1b", true},
+        {"in the call field",     "SP9\x1b",                             true },
+        {"in the operator field", "SP9TAL\rKZ\r\x1b",                    false},
+        {"in the field address",  "SP9TAL\rKZ\r\r\r\x1b",                false},
+        {"at the confirmation",   "SP9TAL\rKZ\r\r\r\r1\rJO90AB\r\r\x1b", true },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -379,9 +414,9 @@ TEST_F(ContestSetupTest, AnExistingContestsMessagesF2F5AndF10AreKept) {
     Type("1\rJO90AB\r\r\r");
     ASSERT_EQ(Run(), Ending::Returned);
     const std::vector<std::string> lines = ParamLines();
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.begin() + 18),
-              (std::vector<std::string>{"CQ TEST  SP1ABCDEFGHIJK  SP1ABCDEFG", "F2 TEXT",
-                                        "TU  SP1ABCDEFGHIJK", "SP1ABCDEFGHIJK", "F5 TEXT",
-                                        "QRZ ? SP1ABCDEFGHIJK", "RST?", "?", "SRI QSO B4 ",
-                                        "F10 TEXT"}));
+    EXPECT_EQ(
+        std::vector<std::string>(lines.begin() + 8, lines.begin() + 18),
+        (std::vector<std::string>{"CQ TEST  SP1ABCDEFGHIJK  SP1ABCDEFG", "F2 TEXT",
+                                  "TU  SP1ABCDEFGHIJK", "SP1ABCDEFGHIJK", "F5 TEXT",
+                                  "QRZ ? SP1ABCDEFGHIJK", "RST?", "?", "SRI QSO B4 ", "F10 TEXT"}));
 }
