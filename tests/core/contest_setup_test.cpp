@@ -86,6 +86,18 @@ protected:
         return lines;
     }
 
+    // The file of the station TypeStation types in, with the default messages of its call.
+    static std::vector<std::string> StationFile(const char* category, const char* keyingRegister,
+                                                const char* locator) {
+        return {"SP9TAL", "KZ", "JAN KOWALSKI", "UL. DLUGA 1", "GORA", category, keyingRegister,
+                locator,
+                // F1 to F10
+                "CQ TEST  SP9TAL  SP9TAL", "", "TU  SP9TAL", "SP9TAL", "", "QRZ ? SP9TAL", "RST?",
+                "?", "SRI QSO B4 ", "",
+                // the working time and the database option
+                "0", "FALSE"};
+    }
+
     int exitCode_ = -1;
 };
 
@@ -152,26 +164,7 @@ TEST_F(ContestSetupTest, AUkfContestGetsItsCategoryBandModeAndFile) {
     EXPECT_EQ(contestParams.category, "UKF");
     EXPECT_EQ(programState.currentBand, 3);
     EXPECT_EQ(programState.currentMode, 1);
-    EXPECT_EQ(ParamLines(), (std::vector<std::string>{"SP9TAL",
-                                                      "KZ",
-                                                      "JAN KOWALSKI",
-                                                      "UL. DLUGA 1",
-                                                      "GORA",
-                                                      "UKF",
-                                                      "890",
-                                                      "JO90AB",
-                                                      "CQ TEST  SP9TAL  SP9TAL",
-                                                      "",
-                                                      "TU  SP9TAL",
-                                                      "SP9TAL",
-                                                      "",
-                                                      "QRZ ? SP9TAL",
-                                                      "RST?",
-                                                      "?",
-                                                      "SRI QSO B4 ",
-                                                      "",
-                                                      "0",
-                                                      "FALSE"}));
+    EXPECT_EQ(ParamLines(), StationFile("UKF", "890", "JO90AB"));
     // The station's own position comes from the locator.
     double lon = 0;
     double lat = 0;
@@ -355,26 +348,7 @@ TEST_F(ContestSetupTest, UpOrDownAtTheConfirmationStartsAgainWithTheTextsKept) {
         Press({again});
         Type("\r\r\r\r\r2\rKO00AA\r1\r\r");
         ASSERT_EQ(Run(), Ending::Returned);
-        EXPECT_EQ(ParamLines(), (std::vector<std::string>{"SP9TAL",
-                                                          "KZ",
-                                                          "JAN KOWALSKI",
-                                                          "UL. DLUGA 1",
-                                                          "GORA",
-                                                          "KF POZOST",
-                                                          "1020",
-                                                          "KO00AA",
-                                                          "CQ TEST  SP9TAL  SP9TAL",
-                                                          "",
-                                                          "TU  SP9TAL",
-                                                          "SP9TAL",
-                                                          "",
-                                                          "QRZ ? SP9TAL",
-                                                          "RST?",
-                                                          "?",
-                                                          "SRI QSO B4 ",
-                                                          "",
-                                                          "0",
-                                                          "FALSE"}));
+        EXPECT_EQ(ParamLines(), StationFile("KF POZOST", "1020", "KO00AA"));
     }
 }
 

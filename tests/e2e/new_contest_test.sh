@@ -28,15 +28,6 @@ start() {
         "'$binary' ${ports[*]} TEST; echo \$? > '$work/exit-code'"
 }
 
-quit() {
-    send_keys M-x
-    wait_for "Jestes pewien ? (T/N)"
-    send_keys T
-    local code
-    code="$(wait_for_exit)"
-    [[ "$code" == 0 ]] || fail "the program ended with exit code $code"
-}
-
 param_line() { sed -n "$1p" "$work/TEST.PAR"; }
 
 # --- the set-up form ------------------------------------------------------------------------
@@ -118,7 +109,7 @@ send_keys -l GD
 send_keys Enter
 wait_for "SP1ABC         80  59  59  GD"
 wait_for "      2                     80  59  59             S"
-quit
+quit_program
 
 # --- the second start reads the parameter file: no form ------------------------------------------
 start
@@ -130,7 +121,7 @@ wait_until_gone " CZAS OK? "
 wait_for "Z N A K   :   SP9TAL"
 wait_for "PORT/RTS  :   LPT1/0 V"
 wait_for "SP1ABC         80  59  59  GD"
-quit
+quit_program
 [[ "$(param_line 6)" == $'KF NADMOR\r' ]] || fail "the category was not kept"
 [[ "$(param_line 8)" == $'JO90AB\r' ]] || fail "the locator was not kept"
 

@@ -71,6 +71,16 @@ wait_for_exit() {
 # Keys to the program: tmux key names, or "-l TEXT" for a literal text.
 send_keys() { tmux -L "$socket" send-keys -t main "$@"; }
 
+# Alt-X and T: the regular end, which must give exit code 0.
+quit_program() {
+    send_keys M-x
+    wait_for "Jestes pewien ? (T/N)"
+    send_keys T
+    local code
+    code="$(wait_for_exit)"
+    [[ "$code" == 0 ]] || fail "the program ended with exit code $code"
+}
+
 # The help pages that every start shows: left with Esc.
 leave_help() {
     wait_for " P O M O C "
