@@ -2,8 +2,9 @@
 # End to end: the real program in a detached 80x25 tmux session starts a new contest in a
 # directory that holds only POWIATY.DAT. The set-up form is filled in (station data, category,
 # locator, the parallel keying port), the help pages follow and are paged to their end, the
-# time is confirmed and the main screen shows the station in its panel. After the quit a
-# second start reads the parameter file and goes straight to the help pages.
+# time is confirmed and the main screen shows the station in its panel; a few commands (DZW,
+# DB, PAM) and one contact follow. After the quit a second start reads the parameter file,
+# the database option included, and goes straight to the help pages.
 #   $1  the talmir binary
 #   $2  the project root (for data/POWIATY.DAT)
 set -euo pipefail
@@ -102,6 +103,24 @@ wait_for "K O M E N D Y                STRONA1"
 send_keys Escape
 wait_until_gone " P O M O C "
 
+# A few commands typed into the call field: their values in the panel, the call field empty
+# after each.
+type_command() {
+    send_keys -l "$1"
+    send_keys Enter
+}
+type_command DZW600
+wait_for "TON/SKR   :  WYL."
+type_command DZW
+wait_for "TON/SKR   :  600 Hz / WL."
+type_command DB
+wait_for "DB / SPR  :  WL. / WYL."
+type_command PAM
+wait_for "Dostepna pamiec dla "
+screen | sed -n 25p | grep -qE "Dostepna pamiec dla [0-9]+ QSO\`s" ||
+    fail "PAM shows: $(screen | sed -n 25p)"
+wait_for "      1                     80  59  59             S"
+
 # One contact on the new contest.
 send_keys -l SP1ABC
 send_keys Enter Enter Enter
@@ -120,9 +139,11 @@ send_keys Escape
 wait_until_gone " CZAS OK? "
 wait_for "Z N A K   :   SP9TAL"
 wait_for "PORT/RTS  :   LPT1/0 V"
+wait_for "DB / SPR  :  WL. / WYL."
 wait_for "SP1ABC         80  59  59  GD"
 quit_program
 [[ "$(param_line 6)" == $'KF NADMOR\r' ]] || fail "the category was not kept"
 [[ "$(param_line 8)" == $'JO90AB\r' ]] || fail "the locator was not kept"
+[[ "$(param_line 20)" == $'TRUE\r' ]] || fail "the database option switched on by DB was not kept"
 
 echo "PASS: a new contest set up on the form, help pages, main screen, and a restart without the form"
