@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev portaudio19-dev tmux sox multimon-ng)
+          libbenchmark-dev portaudio19-dev tmux sox multimon-ng chromium
+          libhamlib-dev libhamlib-utils)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,8 +20,9 @@ fi
 
 if [ "$(id -u)" -eq 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq "${missing[@]}"
+    # Another install running at the same time holds the package lock: wait for it.
+    apt-get -o DPkg::Lock::Timeout=300 update -qq
+    apt-get -o DPkg::Lock::Timeout=300 install -y -qq "${missing[@]}"
 else
     echo "Missing packages: ${missing[*]}" >&2
     echo "Install them with:" >&2

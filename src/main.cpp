@@ -5,11 +5,14 @@
 
 #include "console/platform/code_page_437.h"
 #include "console/platform/exit_path.h"
+#include "console/platform/live/headless_services.h"
 #include "console/platform/live/key_test.h"
 #include "console/platform/live/list_ports.h"
 #include "console/platform/live/live_options.h"
+#include "console/platform/live/live_rig.h"
 #include "console/platform/live/live_services.h"
 #include "core/startup.h"
+#include "reports/summary_run.h"
 
 namespace {
 
@@ -29,8 +32,24 @@ constexpr const char* Usage =
     "  --tone MODE               side-tone: auto, audio, pcspkr, wav:FILE or none\n"
     "  --key-test                show the PC name and code of each key pressed\n"
     "                            (Esc three times leaves)\n"
+    "  --summary NAME            write NAME.HTML, a summary page of the contest NAME\n"
+    "                            in the current directory, and print its totals;\n"
+    "                            the contest's files are only read\n"
     "  --help                    this text\n"
     "  --version                 the program's version\n";
+
+constexpr const char* RigUsage =
+    "\n"
+    "Rig control (the new line's band and mode follow the radio):\n"
+    "  --rigctld HOST[:PORT]     the radio served by a rigctld daemon (port 4532\n"
+    "                            by default)\n"
+    "  --rig MODEL:DEVICE[:BAUD] open the radio itself: a model number of\n"
+    "                            'rigctl --list' and its serial device\n";
+
+constexpr const char* NoRigUsage =
+    "\n"
+    "Rig control (--rigctld, --rig): not in this build (the rig-control library\n"
+    "was not found when it was built).\n";
 
 } // namespace
 
@@ -44,12 +63,19 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(Usage, stdout);
+        std::fputs(platform::live::RigControlBuilt() ? RigUsage : NoRigUsage, stdout);
         return 0;
     }
     if (options.version) {
         // The version text as the program shows it, its code page 437 bytes in UTF-8.
         std::printf("%s\n", platform::Cp437ToUtf8("TALMIR ver 1.5\xE1").c_str());
         return 0;
+    }
+    if (!options.summary.empty()) {
+        platform::live::InstallHeadlessServices({options.summary});
+        const std::string text = RunSummary();
+        std::fputs(text.c_str(), stdout);
+        platform::ExitProgram(0);
     }
     if (options.listPorts) {
         return platform::live::ListPorts(options, stdout, stderr);

@@ -13,6 +13,7 @@
 #include "editor/field_editors.h"
 #include "editor/log_page.h"
 #include "keyer/keyer_settings.h"
+#include "rig/rig_follow.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ void DrawStatusPanel(const LenStr<4>& portName, const LenStr<12>& configName) {
     SetWindow(62, 24, 80, 25);
     ClearWindow();
     WriteText("   Alt-H   POMOC");
+    DrawRigStrip();
 
     SetTextBackground(4);
     SetWindow(2, 1, 60, 7);

@@ -12,6 +12,14 @@ KeyCode ReadKeyCode() {
     return ExtendedKey(platform::ReadKey());
 }
 
+KeyCode ReadKeyCodeOrRigEvent() {
+    const std::uint8_t character = platform::ReadKeyOrRigEvent();
+    if (character != 0) {
+        return character;
+    }
+    return ExtendedKey(platform::ReadKey());
+}
+
 void FlushKeys() {
     while (platform::KeyPressed()) {
         ReadKeyCode();

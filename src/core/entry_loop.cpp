@@ -14,6 +14,7 @@
 #include "editor/log_page.h"
 #include "scoring/call_database.h"
 #include "scoring/duplicates.h"
+#include "rig/rig_follow.h"
 #include "scoring/points.h"
 
 namespace {
@@ -30,6 +31,7 @@ void SetCall(std::string_view text) {
 
 // The new line takes the band, the mode and the reports in force.
 void PrepareNewLine() {
+    FollowRigOnNewLine();
     QsoRecord& line = logTable.Current();
     platform::HoldTicks hold(platform::tickLock);
     line.band = BandNames[programState.currentBand];

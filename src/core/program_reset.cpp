@@ -7,6 +7,7 @@
 #include "keyer/cw_buffers.h"
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
+#include "rig/rig_follow.h"
 #include "scoring/call_database.h"
 #include "scoring/locator.h"
 #include "scoring/multipliers.h"
@@ -24,4 +25,5 @@ void ResetProgram() {
     ResetMultipliers();
     ResetStatistics();
     ResetCallDatabase();
+    ResetRigFollow();
 }

@@ -181,6 +181,7 @@ void RunProgram() {
     if (!platform::SpeakerNotice().empty()) {
         ShowMessageLine(platform::SpeakerNotice());
     }
+    ShowCallDatabaseNotice();
     TimeDialog();
     InstallKeyer();
     SelectLogWindow();

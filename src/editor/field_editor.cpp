@@ -239,7 +239,7 @@ void RunEditor(FieldKind kind, int column, std::uint8_t& row, int capacity, LenS
     FieldEdit<N> field(kind, column, row, capacity, text);
     field.Start();
     for (;;) {
-        KeyCode key = ReadKeyCode();
+        KeyCode key = ReadKeyCodeOrRigEvent();
         if (!IsExtendedKey(key)) {
             key = static_cast<std::uint8_t>(UpperLatinChar(static_cast<char>(key)));
         }

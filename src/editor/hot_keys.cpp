@@ -1,6 +1,7 @@
 #include "editor/hot_keys.h"
 
 #include "commands/main_screen.h"
+#include "console/platform/rig.h"
 #include "console/platform/text_output.h"
 #include "console/platform/timer.h"
 #include "console/screen_saver.h"
@@ -15,6 +16,7 @@
 #include "keyer/cw_buffers.h"
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
+#include "rig/rig_follow.h"
 #include "reports/program_config.h"
 #include "scoring/call_database.h"
 #include "scoring/duplicates.h"
@@ -273,6 +275,11 @@ void HandleHotKey(KeyCode key, const FieldPlace& place, EditResult& result) {
         return;
     }
     const std::uint8_t scanCode = ScanCodeOf(key);
+    if (scanCode == platform::RigEventScan) {
+        FollowRig(place.kind == FieldKind::Call);
+        ReturnToField(place);
+        return;
+    }
     if (SharedExtendedKey(scanCode, place, result)) {
         return;
     }

@@ -1,34 +1,311 @@
-// The callsign database comes with its own work; until then start-up creates the file of
-// the band when it is missing, and the lookups, the learning and the checking aids do
-// nothing.
 #include "scoring/call_database.h"
 
+#include <algorithm>
+#include <memory>
+
+#include "console/dialog.h"
+#include "console/keys.h"
 #include "console/platform/files.h"
+#include "console/platform/line_input.h"
+#include "console/platform/memory.h"
+#include "console/platform/services.h"
 #include "console/platform/text_file.h"
+#include "console/platform/text_output.h"
+#include "console/text_utils.h"
+#include "console/window_stack.h"
+#include "core/log_table.h"
 #include "core/program_state.h"
+#include "editor/field_editors.h"
+#include "editor/log_page.h"
+#include "keyer/keyer_display.h"
+#include "scoring/duplicates.h"
+
+CallDatabase callDatabase;
 
 namespace {
 
-std::string_view DatabaseFileName() {
+using DatabaseLine = LenStr<21>;
+constexpr std::size_t CellBytes = MaxDatabaseLines * sizeof(DatabaseLine);
+
+constexpr std::string_view UnusedLinesNotice = "  BAZA: linie po 3000 pominiete";
+constexpr std::string_view MemoryFullNotice = "  BAZA PELNA - znak tylko w pliku";
+
+// What the database remembers besides its lines: the file it was read from, which stays its
+// file for the whole run, and the two notices about lines beyond the cells, each said once.
+struct DatabaseState {
+    std::string_view fileName;
+    bool unusedLinesNoticeDue = false;
+    bool memoryFullNoticeShown = false;
+};
+
+DatabaseState state;
+
+std::string_view FileOfBand() {
     return programState.currentBand == 3 ? "TL_VHF.DAT" : "TL_HF.DAT";
+}
+
+// The file chosen at start-up; the band's file when nothing was loaded yet.
+std::string_view FileName() {
+    return state.fileName.empty() ? FileOfBand() : state.fileName;
+}
+
+// The call padded with blanks to the width of the call column.
+LenStr<21> PaddedCall(const LenStr<14>& call) {
+    LenStr<21> text = call;
+    while (text.Length() < DatabaseCallWidth) {
+        text.Append(' ');
+    }
+    return text;
+}
+
+// The lower area where the checking aids list the log's calls.
+void SelectLowerArea() {
+    platform::SetWindow(1, 21, 61, 25);
+}
+
+// 1-based position of part inside text, 0 when absent; an empty part occurs nowhere.
+std::size_t PositionIn(std::string_view text, std::string_view part) {
+    if (part.empty()) {
+        return 0;
+    }
+    const std::size_t found = text.find(part);
+    return found == std::string_view::npos ? 0 : found + 1;
+}
+
+void WriteColored(std::string_view text, int color) {
+    platform::SetTextColor(color);
+    platform::WriteText(text);
+}
+
+// One contact of the Alt-P list, the matching part of its call highlighted.
+void WritePartialMatch(const QsoRecord& record, std::size_t position, std::size_t length) {
+    const std::string_view call = record.call.View();
+    platform::WriteChar(' ');
+    platform::WriteText(record.serial.View());
+    platform::WriteText("  ");
+    platform::WriteText(record.time.View());
+    platform::WriteChar(' ');
+    WriteColored(call.substr(0, position - 1), 15);
+    WriteColored(call.substr(position - 1, length), 11);
+    WriteColored(call.substr(std::min(call.size(), position - 1 + length)), 15);
+    platform::WriteChar(' ');
+    WriteReportsAndMode(record);
+    platform::WriteNumber(record.Points());
+}
+
+LenStr<20> AskSearchText() {
+    OpenDialog(50, 2, 75, 4, " SZUKAJ w DB ", DoubleFrame, sharedDialogSlot);
+    platform::ClearWindow();
+    platform::GoTo(3, 1);
+    LenStr<20> typed;
+    platform::ReadLineText(typed);
+    CloseDialog(sharedDialogSlot);
+    return UpperLatin(typed);
+}
+
+// Writes the file's lines that contain key, numbered, stopping for a key after every 22;
+// false when nothing matched.
+bool ListFileMatches(platform::TextFile& file, const LenStr<20>& key) {
+    constexpr int PageLines = 22;
+    int shown = 0;
+    int onPage = 0;
+    bool found = false;
+    while (!file.Eof()) {
+        LenStr<20> line;
+        file.ReadLine(line);
+        if (PositionIn(line.View(), key.View()) == 0) {
+            continue;
+        }
+        found = true;
+        ++shown;
+        ++onPage;
+        platform::WriteNumber(shown, 5);
+        platform::WriteChar(' ');
+        platform::WriteText(line.View());
+        if (onPage != PageLines) {
+            platform::EndLine();
+            continue;
+        }
+        onPage = 0;
+        const KeyCode answer = ReadKeyCode();
+        platform::EndLine();
+        if (answer == KeyEsc) {
+            break;
+        }
+    }
+    return found;
 }
 
 } // namespace
 
-void AllocateCallDatabase() {}
-void ReleaseCallDatabase() {}
+void AllocateCallDatabase() {
+    ReleaseCallDatabase();
+    auto* cells = static_cast<DatabaseLine*>(platform::AllocateBlock(CellBytes));
+    std::uninitialized_value_construct_n(cells, MaxDatabaseLines);
+    callDatabase.lines = cells;
+}
+
+void ReleaseCallDatabase() {
+    platform::FreeBlock(callDatabase.lines, CellBytes);
+    callDatabase.lines = nullptr;
+    callDatabase.lineCount = 0;
+}
 
 void LoadCallDatabase() {
-    if (!platform::FileExists(DatabaseFileName())) {
-        platform::TextFile file;
-        file.Create(DatabaseFileName());
+    state.fileName = FileOfBand();
+    const std::string_view name = state.fileName;
+    callDatabase.lineCount = 0;
+    platform::TextFile file;
+    if (!platform::FileExists(name)) {
+        file.Create(name);
         file.Close();
+        return;
+    }
+    file.OpenRead(name);
+    while (!file.Eof()) {
+        if (callDatabase.lineCount == MaxDatabaseLines) {
+            state.unusedLinesNoticeDue = true;
+            break;
+        }
+        file.ReadLine(callDatabase.lines[callDatabase.lineCount]);
+        ++callDatabase.lineCount;
+    }
+    file.Close();
+}
+
+void ShowCallDatabaseNotice() {
+    if (state.unusedLinesNoticeDue) {
+        state.unusedLinesNoticeDue = false;
+        ShowMessageLine(UnusedLinesNotice);
     }
 }
 
-void LookupCall(const LenStr<14>&, std::uint8_t) {}
-void LearnCall(const LenStr<14>&, std::string_view) {}
-void SearchDatabase() {}
-void ShowPrefixMatches(const LenStr<14>&) {}
-void ListPartialMatches(const LenStr<14>&) {}
-void ResetCallDatabase() {}
+void LookupCall(const LenStr<14>& call, std::uint8_t kind) {
+    programState.foundInDatabase = false;
+    HideCursor();
+    platform::SetTextBackground(4);
+    platform::SetWindow(1, 21, 56, 25);
+    const LenStr<21> key = PaddedCall(call);
+    const std::size_t exchangeLength = kind == 2 ? 6 : 2;
+    for (std::uint16_t i = 0; i < callDatabase.lineCount; ++i) {
+        const std::string_view line = callDatabase.lines[i].View();
+        if (!line.starts_with(key.View())) {
+            continue;
+        }
+        programState.foundInDatabase = true;
+        const std::string_view exchange = line.substr(DatabaseCallWidth, exchangeLength);
+        platform::WriteChar(' ');
+        platform::WriteText(exchange);
+        platform::WriteChar(' ');
+        if (logTable.current == logTable.newIndex) {
+            logTable.Current().exchange = exchange;
+        }
+    }
+    SelectLogWindow();
+    ShowTypingCursor();
+}
+
+void LearnCall(const LenStr<14>& call, std::string_view exchange) {
+    LenStr<21> line = PaddedCall(call);
+    line.Append(exchange);
+    // The file gets every learned line, synced before the contact's own line is stored. A
+    // file removed while the program runs is made anew: the contact must not be lost to it.
+    platform::TextFile file;
+    if (!platform::FileExists(FileName())) {
+        file.Create(FileName());
+        file.Close();
+    }
+    file.OpenAppend(FileName());
+    file.WriteLine(line.View());
+    file.Close();
+    if (callDatabase.lineCount < MaxDatabaseLines) {
+        callDatabase.lines[callDatabase.lineCount] = line;
+        ++callDatabase.lineCount;
+    } else if (!state.memoryFullNoticeShown) {
+        state.memoryFullNoticeShown = true;
+        ShowMessageLine(MemoryFullNotice);
+    }
+}
+
+void SearchDatabase() {
+    const LenStr<20> key = AskSearchText();
+    OpenDialog(46, 2, 76, 25, " ZNALAZLEM w DB ", DoubleFrame, sharedDialogSlot);
+    platform::ClearWindow();
+    // The file, not the lines in memory: it also holds what the cells have no room for.
+    platform::TextFile file;
+    file.OpenRead(FileName());
+    if (!ListFileMatches(file, key)) {
+        platform::WriteText("  Brak zapisu...");
+    }
+    ReadKeyCode();
+    file.Close();
+    CloseDialog(sharedDialogSlot);
+    PopWindow();
+}
+
+void ShowPrefixMatches(const LenStr<14>& call) {
+    const int cursorX = platform::WhereX();
+    const int cursorY = platform::WhereY();
+    platform::SetTextBackground(1);
+    SelectLowerArea();
+    platform::ClearWindow();
+    platform::SetTextColor(15);
+    constexpr int LastColumn = 46;
+    int column = 3;
+    int row = 1;
+    const unsigned last = std::min<unsigned>(logTable.newIndex, MaxLogRecords + 1);
+    for (unsigned i = 1; i < last && column <= LastColumn; ++i) {
+        const QsoRecord* record = logTable.records[i];
+        if (i == logTable.current || record == nullptr ||
+            !record->call.View().starts_with(call.View())) {
+            continue;
+        }
+        platform::GoTo(column, row);
+        platform::WriteText(record->call.View());
+        if (++row > 5) {
+            row = 1;
+            column += 14;
+        }
+    }
+    SelectLogWindow();
+    platform::GoTo(cursorX, cursorY);
+}
+
+void ListPartialMatches(const LenStr<14>& call) {
+    SelectLowerArea();
+    platform::ClearWindow();
+    int shown = 0;
+    const unsigned last = std::min<unsigned>(logTable.newIndex, MaxLogRecords + 1);
+    for (unsigned i = 1; i < last; ++i) {
+        const QsoRecord* record = logTable.records[i];
+        if (record == nullptr) {
+            continue;
+        }
+        const std::size_t position = PositionIn(record->call.View(), call.View());
+        if (position == 0) {
+            continue;
+        }
+        ++shown;
+        WritePartialMatch(*record, position, call.Length());
+        if (shown != 5) {
+            platform::EndLine();
+            continue;
+        }
+        shown = 0;
+        const KeyCode key = ReadKeyCode();
+        platform::ClearWindow();
+        if (key == KeyEsc) {
+            break;
+        }
+    }
+    FlushKeys();
+    platform::SetWindow(2, 9, 60, 19);
+}
+
+void ResetCallDatabase() {
+    if (platform::services.memory != nullptr) {
+        ReleaseCallDatabase();
+    }
+    callDatabase = CallDatabase{};
+    state = DatabaseState{};
+}

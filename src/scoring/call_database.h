@@ -7,16 +7,36 @@
 
 #include "shared/len_str.h"
 
+constexpr std::uint16_t MaxDatabaseLines = 3000;
+// A database line: the call padded to 14 characters, then the exchange.
+constexpr std::size_t DatabaseCallWidth = 14;
+
+struct CallDatabase {
+    LenStr<21>* lines = nullptr; // MaxDatabaseLines cells, lines[0] is line 1
+    std::uint16_t lineCount = 0; // lines held
+};
+
+extern CallDatabase callDatabase;
+
 // The 3000 database cells, reserved at start-up and freed at shutdown.
 void AllocateCallDatabase();
 void ReleaseCallDatabase();
-// Reads the database file of the band in force, or creates it empty.
+// Reads the database file of the band in force, or creates it empty. The file name stays
+// fixed for the rest of the run. A file of more than 3000 lines is held by its first 3000.
 void LoadCallDatabase();
-// kind 1 on 80 m and 40 m, 2 on 2 m.
+// Shows on the message line, once, that the database file held more lines than are used.
+void ShowCallDatabaseNotice();
+// kind 1 on 80 m and 40 m, 2 on 2 m. Shows every match in the lower area; on the new line
+// the last match becomes the exchange. Sets foundInDatabase.
 void LookupCall(const LenStr<14>& call, std::uint8_t kind);
+// Appends the call and its exchange to the file (synced before it returns) and, while there
+// is room, to the lines in memory.
 void LearnCall(const LenStr<14>& call, std::string_view exchange);
+// Alt-D: lists the lines of the database file that contain a typed text.
 void SearchDatabase();
+// "SPR": the logged calls that begin with the typed call, in four columns of five.
 void ShowPrefixMatches(const LenStr<14>& call);
+// Alt-P: the logged contacts whose call contains the typed call, five at a time.
 void ListPartialMatches(const LenStr<14>& call);
 
 void ResetCallDatabase();

@@ -59,16 +59,7 @@ void WriteEarlierContact(const QsoRecord& record) {
         platform::WriteText(record.band.View());
         platform::WriteChar(' ');
     }
-    platform::WriteText(record.rstSent.View());
-    platform::WriteChar(' ');
-    platform::WriteText(record.rstReceived.View());
-    platform::WriteChar(' ');
-    platform::WriteText(record.exchange.View());
-    platform::WriteChar(' ');
-    LenStr<3> modeText;
-    ModeTextOf(record.mode.View(), modeText);
-    platform::WriteText(modeText.View());
-    platform::WriteChar(' ');
+    WriteReportsAndMode(record);
     platform::WriteNumber(record.Points(), 2);
 }
 
@@ -154,6 +145,19 @@ bool CheckDuplicate(std::string_view call, std::string_view bandText, std::strin
         platform::SetTextColor(15);
     }
     return result;
+}
+
+void WriteReportsAndMode(const QsoRecord& record) {
+    platform::WriteText(record.rstSent.View());
+    platform::WriteChar(' ');
+    platform::WriteText(record.rstReceived.View());
+    platform::WriteChar(' ');
+    platform::WriteText(record.exchange.View());
+    platform::WriteChar(' ');
+    LenStr<3> modeText;
+    ModeTextOf(record.mode.View(), modeText);
+    platform::WriteText(modeText.View());
+    platform::WriteChar(' ');
 }
 
 void WarnNoDigit(std::string_view call) {

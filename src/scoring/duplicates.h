@@ -6,9 +6,14 @@
 
 #include "shared/len_str.h"
 
+struct QsoRecord;
+
 LenStr<14> NormalizeCall(std::string_view call);
 bool CheckDuplicate(std::string_view call, std::string_view bandText, std::string_view modeLetter);
 void WarnNoDigit(std::string_view call);
+// The reports, the exchange and the mode text of a contact, each followed by a blank, as the
+// lists of the lower area show them.
+void WriteReportsAndMode(const QsoRecord& record);
 
 // The duplicate rule applied to a logged record: an earlier line (1 .. index - 1) with the
 // same NormalizeCall and mode and, when the record is on 80 m or 40 m, the same band. On 2 m

@@ -10,6 +10,7 @@
 #include "core/log_table.h"
 #include "core/program_state.h"
 #include "keyer/morse_engine.h"
+#include "scoring/call_database.h"
 #include "scoring/multipliers.h"
 
 std::uint16_t modeCount[4] = {};
@@ -28,12 +29,6 @@ constexpr int PanelWidth = 19;
 const std::string_view Rule =
     "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD";
 constexpr std::string_view DashLine = "-----------------";
-
-// The number of lines of the callsign database, shown while the database is in use. The
-// database is not part of the program yet, so it holds no lines.
-std::uint16_t DatabaseLineCount() {
-    return 0;
-}
 
 void At(int column, int row, std::string_view text) {
     platform::GoTo(column, row);
@@ -179,7 +174,7 @@ void RefreshStatistics(std::uint16_t lines, std::uint8_t excludeLast) {
 
     platform::GoTo(13, 22);
     if (programState.databaseUse) {
-        platform::WriteNumber(DatabaseLineCount(), 5);
+        platform::WriteNumber(callDatabase.lineCount, 5);
     } else {
         platform::WriteText("  WYL");
     }

@@ -94,3 +94,45 @@ TEST(LiveOptionsTest, ErrorsNameTheOption) {
         EXPECT_NE(error.find(row.message), std::string::npos) << error;
     }
 }
+
+TEST(LiveOptionsTest, TheRadioOptions) {
+    if (!RigControlBuilt()) {
+        GTEST_SKIP() << "this build has no rig control (hamlib was not found)";
+    }
+    struct Row {
+        std::vector<std::string> arguments;
+        bool accepted;
+        int model;
+        const char* path;
+        const char* baud;
+    };
+    const Row rows[] = {
+        {{"--rigctld", "localhost"}, true, 2, "localhost:4532", ""},
+        {{"--rigctld=127.0.0.1:4533"}, true, 2, "127.0.0.1:4533", ""},
+        {{"--rig", "1035:/dev/ttyUSB1"}, true, 1035, "/dev/ttyUSB1", ""},
+        {{"--rig", "1035:/dev/ttyUSB1:38400"}, true, 1035, "/dev/ttyUSB1", "38400"},
+        {{"--rigctld", ":4532"}, false, 0, "", ""},
+        {{"--rigctld", "host:0"}, false, 0, "", ""},
+        {{"--rigctld", "host:65536"}, false, 0, "", ""},
+        {{"--rigctld", "host:port"}, false, 0, "", ""},
+        {{"--rig", "ic7300:/dev/ttyUSB0"}, false, 0, "", ""},
+        {{"--rig", "1035"}, false, 0, "", ""},
+        {{"--rig", "1035:/dev/ttyUSB0:fast"}, false, 0, "", ""},
+        {{"--rig", "1:a", "--rigctld", "h"}, false, 0, "", ""},
+        {{"--rigctld"}, false, 0, "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.arguments.front() + (row.arguments.size() > 1 ? " " + row.arguments[1] : ""));
+        LiveOptions options;
+        std::string error;
+        EXPECT_EQ(Parse(row.arguments, options, error), row.accepted) << error;
+        if (row.accepted) {
+            EXPECT_TRUE(options.rig.set);
+            EXPECT_EQ(options.rig.model, row.model);
+            EXPECT_EQ(options.rig.path, row.path);
+            EXPECT_EQ(options.rig.baudRate, row.baud);
+        } else {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}

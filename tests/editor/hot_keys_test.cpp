@@ -82,6 +82,7 @@ protected:
 
 TEST_F(HotKeyTest, EveryKeyGivesItsResultOnTheNewLine) {
     LogOf(4); // the new line 5 on row 5
+    pc.files.WriteFile("TL_HF.DAT", ""); // the database file Alt-D searches
     const std::vector<KeyRow> rows = {
         {"Enter", {}, Enter, Enter, Enter},
         {"Tab", {KeyTab}, Back, Back, Back},
@@ -97,7 +98,8 @@ TEST_F(HotKeyTest, EveryKeyGivesItsResultOnTheNewLine) {
         {"Alt-I stays", {Ext(scan::AltI), Ext(scan::AltI)}, Enter, Enter, Enter},
         {"Alt-P", {Ext(scan::AltP)}, Partial, Enter, Enter},
         {"Alt-S", {Ext(scan::AltS), KeyEnter}, Back, Enter, Enter},
-        {"Alt-D stays", {Ext(scan::AltD)}, Enter, Enter, Enter},
+        // The search takes an empty text, and a key closes its list.
+        {"Alt-D stays", {Ext(scan::AltD), KeyEnter, KeySpace}, Enter, Enter, Enter},
         {"Alt-F on the new line does nothing", {Ext(scan::AltF)}, Enter, Enter, Enter},
         {"Alt-H (the help pages until Esc)", {Ext(scan::AltH), KeyEsc}, Back, Enter, Enter},
         {"Alt-K (keyboard sending until Alt-K)", {Ext(scan::AltK), Ext(scan::AltK)}, Keyer, Keyer,
@@ -172,13 +174,23 @@ TEST_F(HotKeyTest, InsertChecksTheCallForADuplicateOnlyInTheCallField) {
 
 TEST_F(HotKeyTest, TheCursorReturnsToItsPlaceAfterAKeyThatStays) {
     logTable.Current().call = "SP1ABC";
-    const KeyCode keys[] = {KeyEsc,          KeyCtrlS,      KeyCtrlL,          Ext(scan::AltD),
-                            Ext(scan::F1),   Ext(scan::Insert), Ext(scan::CtrlF1),
-                            Ext(scan::CtrlRight)};
-    for (KeyCode key : keys) {
-        SCOPED_TRACE(key);
+    pc.files.WriteFile("TL_HF.DAT", ""); // the database file Alt-D searches
+    // Alt-D with the keys its search dialog and its list take.
+    const std::vector<KeyCode> keys[] = {{KeyEsc},
+                                         {KeyCtrlS},
+                                         {KeyCtrlL},
+                                         {Ext(scan::AltD), KeyEnter, KeySpace},
+                                         {Ext(scan::F1)},
+                                         {Ext(scan::Insert)},
+                                         {Ext(scan::CtrlF1)},
+                                         {Ext(scan::CtrlRight)}};
+    for (const std::vector<KeyCode>& key : keys) {
+        SCOPED_TRACE(key.front());
         pc.keyboard.Clear();
-        Keys({Ext(scan::End), Ext(scan::Left), key});
+        Keys({Ext(scan::End), Ext(scan::Left)});
+        for (KeyCode k : key) {
+            Keys({k});
+        }
         EXPECT_THROW(Call(), platform::test::KeyScriptExhausted);
         EXPECT_EQ(CursorX(), 19); // on the C of SP1ABC
         EXPECT_EQ(CursorY(), 1);

@@ -16,18 +16,34 @@ KeyboardState keyboardState;
 
 bool KeyPressed() { return keyboardState.scanPending || services.keyboard->KeyWaiting(); }
 
-std::uint8_t ReadKey() {
-    if (keyboardState.scanPending) {
-        keyboardState.scanPending = false;
-        return keyboardState.pendingScan;
-    }
-    const KeyCode key = services.keyboard->WaitKey();
+namespace {
+
+std::uint8_t SplitKey(KeyCode key) {
     if (IsExtendedKey(key)) {
         keyboardState.scanPending = true;
         keyboardState.pendingScan = ScanCodeOf(key);
         return 0;
     }
     return static_cast<std::uint8_t>(key);
+}
+
+} // namespace
+
+std::uint8_t ReadKey() {
+    if (keyboardState.scanPending) {
+        keyboardState.scanPending = false;
+        return keyboardState.pendingScan;
+    }
+    return SplitKey(services.keyboard->WaitKey());
+}
+
+std::uint8_t ReadKeyOrRigEvent() {
+    if (keyboardState.scanPending) {
+        keyboardState.scanPending = false;
+        return keyboardState.pendingScan;
+    }
+    return SplitKey(services.rig != nullptr ? services.keyboard->WaitKeyOrRigEvent()
+                                            : services.keyboard->WaitKey());
 }
 
 void ResetKeyboardState() { keyboardState = KeyboardState{}; }

@@ -15,11 +15,16 @@ public:
     virtual bool KeyWaiting() = 0;
     // Waits for the next key and removes it.
     virtual KeyCode WaitKey() = 0;
+    // The same, or RigEventKey as soon as the radio followed has changed; only the field
+    // editors wait this way, so no dialog ever sees a change of the radio as a key.
+    virtual KeyCode WaitKeyOrRigEvent() { return WaitKey(); }
 };
 
 // Over the installed keyboard, with the PC's split of an extended key into 0 and scan code.
 bool KeyPressed();
 std::uint8_t ReadKey();
+// ReadKey that also returns (0 and then RigEventScan) on a change of the radio followed.
+std::uint8_t ReadKeyOrRigEvent();
 // Drops a scan code left pending by ReadKey; part of resetting the keyboard between tests.
 void ResetKeyboardState();
 

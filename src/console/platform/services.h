@@ -9,6 +9,7 @@
 #include "console/platform/keyboard.h"
 #include "console/platform/memory.h"
 #include "console/platform/program.h"
+#include "console/platform/rig.h"
 #include "console/platform/speaker.h"
 #include "console/platform/timer.h"
 
@@ -23,6 +24,7 @@ struct Services {
     Memory* memory = nullptr;
     Program* program = nullptr;
     Timer* timer = nullptr;
+    Rig* rig = nullptr; // only while a radio is followed
 };
 
 extern Services services;

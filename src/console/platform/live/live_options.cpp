@@ -103,6 +103,25 @@ bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, std::string& 
             if (!flag(options.keyTest)) {
                 return false;
             }
+        } else if (name == "summary") {
+            if (!takeValue()) {
+                return false;
+            }
+            options.summary = std::string(value);
+        } else if ((name == "rigctld" || name == "rig") && RigControlBuilt()) {
+            if (!takeValue()) {
+                return false;
+            }
+            if (options.rig.set) {
+                error = "give --rigctld or --rig once";
+                return false;
+            }
+            const std::string text(value);
+            const bool parsed = name == "rig" ? ParseRigTarget(text, options.rig, error)
+                                              : ParseRigctldTarget(text, options.rig, error);
+            if (!parsed) {
+                return false;
+            }
         } else if (name == "version") {
             if (!flag(options.version)) {
                 return false;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "console/platform/live/live_rig.h"
+
 namespace platform::live {
 
 // What a port of the map stands for: a device path, "record:FILE", "none", or unset (the
@@ -22,6 +24,8 @@ struct LiveOptions {
     bool keyTest = false;      // --key-test
     bool help = false;         // --help
     bool version = false;      // --version
+    std::string summary;       // --summary NAME: write NAME.HTML and print the totals
+    RigTarget rig;             // --rigctld HOST[:PORT] or --rig MODEL:DEVICE[:BAUD]
     std::vector<std::string> positional;
 };
 

@@ -6,6 +6,7 @@
 
 #include "console/platform/exit_path.h"
 #include "console/platform/interrupts.h"
+#include "console/platform/live/live_rig.h"
 #include "console/platform/live/live_speaker.h"
 #include "console/platform/live/live_system.h"
 #include "console/platform/live/live_timer.h"
@@ -32,6 +33,7 @@ struct LiveServiceSet {
     std::unique_ptr<LiveProgram> program;
     LiveTimer timer;
     LivePortMap ports;
+    std::unique_ptr<LiveRig> rig; // only with --rigctld or --rig
 };
 
 LiveServiceSet* live = nullptr;
@@ -43,6 +45,9 @@ void RestoreTerminal(ExitReason reason) {
             live->speaker->FinishFromSignal();
         }
     } else if (live != nullptr) {
+        if (live->rig != nullptr) {
+            live->rig->Stop(); // closes the connection to the radio or the daemon
+        }
         live->display.Stop();
         // After the ticks have stopped: the tone is silenced and a WAV recording completed.
         if (live->speaker != nullptr && !live->speaker->Finish()) {
@@ -85,8 +90,17 @@ bool InstallLiveServices(const LiveOptions& options, std::string& error) {
     SetSpeakerNotice(live->toneNotice);
     live->program = std::make_unique<LiveProgram>(options.positional);
 
+    if (options.rig.set) {
+        live->rig = std::make_unique<LiveRig>();
+        if (!live->rig->Start(options.rig, error)) {
+            live->display.Stop();
+            return false;
+        }
+        live->keyboard->FollowRig(live->rig.get());
+    }
     InstallServices({live->keyboard.get(), &live->display, &live->clock, live->speaker.get(),
-                     &live->files, &live->memory, live->program.get(), &live->timer});
+                     &live->files, &live->memory, live->program.get(), &live->timer,
+                     live->rig.get()});
     ResetInterruptVectors();
     InstallPortMap(live->ports.Map());
     char reason[128] = "";

@@ -115,6 +115,10 @@ const char* TerminfoString(const char* name) { return Capability(name); }
 
 GlyphMode SetUpLocale() {
     std::setlocale(LC_ALL, "");
+    // Numbers are the program's own: written with a decimal point whatever the user's
+    // locale (a .SET file must read the same everywhere). The rig-control library switches
+    // this category to "C" while it parses, which is then no change at all.
+    std::setlocale(LC_NUMERIC, "C");
     if (IsUtf8Codeset()) {
         return GlyphMode::Unicode;
     }

@@ -25,16 +25,22 @@ void TerminalKeyboard::FlushDisplay(std::int64_t nowMicros) {
     lastFlushMicros_ = nowMicros;
 }
 
-void TerminalKeyboard::ReadInput(std::int64_t timeoutMicros) {
-    struct pollfd fds[2] = {{inputFd_, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
-    const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+void TerminalKeyboard::ReadInput(std::int64_t timeoutMicros, bool rigEvents) {
+    // The signal descriptor is always there once the handlers are installed; the radio's only
+    // while a field editor waits for it.
+    struct pollfd fds[3] = {{inputFd_, POLLIN, 0},
+                            {SignalWakeFd(), POLLIN, 0},
+                            {rigEvents && rig_ != nullptr ? rig_->WakeFd() : -1, POLLIN, 0}};
     const int timeoutMs = static_cast<int>((timeoutMicros + 999) / 1000);
-    const int ready = poll(fds, count, timeoutMs);
+    const int ready = poll(fds, 3, timeoutMs);
     if (ready <= 0) {
         return;
     }
-    if (count == 2 && (fds[1].revents & POLLIN) != 0) {
+    if ((fds[1].revents & POLLIN) != 0) {
         ServiceSignals();
+    }
+    if ((fds[2].revents & POLLIN) != 0) {
+        rigEventPending_ = true;
     }
     if ((fds[0].revents & POLLIN) != 0) {
         std::uint8_t buffer[256];
@@ -63,13 +69,22 @@ bool TerminalKeyboard::KeyWaiting() {
     return decoder_.HasKey(now);
 }
 
-KeyCode TerminalKeyboard::WaitKey() {
+KeyCode TerminalKeyboard::WaitKey() { return Wait(false); }
+
+KeyCode TerminalKeyboard::WaitKeyOrRigEvent() { return Wait(rig_ != nullptr); }
+
+KeyCode TerminalKeyboard::Wait(bool rigEvents) {
     FlushDisplay(MonotonicNowMicros());
     for (;;) {
         ServiceSignals();
         std::int64_t now = MonotonicNowMicros();
         if (decoder_.HasKey(now)) {
             return decoder_.TakeKey(now);
+        }
+        // Keys first: a change of the radio waits behind what the operator typed.
+        if (rigEvents && rigEventPending_) {
+            rigEventPending_ = false;
+            return RigEventKey;
         }
         if (now - lastFlushMicros_ >= WaitFlushMicros) {
             FlushDisplay(now);
@@ -79,7 +94,7 @@ KeyCode TerminalKeyboard::WaitKey() {
         if (deadline >= 0) {
             timeout = std::min(timeout, deadline - now);
         }
-        ReadInput(std::max<std::int64_t>(timeout, 0));
+        ReadInput(std::max<std::int64_t>(timeout, 0), rigEvents);
     }
 }
 

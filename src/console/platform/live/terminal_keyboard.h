@@ -10,6 +10,7 @@
 #include "console/platform/display.h"
 #include "console/platform/keyboard.h"
 #include "console/platform/live/key_decoder.h"
+#include "console/platform/live/live_rig.h"
 
 namespace platform::live {
 
@@ -25,15 +26,23 @@ public:
 
     bool KeyWaiting() override;
     KeyCode WaitKey() override;
+    KeyCode WaitKeyOrRigEvent() override;
+
+    // The radio whose changes WaitKeyOrRigEvent reports (null: none).
+    void FollowRig(LiveRig* rig) { rig_ = rig; }
 
 private:
-    // Reads what the terminal has sent, waiting at most timeoutMicros (0: not at all).
-    void ReadInput(std::int64_t timeoutMicros);
+    // Reads what the terminal has sent, waiting at most timeoutMicros (0: not at all); with
+    // rigEvents a change of the radio ends the wait too.
+    void ReadInput(std::int64_t timeoutMicros, bool rigEvents = false);
+    KeyCode Wait(bool rigEvents);
     void FlushDisplay(std::int64_t nowMicros);
 
     int inputFd_;
     Display* display_;
     KeyDecoder decoder_;
+    LiveRig* rig_ = nullptr;
+    bool rigEventPending_ = false;
     std::int64_t lastFlushMicros_ = 0;
 };
 

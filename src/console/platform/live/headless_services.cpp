@@ -1,0 +1,52 @@
+#include "console/platform/live/headless_services.h"
+
+#include <memory>
+
+#include "console/platform/live/live_system.h"
+#include "console/platform/services.h"
+#include "console/platform/text_output.h"
+#include "console/platform/text_page.h"
+
+namespace platform::live {
+namespace {
+
+class UnshownDisplay final : public Display {
+public:
+    void Flush() override {}
+};
+
+// A run without a terminal has no keys; the code it runs never waits for one.
+class NoKeyboard final : public Keyboard {
+public:
+    bool KeyWaiting() override { return false; }
+    KeyCode WaitKey() override { return KeyEsc; }
+};
+
+class SilentSpeaker final : public Speaker {
+public:
+    void ToneOn(std::uint16_t /*toneHz*/) override {}
+    void ToneOff() override {}
+};
+
+struct HeadlessServiceSet {
+    UnshownDisplay display;
+    NoKeyboard keyboard;
+    SilentSpeaker speaker;
+    LiveClock clock;
+    LiveFileSystem files;
+    LiveMemory memory;
+    std::unique_ptr<LiveProgram> program;
+};
+
+} // namespace
+
+void InstallHeadlessServices(std::vector<std::string> arguments) {
+    static HeadlessServiceSet headless; // lives until the process ends
+    headless.program = std::make_unique<LiveProgram>(std::move(arguments));
+    InstallServices({&headless.keyboard, &headless.display, &headless.clock, &headless.speaker,
+                     &headless.files, &headless.memory, headless.program.get(), nullptr});
+    ResetTextPage();
+    ResetTextOutput();
+}
+
+} // namespace platform::live

@@ -1,0 +1,271 @@
+#include "reports/contest_summary.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/contest_params.h"
+#include "core/log_table.h"
+#include "core/qso_record.h"
+#include "scoring/duplicates.h"
+#include "scoring/locator.h"
+#include "scoring/multipliers.h"
+#include "scoring/points.h"
+#include "scoring/statistics.h"
+
+namespace {
+
+constexpr int MinutesPerDay = 24 * 60;
+
+bool TwoDigits(std::string_view text, std::size_t at, int& value) {
+    const char high = text[at];
+    const char low = text[at + 1];
+    if (high < '0' || high > '9' || low < '0' || low > '9') {
+        return false;
+    }
+    value = (high - '0') * 10 + (low - '0');
+    return true;
+}
+
+// Days from 2000-01-01 to a date of the Gregorian calendar (the civil-days count from the
+// epoch of 1970, less the 10957 days up to 2000).
+std::int64_t DaysSince2000(int year, int month, int day) {
+    const int y = month <= 2 ? year - 1 : year;
+    const int era = y / 400; // years from 2000 on are never negative
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return static_cast<std::int64_t>(era) * 146'097 + dayOfEra - 719'468 - 10'957;
+}
+
+int DaysInMonth(int year, int month) {
+    constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+std::uint8_t ModeCodeOf(const LenStr<1>& mode) {
+    for (std::uint8_t code = 1; code <= ModeCount; ++code) {
+        if (mode == ModeLetters[code]) {
+            return code;
+        }
+    }
+    return 0;
+}
+
+void Add(SummaryTotals& totals, std::int16_t points, bool duplicate) {
+    ++totals.contacts;
+    totals.points += points;
+    if (duplicate) {
+        ++totals.duplicates;
+    }
+}
+
+// The claimed score of the Cabrillo header: the HF categories multiply the SSB and CW points
+// by the counties, every other category adds 500 per big square to all points.
+std::int32_t ClaimedScore() {
+    const bool hf = contestParams.category.Length() > 0 && contestParams.category.chars[0] == 'K';
+    const auto mult = static_cast<std::uint32_t>(multiplierCount);
+    if (hf) {
+        const auto points = static_cast<std::uint32_t>(modePoints[1] + modePoints[2]);
+        return static_cast<std::int32_t>(points * mult);
+    }
+    const auto points = static_cast<std::uint32_t>(modePoints[1] + modePoints[2] + modePoints[3]);
+    return static_cast<std::int32_t>(points + 500U * mult);
+}
+
+bool SquareIndexes(std::string_view square, int& column, int& row) {
+    if (square.size() < 4) {
+        return false;
+    }
+    const char field0 = square[0];
+    const char field1 = square[1];
+    if (field0 < 'A' || field0 > 'R' || field1 < 'A' || field1 > 'R' || square[2] < '0' ||
+        square[2] > '9' || square[3] < '0' || square[3] > '9') {
+        return false;
+    }
+    column = (field0 - 'A') * 10 + (square[2] - '0');
+    row = (field1 - 'A') * 10 + (square[3] - '0');
+    return true;
+}
+
+std::vector<RateBucket> Buckets(const std::vector<std::pair<std::int64_t, std::uint8_t>>& timed,
+                                int lengthMinutes) {
+    std::vector<RateBucket> buckets;
+    if (timed.empty()) {
+        return buckets;
+    }
+    const auto floorTo = [lengthMinutes](std::int64_t minute) {
+        return minute - minute % lengthMinutes;
+    };
+    const std::int64_t first = floorTo(timed.front().first);
+    const std::int64_t last = floorTo(timed.back().first);
+    buckets.resize(static_cast<std::size_t>((last - first) / lengthMinutes + 1));
+    for (std::size_t i = 0; i < buckets.size(); ++i) {
+        buckets[i].startMinute = first + static_cast<std::int64_t>(i) * lengthMinutes;
+    }
+    for (const auto& [minute, band] : timed) {
+        const auto slot = static_cast<std::size_t>((floorTo(minute) - first) / lengthMinutes);
+        ++buckets[slot].contacts[band];
+    }
+    return buckets;
+}
+
+// The most contacts whose minutes lie within lengthMinutes of the window's first contact.
+BestRate BestWindow(const std::vector<std::pair<std::int64_t, std::uint8_t>>& timed,
+                    int lengthMinutes) {
+    BestRate best;
+    std::size_t start = 0;
+    for (std::size_t end = 0; end < timed.size(); ++end) {
+        while (timed[end].first - timed[start].first >= lengthMinutes) {
+            ++start;
+        }
+        const auto count = static_cast<std::uint32_t>(end - start + 1);
+        if (count > best.contacts) {
+            best.contacts = count;
+            best.startMinute = timed[start].first;
+        }
+    }
+    return best;
+}
+
+bool WorkedOnBand(const LenStr<2>& code, int band) {
+    for (int i = 1; i <= 80; ++i) {
+        const LenStr<5>& entry = workedTable.rows[band][i];
+        if (entry.Empty()) {
+            return false;
+        }
+        if (entry == code.View()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CollectCounties(ContestSummary& summary) {
+    for (unsigned i = 1; i <= countyTable.countyCount && i <= 80; ++i) {
+        const County& county = countyTable.counties[i];
+        if (county.code.Empty()) {
+            break; // the scoring stops at the first blank code too
+        }
+        CountyWorked row;
+        row.code = county.code;
+        row.name = county.name;
+        if (!summary.vhf) {
+            row.worked80 = WorkedOnBand(county.code, 1);
+            row.worked40 = WorkedOnBand(county.code, 2);
+        }
+        summary.counties.push_back(row);
+    }
+}
+
+void CollectSquares(ContestSummary& summary) {
+    const std::string_view own = contestParams.locator.View().substr(0, 4);
+    summary.ownSquareValid =
+        SquareIndexes(own, summary.ownSquare.column, summary.ownSquare.row);
+    if (summary.ownSquareValid) {
+        summary.ownSquare.square = own;
+    }
+    for (int i = 1; i <= 160; ++i) {
+        const LenStr<5>& entry = workedTable.Entry(i);
+        if (entry.Empty()) {
+            break;
+        }
+        BigSquare square;
+        square.square = entry.View().substr(0, 4);
+        if (SquareIndexes(square.square.View(), square.column, square.row)) {
+            summary.squares.push_back(square);
+        }
+    }
+}
+
+} // namespace
+
+bool ContactMinute(const LenStr<6>& date, const LenStr<4>& time, std::int64_t& minute) {
+    if (date.Length() != 6 || time.Length() != 4) {
+        return false;
+    }
+    int day = 0, month = 0, year = 0, hour = 0, minutes = 0;
+    const std::string_view d = date.View();
+    const std::string_view t = time.View();
+    if (!TwoDigits(d, 0, day) || !TwoDigits(d, 2, month) || !TwoDigits(d, 4, year) ||
+        !TwoDigits(t, 0, hour) || !TwoDigits(t, 2, minutes)) {
+        return false;
+    }
+    year += 2000;
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
+        minutes > 59) {
+        return false;
+    }
+    minute = DaysSince2000(year, month, day) * MinutesPerDay + hour * 60 + minutes;
+    return true;
+}
+
+std::string StampText(std::int64_t minute) {
+    // The civil date of a day count (days since 1970-01-01).
+    const std::int64_t z = minute / MinutesPerDay + 10'957 + 719'468;
+    const std::int64_t era = z / 146'097;
+    const auto dayOfEra = static_cast<int>(z - era * 146'097);
+    const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
+    const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int mp = (5 * dayOfYear + 2) / 153;
+    const int day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    const int month = mp < 10 ? mp + 3 : mp - 9;
+    const auto year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+    const auto inDay = static_cast<int>(minute % MinutesPerDay);
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", year, month, day, inDay / 60,
+                  inDay % 60);
+    return text;
+}
+
+ContestSummary ComputeSummary() {
+    ContestSummary summary;
+    summary.vhf = !(contestParams.category.Length() > 0 && contestParams.category.chars[0] == 'K');
+    const auto last = static_cast<std::uint16_t>(
+        std::min<unsigned>(logTable.newIndex > 0 ? logTable.newIndex - 1U : 0, logTable.capacity));
+    PrepareDuplicateScan(last);
+
+    std::vector<std::pair<std::int64_t, std::uint8_t>> timed;
+    for (std::uint16_t j = 1; j <= last; ++j) {
+        const QsoRecord& record = logTable.Record(j);
+        const std::uint8_t band = BandCodeOf(record.band.View());
+        const std::uint8_t mode = ModeCodeOf(record.mode);
+        const bool duplicate = IsPreparedDuplicate(j);
+        const std::int16_t points = record.Points();
+        Add(summary.total, points, duplicate);
+        Add(summary.byBand[band], points, duplicate);
+        Add(summary.byMode[mode], points, duplicate);
+        Add(summary.byBandMode[band][mode], points, duplicate);
+        if (duplicate) {
+            summary.duplicates.push_back(
+                {j, record.call, record.band, record.mode, record.date, record.time});
+        }
+        if (std::int64_t minute = 0; ContactMinute(record.date, record.time, minute)) {
+            timed.emplace_back(minute, band);
+        }
+        if (band == 3 && !duplicate && points > 0) {
+            summary.distancesKm.push_back(static_cast<std::uint32_t>(points));
+            if (static_cast<std::uint16_t>(points) > summary.odxKm) {
+                summary.odxKm = static_cast<std::uint16_t>(points);
+                summary.odxCall = record.call;
+                summary.odxLocator = record.exchange.View().substr(
+                    std::min<std::size_t>(3, record.exchange.Length()), 6);
+            }
+        }
+    }
+    std::stable_sort(timed.begin(), timed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    summary.timedContacts = static_cast<std::uint32_t>(timed.size());
+    summary.tenMinutes = Buckets(timed, 10);
+    summary.hours = Buckets(timed, 60);
+    summary.best10 = BestWindow(timed, 10);
+    summary.best60 = BestWindow(timed, 60);
+
+    summary.multipliers = multiplierCount;
+    summary.claimedScore = ClaimedScore();
+    CollectCounties(summary);
+    if (summary.vhf) {
+        CollectSquares(summary);
+    }
+    return summary;
+}

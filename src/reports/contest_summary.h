@@ -1,0 +1,94 @@
+#pragma once
+// The figures of the post-contest summary, computed from the loaded and scored log, the
+// county file and the statistics of the last refresh, so that they equal what the screen and
+// the Cabrillo header say.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shared/len_str.h"
+
+struct SummaryTotals {
+    std::uint32_t contacts = 0;
+    std::uint32_t duplicates = 0;
+    std::int32_t points = 0;
+};
+
+// Contacts of one stretch of the contest (10 minutes or an hour), per band code 1..3.
+struct RateBucket {
+    std::int64_t startMinute = 0; // minutes since 2000-01-01 00:00 UTC
+    std::array<std::uint32_t, 4> contacts{};
+    std::uint32_t Total() const { return contacts[1] + contacts[2] + contacts[3]; }
+};
+
+// The most contacts in any window of a given length, and where the window starts.
+struct BestRate {
+    std::uint32_t contacts = 0;
+    std::int64_t startMinute = 0;
+};
+
+struct CountyWorked {
+    LenStr<2> code;
+    LenStr<19> name;
+    bool worked80 = false;
+    bool worked40 = false;
+};
+
+// A worked big square (the first four locator characters) and its grid position.
+struct BigSquare {
+    LenStr<4> square;
+    int column = 0; // longitude index, 0..179
+    int row = 0;    // latitude index, 0..179
+};
+
+struct DuplicateContact {
+    std::uint16_t index = 0;
+    LenStr<14> call;
+    LenStr<3> band;
+    LenStr<1> mode;
+    LenStr<6> date;
+    LenStr<4> time;
+};
+
+struct ContestSummary {
+    bool vhf = false; // the 2 m layout: points are kilometres, multipliers big squares
+    std::array<std::array<SummaryTotals, 4>, 4> byBandMode{}; // [band 1..3][mode 1..3]
+    std::array<SummaryTotals, 4> byBand{};
+    std::array<SummaryTotals, 4> byMode{};
+    SummaryTotals total;
+    std::uint16_t multipliers = 0;
+    std::int32_t claimedScore = 0; // as the Cabrillo header computes it
+
+    // The timeline; contacts whose date or time is not a valid stamp are left out of it.
+    std::uint32_t timedContacts = 0;
+    std::vector<RateBucket> tenMinutes;
+    std::vector<RateBucket> hours;
+    BestRate best10;
+    BestRate best60;
+
+    std::vector<CountyWorked> counties;
+
+    // 2 m: the distances of the scored contacts, the farthest one, and the big squares.
+    std::vector<std::uint32_t> distancesKm;
+    std::uint16_t odxKm = 0;
+    LenStr<14> odxCall;
+    LenStr<6> odxLocator;
+    bool ownSquareValid = false;
+    BigSquare ownSquare;
+    std::vector<BigSquare> squares;
+
+    std::vector<DuplicateContact> duplicates;
+};
+
+// Minutes since 2000-01-01 00:00 of a stored DDMMYY date and hhmm time (years 2000..2099);
+// false when either is not a valid stamp.
+bool ContactMinute(const LenStr<6>& date, const LenStr<4>& time, std::int64_t& minute);
+
+// "YYYY-MM-DD hh:mm" of such a minute.
+std::string StampText(std::int64_t minute);
+
+// The summary of the log in memory (records 1 .. newIndex - 1), read after the log has been
+// loaded and the statistics refreshed.
+ContestSummary ComputeSummary();

@@ -1,0 +1,153 @@
+#include "rig/rig_follow.h"
+
+#include <cstdio>
+
+#include "console/platform/rig.h"
+#include "console/platform/services.h"
+#include "console/platform/text_output.h"
+#include "console/platform/timer.h"
+#include "core/log_table.h"
+#include "core/program_state.h"
+#include "editor/log_page.h"
+#include "rig/rig_bands.h"
+#include "scoring/statistics.h"
+
+namespace {
+
+struct RigFollowState {
+    platform::RigReading shown; // the reading the strip shows
+    bool drawn = false;         // the strip has been drawn once
+};
+
+RigFollowState rigFollow;
+
+constexpr int StripColumn = 62;
+constexpr int StripRow = 25;
+constexpr int StripWidth = 19;
+constexpr int StripBackground = 3;
+constexpr int StripColor = 15;
+constexpr int WarningColor = 4;
+
+bool TwoMetreContest() { return programState.currentBand == 3; }
+
+// A band the contest has: 80 m and 40 m in an HF contest, 2 m in a 2 m one.
+bool ContestHasBand(std::uint8_t band) {
+    return TwoMetreContest() ? band == 3 : band == 1 || band == 2;
+}
+
+const char* ModeText(platform::RigMode mode) {
+    switch (mode) {
+    case platform::RigMode::Cw:
+        return "CW";
+    case platform::RigMode::Ssb:
+        return "SSB";
+    case platform::RigMode::Fm:
+        return "FM";
+    default:
+        return "";
+    }
+}
+
+// The band and mode of the new line as the band and mode keys would set them; true when
+// either changed. A band outside the contest, or a frequency outside every band, keeps the
+// band in force; FM is a mode of 2 m only.
+bool ApplyToNewLine(const platform::RigReading& reading) {
+    bool changed = false;
+    const std::uint8_t band = BandOfFrequency(reading.frequencyHz);
+    if (band != 0 && ContestHasBand(band) && band != programState.currentBand) {
+        programState.currentBand = band;
+        changed = true;
+    }
+    const std::uint8_t mode = ModeOfRig(reading.mode);
+    if (mode != 0 && (mode != 3 || programState.currentBand == 3) &&
+        mode != programState.currentMode) {
+        programState.currentMode = mode;
+        changed = true;
+    }
+    return changed;
+}
+
+// The new line being typed shows its band, mode and reports at once; the cursor stays.
+void RedrawNewLineColumns() {
+    QsoRecord& line = logTable.Current();
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        line.band = BandNames[programState.currentBand];
+        line.mode = ModeLetters[programState.currentMode];
+        line.rstSent = DefaultReports[programState.currentMode];
+        line.rstReceived = DefaultReports[programState.currentMode];
+    }
+    const int row = logTable.cursorRow;
+    WriteField(log_column::Band, row, 3, line.band.View());
+    WriteField(log_column::ReportSent, row, 3, line.rstSent.View());
+    WriteField(log_column::ReportReceived, row, 3, line.rstReceived.View());
+    platform::GoTo(log_column::Mode, row);
+    platform::WriteText(line.mode.View());
+}
+
+} // namespace
+
+void FollowRig(bool inCallField) {
+    platform::RigReading reading;
+    if (!platform::RigFollowed() || !platform::services.rig->TakeChange(reading)) {
+        return;
+    }
+    // Only the call field of the new line follows at once, as only there the band and mode
+    // keys work: a saved line being corrected keeps its band, and a line whose call was taken
+    // keeps the band it is scored on. Either way the next new line starts on the radio's band.
+    if (inCallField && logTable.current == logTable.newIndex && reading.answering &&
+        ApplyToNewLine(reading)) {
+        // The statistics show the mode in force and, on 80 m, the county sent.
+        RefreshStatistics(logTable.newIndex, 1);
+        RedrawNewLineColumns();
+    }
+    rigFollow.shown = reading;
+    DrawRigStrip();
+}
+
+void FollowRigOnNewLine() {
+    if (!platform::RigFollowed()) {
+        return;
+    }
+    const platform::RigReading latest = platform::services.rig->Latest();
+    if (latest.answering && ApplyToNewLine(latest)) {
+        RefreshStatistics(logTable.newIndex, 1);
+        SelectLogWindow();
+    }
+}
+
+void DrawRigStrip() {
+    if (!platform::RigFollowed()) {
+        return;
+    }
+    if (!rigFollow.drawn) {
+        rigFollow.shown = platform::services.rig->Latest();
+        rigFollow.drawn = true;
+    }
+    const platform::WindowRect window = platform::CurrentWindow();
+    const int x = platform::WhereX();
+    const int y = platform::WhereY();
+    const std::uint8_t attribute = platform::TextAttribute();
+
+    const platform::RigReading& reading = rigFollow.shown;
+    char text[StripWidth + 8] = " RIG ?";
+    bool warning = false;
+    if (reading.answering) {
+        const std::int64_t tenthsKhz = (reading.frequencyHz + 50) / 100;
+        std::snprintf(text, sizeof text, "%8lld.%lld kHz %s",
+                      static_cast<long long>(tenthsKhz / 10),
+                      static_cast<long long>(tenthsKhz % 10), ModeText(reading.mode));
+        warning = !ContestHasBand(BandOfFrequency(reading.frequencyHz));
+    }
+    platform::SetTextBackground(StripBackground);
+    platform::SetTextColor(warning ? WarningColor : StripColor);
+    platform::SetWindow(StripColumn, StripRow, StripColumn + StripWidth - 1, StripRow);
+    platform::ClearWindow();
+    platform::WriteText(std::string_view(text).substr(0, StripWidth));
+
+    platform::SetWindowRect(window);
+    platform::SetTextAttribute(attribute);
+    platform::GoTo(x, y);
+}
+
+void ResetRigFollow() { rigFollow = RigFollowState{}; }

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/logging_fixture.h"
+#include "reports/contest_summary.h"
+#include "reports/summary_page.h"
+#include "reports/summary_run.h"
+#include "scoring/statistics.h"
+
+using logging_test::Contact;
+using logging_test::RecordImage;
+using platform::test::RowText;
+
+namespace {
+
+// A figure of the statistics column: the number at the end of row r of the panel.
+long PanelFigure(int row) {
+    const std::string text = RowText(row + 1, 62, 80);
+    const std::size_t end = text.find_last_of("0123456789");
+    const std::size_t start = text.find_last_not_of("0123456789", end);
+    return std::stol(text.substr(start + 1, end - start));
+}
+
+struct PanelFigures {
+    long contacts;
+    long points;
+    long multipliersOrBonus;
+    long score;
+};
+
+// RAZEM's two numbers, MNOZNIKI or BONUS, and WYNIK, as the screen shows them.
+PanelFigures ShownFigures() {
+    const std::string razem = RowText(11, 62, 80);
+    PanelFigures figures{};
+    figures.contacts = std::stol(razem.substr(7, 5));
+    figures.points = PanelFigure(10);
+    figures.multipliersOrBonus = PanelFigure(15);
+    figures.score = PanelFigure(17);
+    return figures;
+}
+
+} // namespace
+
+class SummaryTest : public LoggingTest {
+protected:
+    // The summary of the contest TEST as `talmir --summary TEST` makes it, on the same files.
+    ContestSummary Summarise() {
+        Restart();
+        pc.program.SetArguments({"TEST"});
+        try {
+            text_ = RunSummary();
+        } catch (const platform::test::ProgramExit& exit) {
+            ADD_FAILURE() << "the summary ended with exit code " << exit.exitCode;
+        }
+        return ComputeSummary();
+    }
+    std::string text_;
+};
+
+TEST_F(SummaryTest, TheFiguresOfAnHfLogAreThoseTheProgramShows) {
+    pc.files.WriteFile("TEST.PAR", ParamFile("KF NADMOR"));
+    LogContact("SP1ABC", "GD");
+    LogContact("SP2XYZ", "KR");
+    LogContact("SP2XYZ", "KR");    // a duplicate
+    LogContact("DL1ABC", "7");     // a foreign station, 1 point
+    LogContact("SN0TEST", "GD");   // a special station, 3 points
+    LogContact("SP3AAA", "GD/M");  // 2 points, county GD again
+    Press(logging_test::Ext(scan::AltF1 + 3)); // to 40 m
+    LogContact("SP1ABC", "GD");    // GD again, a new multiplier on 40 m
+    RunUntilIdle();
+    const PanelFigures shown = ShownFigures();
+    const std::string logBefore = LogBytes();
+    const std::string parBefore = pc.files.ReadFile("TEST.PAR");
+
+    const ContestSummary summary = Summarise();
+    EXPECT_EQ(summary.total.contacts, static_cast<unsigned>(shown.contacts));
+    EXPECT_EQ(summary.total.points, shown.points);
+    EXPECT_EQ(summary.multipliers, shown.multipliersOrBonus);
+    EXPECT_EQ(summary.claimedScore, shown.score);
+    EXPECT_EQ(summary.total.contacts, 7U);
+    EXPECT_EQ(summary.total.duplicates, 1U);
+    EXPECT_EQ(summary.byBand[1].contacts, 6U);
+    EXPECT_EQ(summary.byBand[2].contacts, 1U);
+    ASSERT_EQ(summary.duplicates.size(), 1U);
+    EXPECT_EQ(summary.duplicates[0].index, 3);
+    EXPECT_EQ(summary.duplicates[0].call.View(), "SP2XYZ");
+    // The county grid: GD on both bands, KR on 80 m only.
+    ASSERT_EQ(summary.counties.size(), 2U);
+    EXPECT_TRUE(summary.counties[0].worked80 && summary.counties[0].worked40);
+    EXPECT_TRUE(summary.counties[1].worked80);
+    EXPECT_FALSE(summary.counties[1].worked40);
+
+    // Nothing of the contest was written; only the page was added.
+    EXPECT_EQ(LogBytes(), logBefore);
+    EXPECT_EQ(pc.files.ReadFile("TEST.PAR"), parBefore);
+    const std::string page = pc.files.ReadFile("TEST.HTML");
+    EXPECT_NE(page.find("WYNIK <span class=\"en\">(claimed score)</span></th><td class=\"score\">" +
+                        std::to_string(shown.score) + "</td>"),
+              std::string::npos);
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_NE(text_.find("claimed score " + std::to_string(shown.score) + "\n"), std::string::npos);
+    EXPECT_LT(std::count(text_.begin(), text_.end(), '\n'), 25);
+}
+
+TEST_F(SummaryTest, TheFiguresOfA2mLogAreThoseTheProgramShows) {
+    pc.files.WriteFile("TEST.PAR", ParamFile("UKF"));
+    LogContact("SP1ABC", "1KO02MJ");
+    LogContact("SP2XYZ", "2JO91AA");
+    LogContact("SP3QQQ", "3KO02AA"); // the same big square as the first
+    LogContact("SP2XYZ", "4JO91AA"); // a duplicate
+    RunUntilIdle();
+    const PanelFigures shown = ShownFigures();
+
+    const ContestSummary summary = Summarise();
+    EXPECT_TRUE(summary.vhf);
+    EXPECT_EQ(summary.total.contacts, static_cast<unsigned>(shown.contacts));
+    EXPECT_EQ(summary.total.points, shown.points);
+    EXPECT_EQ(500L * summary.multipliers, shown.multipliersOrBonus);
+    EXPECT_EQ(summary.claimedScore, shown.score);
+    EXPECT_EQ(summary.multipliers, 2);
+    EXPECT_EQ(summary.total.duplicates, 1U);
+    EXPECT_EQ(summary.distancesKm.size(), 3U);
+    EXPECT_EQ(summary.odxKm, odx);
+    EXPECT_EQ(summary.odxCall.View(), "SP1ABC");
+    EXPECT_EQ(summary.odxLocator.View(), "KO02MJ");
+    ASSERT_TRUE(summary.ownSquareValid);
+    EXPECT_EQ(summary.ownSquare.square.View(), "JO90");
+    ASSERT_EQ(summary.squares.size(), 2U);
+    EXPECT_EQ(summary.squares[0].square.View(), "KO02");
+    // KO02 is one square east (J9 to K0) and two squares north of JO90.
+    EXPECT_EQ(summary.squares[0].column - summary.ownSquare.column, 1);
+    EXPECT_EQ(summary.squares[0].row - summary.ownSquare.row, 2);
+    EXPECT_TRUE(summary.counties.empty() || !summary.counties[0].worked80);
+    const std::string page = pc.files.ReadFile("TEST.HTML");
+    EXPECT_NE(page.find("KO02MJ, " + std::to_string(summary.odxKm) + " km"), std::string::npos);
+}
+
+TEST_F(SummaryTest, RateBucketsFollowTheClockAcrossHoursAndMidnight) {
+    std::string log;
+    struct Stamp {
+        const char* date;
+        const char* time;
+        const char* band;
+    };
+    const Stamp stamps[] = {
+        {"311226", "2350", "80 "}, {"311226", "2359", "40 "}, {"010127", "0000", "80 "},
+        {"010127", "0009", "80 "}, {"010127", "0010", "80 "}, {"010127", "0059", "40 "},
+        {"010127", "0100", "80 "}, {"010127", "0330", "80 "}, {"010127", "99XX", "80 "},
+    };
+    unsigned serial = 0;
+    for (const Stamp& stamp : stamps) {
+        QsoRecord record = Contact(++serial, "SP1A" + std::to_string(serial), "GD", stamp.band);
+        record.date = stamp.date;
+        record.time = stamp.time;
+        log += RecordImage(record);
+    }
+    ExistingContest(log);
+    const ContestSummary summary = Summarise();
+
+    EXPECT_EQ(summary.total.contacts, 9U);
+    EXPECT_EQ(summary.timedContacts, 8U); // the stamp 99XX is left out of the timeline
+    // Ten-minute buckets from 23:50 on 31 December to 03:30 on 1 January.
+    ASSERT_EQ(summary.tenMinutes.size(), 23U);
+    EXPECT_EQ(StampText(summary.tenMinutes.front().startMinute), "2026-12-31 23:50");
+    EXPECT_EQ(summary.tenMinutes[0].contacts[1], 1U);
+    EXPECT_EQ(summary.tenMinutes[0].contacts[2], 1U);
+    EXPECT_EQ(summary.tenMinutes[1].Total(), 2U); // 00:00 and 00:09
+    EXPECT_EQ(summary.tenMinutes[2].Total(), 1U); // 00:10
+    EXPECT_EQ(summary.tenMinutes[6].Total(), 1U); // 00:59
+    EXPECT_EQ(summary.tenMinutes[7].Total(), 1U); // 01:00
+    EXPECT_EQ(StampText(summary.tenMinutes.back().startMinute), "2027-01-01 03:30");
+    // Hours: 23:00 (two), 00:00 (four), 01:00 (one), 02:00 (none), 03:00 (one).
+    ASSERT_EQ(summary.hours.size(), 5U);
+    const unsigned perHour[] = {2, 4, 1, 0, 1};
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(summary.hours[i].Total(), perHour[i]);
+    }
+    // The best ten minutes take 23:50..23:59 or 00:00..00:09 (two each, the earlier first);
+    // the best hour is 23:50..00:49 with five.
+    EXPECT_EQ(summary.best10.contacts, 2U);
+    EXPECT_EQ(StampText(summary.best10.startMinute), "2026-12-31 23:50");
+    EXPECT_EQ(summary.best60.contacts, 5U);
+    EXPECT_EQ(StampText(summary.best60.startMinute), "2026-12-31 23:50");
+}
+
+TEST_F(SummaryTest, StampsAreCheckedAsCalendarDates) {
+    struct Row {
+        const char* date;
+        const char* time;
+        bool valid;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"290224", "1200", true, "2024-02-29 12:00"}, {"290223", "1200", false, ""},
+        {"311299", "2359", true, "2099-12-31 23:59"}, {"010100", "0000", true, "2000-01-01 00:00"},
+        {"320126", "1200", false, ""},                {"011326", "1200", false, ""},
+        {"010126", "2400", false, ""},                {"010126", "1260", false, ""},
+        {"0101", "1200", false, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.date) + " " + row.time);
+        std::int64_t minute = -1;
+        EXPECT_EQ(ContactMinute(LenStr<6>(row.date), LenStr<4>(row.time), minute), row.valid);
+        if (row.valid) {
+            EXPECT_EQ(StampText(minute), row.text);
+        }
+    }
+}
+
+TEST_F(SummaryTest, AnEmptyLogGivesAPageThatSaysSo) {
+    ExistingContest("");
+    const ContestSummary summary = Summarise();
+    EXPECT_EQ(summary.total.contacts, 0U);
+    const std::string page = pc.files.ReadFile("TEST.HTML");
+    EXPECT_NE(page.find("Log jest pusty"), std::string::npos);
+    EXPECT_EQ(page.find("<svg"), std::string::npos);
+    EXPECT_NE(text_.find("The log is empty"), std::string::npos);
+}
+
+TEST_F(SummaryTest, MissingOrRefusedInputEndsWithAMessageAndWritesNothing) {
+    struct Row {
+        const char* name;
+        const char* missing;
+        const char* argument;
+    };
+    const Row rows[] = {
+        {"no log", "TEST.LOG", "TEST"},
+        {"no parameter file", "TEST.PAR", "TEST"},
+        {"no county file", "POWIATY.DAT", "TEST"},
+        {"a path as the name", "", "../TEST"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshStart();
+        pc.files.WriteFile("POWIATY.DAT", logging_test::CountyFile);
+        ExistingContest(RecordImage(Contact(1, "SP1ABC")));
+        if (*row.missing != '\0') {
+            std::filesystem::remove(std::string(pc.files.Root()) + "/" + row.missing);
+        }
+        Restart();
+        pc.program.SetArguments({row.argument});
+        int code = 0;
+        try {
+            RunSummary();
+        } catch (const platform::test::ProgramExit& exit) {
+            code = exit.exitCode;
+        }
+        EXPECT_EQ(code, SummaryFailedExitCode);
+        EXPECT_FALSE(pc.files.Exists("TEST.HTML"));
+        EXPECT_NE(pc.program.ExitMessage().find("Nothing was written"), std::string::npos);
+    }
+}
+
+TEST_F(SummaryTest, TextOfTheProgramIsEscapedInThePage) {
+    // Calls are shown in the list of duplicates.
+    ExistingContest(RecordImage(Contact(1, "SP1<B>&")) + RecordImage(Contact(2, "SP1<B>&")));
+    Summarise();
+    const std::string page = pc.files.ReadFile("TEST.HTML");
+    EXPECT_EQ(page.find("SP1<B>"), std::string::npos);
+    EXPECT_NE(page.find("SP1&lt;B&gt;&amp;"), std::string::npos);
+}
