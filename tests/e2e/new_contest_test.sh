@@ -3,8 +3,9 @@
 # directory that holds only POWIATY.DAT. The set-up form is filled in (station data, category,
 # locator, the parallel keying port), the help pages follow and are paged to their end, the
 # time is confirmed and the main screen shows the station in its panel; a few commands (DZW,
-# DB, PAM) and one contact follow. After the quit a second start reads the parameter file,
-# the database option included, and goes straight to the help pages.
+# DB, PAM) and one contact, which the database learns, follow. After the quit a second start
+# reads the parameter file, the database option included, goes straight to the help pages,
+# and the database fills in the county of a known call.
 #   $1  the talmir binary
 #   $2  the project root (for data/POWIATY.DAT)
 set -euo pipefail
@@ -130,6 +131,12 @@ wait_for "SP1ABC         80  59  59  GD"
 wait_for "      2                     80  59  59             S"
 quit_program
 
+# The database option was on: the new call was learned, padded to 14, with its county.
+[[ "$(cat "$work/TL_HF.DAT")" == "SP1ABC        GD"$'\r' ]] ||
+    fail "TL_HF.DAT holds: $(cat -A "$work/TL_HF.DAT")"
+# A station known from an earlier contest, for the lookup after the restart.
+printf 'SP2XYZ        KR\r\n' >>"$work/TL_HF.DAT"
+
 # --- the second start reads the parameter file: no form ------------------------------------------
 start
 leave_help
@@ -141,7 +148,20 @@ wait_for "Z N A K   :   SP9TAL"
 wait_for "PORT/RTS  :   LPT1/0 V"
 wait_for "DB / SPR  :  WL. / WYL."
 wait_for "SP1ABC         80  59  59  GD"
+# The database fills in the county of the known call; the contact is logged with it and the
+# known call is not learned again.
+send_keys -l SP2XYZ
+send_keys Enter
+wait_for "SP2XYZ         80  59  59  KR"
+send_keys Enter Enter Enter
+wait_for "      3                     80  59  59             S"
 quit_program
+[[ "$(wc -l <"$work/TL_HF.DAT")" == 2 ]] || fail "a known call was learned again"
+# Record 2 of the log: the call at offset 21 and the exchange at 44, each behind its length.
+record2_call="$(dd if="$work/TEST.LOG" bs=1 skip=$((58 + 22)) count=6 2>/dev/null)"
+record2_exchange="$(dd if="$work/TEST.LOG" bs=1 skip=$((58 + 44)) count=3 2>/dev/null | od -An -c | tr -s ' ')"
+[[ "$record2_call" == SP2XYZ && "$record2_exchange" == " 002 K R" ]] ||
+    fail "record 2 holds '$record2_call' with the exchange '$record2_exchange'"
 [[ "$(param_line 6)" == $'KF NADMOR\r' ]] || fail "the category was not kept"
 [[ "$(param_line 8)" == $'JO90AB\r' ]] || fail "the locator was not kept"
 [[ "$(param_line 20)" == $'TRUE\r' ]] || fail "the database option switched on by DB was not kept"
