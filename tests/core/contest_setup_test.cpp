@@ -293,7 +293,6 @@ TEST_F(ContestSetupTest, ALongTextIsCutToTheRoomOfItsField) {
     EXPECT_EQ(RowText(7, 26, 35), "SP/15     ");
     UsePorts(1, 1);
     pc.keyboard.Clear();
-    contestParams = ContestParams{};
     TypeStation(pasted, "SP/15X");
     Type("1\rJO90ABCDEFGHIJKLMNOP\r\r\r");
     ASSERT_EQ(Run(), Ending::Returned);
@@ -325,12 +324,15 @@ TEST_F(ContestSetupTest, TabAndUpGoOnOrEditTheSameFieldAgain) {
 TEST_F(ContestSetupTest, UpOrDownAtTheConfirmationStartsAgainWithTheTextsKept) {
     for (KeyCode again : {KeyUp, KeyDown}) {
         SCOPED_TRACE(again == KeyUp ? "Up" : "Down");
-        UsePorts(1, 1);
-        contestParams = ContestParams{};
-        pc.keyboard.Clear();
-        TypeStation();
-        Type("1\rJO90AB\r\r");
-        Press({again});
+        // The whole form, then the key at the confirmation.
+        const auto fillInAndPress = [&] {
+            UsePorts(1, 1);
+            pc.keyboard.Clear();
+            TypeStation();
+            Type("1\rJO90AB\r\r");
+            Press({again});
+        };
+        fillInAndPress();
         ASSERT_EQ(Run(), Ending::WaitsForKey);
         // The form is edited again from the call field, each field showing its text.
         EXPECT_FALSE(pc.files.Exists("TEST.PAR"));
@@ -340,12 +342,7 @@ TEST_F(ContestSetupTest, UpOrDownAtTheConfirmationStartsAgainWithTheTextsKept) {
         EXPECT_EQ(platform::CursorRow() + 1, 5);
 
         // Enter keeps every text; the category, the locator and the port are asked again.
-        UsePorts(1, 1);
-        contestParams = ContestParams{};
-        pc.keyboard.Clear();
-        TypeStation();
-        Type("1\rJO90AB\r\r");
-        Press({again});
+        fillInAndPress();
         Type("\r\r\r\r\r2\rKO00AA\r1\r\r");
         ASSERT_EQ(Run(), Ending::Returned);
         EXPECT_EQ(ParamLines(), StationFile("KF POZOST", "1020", "KO00AA"));
@@ -367,7 +364,6 @@ TEST_F(ContestSetupTest, EscEndsTheProgramWithCode0AndWritesNothing) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         UsePorts(1, 1);
-        contestParams = ContestParams{};
         pc.keyboard.Clear();
         Type(row.keys);
         ASSERT_EQ(Run(), Ending::Exited);
