@@ -102,7 +102,7 @@ TEST_F(HotKeyTest, EveryKeyGivesItsResultOnTheNewLine) {
         // The search takes an empty text, and a key closes its list.
         {"Alt-D stays", {Ext(scan::AltD), KeyEnter, KeySpace}, Enter, Enter, Enter},
         {"Alt-F on the new line does nothing", {Ext(scan::AltF)}, Enter, Enter, Enter},
-        {"Alt-H", {Ext(scan::AltH)}, Back, Enter, Enter},
+        {"Alt-H (the help pages until Esc)", {Ext(scan::AltH), KeyEsc}, Back, Enter, Enter},
         {"Alt-K (keyboard sending until Alt-K)", {Ext(scan::AltK), Ext(scan::AltK)}, Keyer, Keyer,
          Keyer},
         {"Alt-X", {Ext(scan::AltX)}, Quit, Quit, Quit},
