@@ -7,6 +7,7 @@
 #include "keyer/cw_buffers.h"
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
+#include "reports/cabrillo.h"
 #include "rig/rig_follow.h"
 #include "scoring/call_database.h"
 #include "scoring/locator.h"
@@ -26,4 +27,5 @@ void ResetProgram() {
     ResetStatistics();
     ResetCallDatabase();
     ResetRigFollow();
+    ResetCabrillo();
 }

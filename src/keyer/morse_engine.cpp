@@ -236,8 +236,11 @@ void ComputeTiming(std::uint8_t speedWpm) {
     }
     keyerTiming.dotTicks = static_cast<std::uint16_t>(300U / speedWpm);
     keyerTiming.dashTicks = static_cast<std::uint16_t>(keyerSettings.dashFactor / speedWpm);
+    // A ratio loaded from a configuration file is taken as it stands; a gap beyond what the
+    // tick count holds (or below none) is cut to it rather than converted out of range.
+    const double gapTicks = std::round(keyerSettings.spaceRatio * 200.0 / speedWpm);
     keyerTiming.elementGapTicks =
-        static_cast<std::uint16_t>(std::round(keyerSettings.spaceRatio * 200.0 / speedWpm));
+        static_cast<std::uint16_t>(std::clamp(std::isnan(gapTicks) ? 0.0 : gapTicks, 0.0, 65535.0));
     keyerTiming.letterGapTicks = keyerTiming.dashTicks;
 }
 

@@ -5,6 +5,21 @@
 
 #include "shared/len_str.h"
 
-// Asks for the station description, then writes the log.
+// What the dialog asks on every run; never saved.
+struct StationDescription {
+    LenStr<35> rig;
+    LenStr<35> antenna;
+    LenStr<255> operators;
+    LenStr<255> club;
+};
+
+extern StationDescription stationDescription;
+
+// Asks for the station description, the power and the e-mail address, then writes the log.
+// The dialog cannot be cancelled.
 void CabrilloDialog();
+// Writes NAME.CBR from the station data, the score, the station description and the log;
+// it replaces an earlier file only once it is complete.
 void WriteCabrillo(std::uint16_t power, const LenStr<20>& email);
+
+void ResetCabrillo();

@@ -1,11 +1,73 @@
-// The contest archive comes with its own work; until then it opens its dialog without the
-// list of contests, so that the start-up's prompt and closing work as they will.
 #include "reports/contest_archive.h"
 
-#include "console/dialog.h"
-#include "console/window_state.h"
+#include <algorithm>
 
-void ShowContestArchive(std::uint16_t x1, std::uint16_t y1, std::uint16_t x2, std::string_view,
-                        std::uint8_t) {
-    OpenDialog(x1, y1, x2, y1 + 2, " ARCHIWUM ZAWODOW TALMIR ", DoubleFrame, sharedDialogSlot);
+#include "console/cells.h"
+#include "console/dialog.h"
+#include "console/keys.h"
+#include "console/platform/files.h"
+#include "console/platform/text_output.h"
+#include "console/text_utils.h"
+#include "console/window_state.h"
+#include "reports/dos_name.h"
+
+namespace {
+
+constexpr int NamesPerRow = 5;
+constexpr int MaxNameRows = 11;
+constexpr int ColumnStep = 14, FirstColumn = 3;
+constexpr std::uint8_t NameAttribute = 14; // yellow on black
+
+int CountEntries(std::string_view pattern) {
+    platform::DirectorySearch search;
+    platform::DirectoryEntry entry;
+    int count = 0;
+    for (bool found = search.First(pattern, platform::AttributeAny, entry); found;
+         found = search.Next(entry)) {
+        ++count;
+    }
+    return count;
+}
+
+void WriteFreeSpace(int row, std::uint8_t textAttribute) {
+    // -1 from a drive that cannot tell gives 0, as the integer division does.
+    const std::int64_t freeKb = platform::FreeDiskBytes() / 1000;
+    LenStr<255> text = RealToText(static_cast<double>(freeKb), 8, 0);
+    text.Append(" kB wolnych na dysku");
+    WriteTextAt(2, row, text.View(), textAttribute);
+}
+
+} // namespace
+
+void ShowContestArchive(std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
+                        std::string_view pattern, std::uint8_t textAttribute) {
+    const int rows = std::min((CountEntries(pattern) + NamesPerRow - 1) / NamesPerRow, MaxNameRows);
+    OpenDialog(x1, y1, x2, y1 + rows + 2, " ARCHIWUM ZAWODOW TALMIR ", DoubleFrame,
+               sharedDialogSlot);
+    platform::ClearWindow();
+
+    // Names in reading order, five to a row; a directory with more than fits the window is
+    // shown in pages of eleven rows, a key between pages.
+    platform::DirectorySearch search;
+    platform::DirectoryEntry entry;
+    int row = 1, column = 0;
+    for (bool found = search.First(pattern, platform::AttributeAny, entry); found;
+         found = search.Next(entry)) {
+        const std::string_view name = entry.name.View();
+        if (!name.empty() && name.front() == '.') {
+            continue;
+        }
+        if (row > rows) {
+            WriteFreeSpace(rows + 1, textAttribute);
+            ReadKeyCode();
+            platform::ClearWindow();
+            row = 1;
+        }
+        WriteTextAt(column * ColumnStep + FirstColumn, row, DosBaseName(name), NameAttribute);
+        if (++column == NamesPerRow) {
+            column = 0;
+            ++row;
+        }
+    }
+    WriteFreeSpace(rows + 1, textAttribute);
 }

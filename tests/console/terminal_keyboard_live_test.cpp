@@ -77,6 +77,25 @@ TEST_F(TerminalKeyboardTest, BytesBecomeKeysAndWaitingRemovesNothing) {
     EXPECT_FALSE(keyboard_->KeyWaiting());
 }
 
+TEST_F(TerminalKeyboardTest, ALongBurstOfTypingLosesNoKey) {
+    // More keys at once than the decoder's queue holds: a paste, or typing while the program
+    // was busy writing a file.
+    std::string burst;
+    for (int i = 0; i < 200; ++i) {
+        burst += static_cast<char>('A' + i % 26);
+    }
+    burst += "\x1b[11~";
+    Send(burst);
+    for (int i = 0; i < 200; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(keyboard_->KeyWaiting()); // a lost key would leave the wait hanging
+        ASSERT_EQ(keyboard_->WaitKey(), static_cast<KeyCode>('A' + i % 26));
+    }
+    ASSERT_TRUE(keyboard_->KeyWaiting());
+    EXPECT_EQ(keyboard_->WaitKey(), KeyF(1));
+    EXPECT_FALSE(keyboard_->KeyWaiting());
+}
+
 TEST_F(TerminalKeyboardTest, ThePcSplitOfExtendedKeysWorksOnIt) {
     pc.keyboard.Clear();
     InstallServices({keyboard_.get(), &display_, &pc.clock, &pc.speaker, &pc.files, &pc.memory,

@@ -163,7 +163,7 @@ TEST_F(LoggingTest, KoniecTypedAsACallAsksToQuit) {
 }
 
 TEST_F(LoggingTest, ACommandRunsAndLeavesTheCallFieldEmpty) {
-    Type("POMOC\r");
+    Type("POMOC\r\x1b"); // the help pages, left with Esc
     RunUntilIdle();
     EXPECT_TRUE(logTable.Current().call.Empty());
     EXPECT_EQ(LogRow(1, 14, 27), "");

@@ -15,6 +15,8 @@
 #include "core/qso_record.h"
 #include "core/startup.h"
 #include "console/platform/exit_path.h"
+#include "console/platform/ports.h"
+#include "console/text_utils.h"
 #include "console/platform/keyboard.h"
 #include "console/platform/text_output.h"
 #include "console/platform/text_page.h"
@@ -93,12 +95,56 @@ protected:
 
     static void ResetAll() { ResetProgram(); }
 
-    // The keys of the start-up's dialogs: Esc accepts the time and date as they are.
+    // The keys of the start-up's dialogs: for a contest named on the command line that has
+    // no parameter file yet, the set-up form filled in with NewContestKeys; then Esc leaves
+    // the help pages and Esc accepts the time and date as they are. A test that types the
+    // contest name at the prompt queues them itself, after the name.
     void QueueStartupKeys() {
-        if (!startupKeysQueued_) {
-            pc.keyboard.Press(KeyEsc);
-            startupKeysQueued_ = true;
+        if (startupKeysQueued_) {
+            return;
         }
+        startupKeysQueued_ = true;
+        if (pc.program.ArgumentCount() >= 1 && IsNewContest(pc.program.Argument(1))) {
+            QueueNewContestKeys();
+        }
+        pc.keyboard.Press({KeyEsc, KeyEsc});
+    }
+    // The set-up form of a new contest: empty station fields, the first category, the
+    // locator JO90AB, the port the chooser starts on (when the machine has one), accepted.
+    void QueueNewContestKeys() {
+        pc.keyboard.Type("\r\r\r\r\r\rJO90AB\r");
+        if (PortEntries() > 0) {
+            pc.keyboard.Press(KeyEnter);
+        }
+        pc.keyboard.Press(KeyEnter);
+    }
+    // The name typed at the prompt, then the keys of the start-up's dialogs.
+    void TypeContestName(std::string_view line, bool newContest) {
+        pc.keyboard.Type(line);
+        startupKeysQueued_ = true;
+        if (newContest) {
+            QueueNewContestKeys();
+        }
+        pc.keyboard.Press({KeyEsc, KeyEsc});
+    }
+    // The keys of a new contest's set-up form as given, then those of the help pages and
+    // the time dialog.
+    void TypeSetupForm(std::string_view keys) {
+        pc.keyboard.Type(keys);
+        startupKeysQueued_ = true;
+        pc.keyboard.Press({KeyEsc, KeyEsc});
+    }
+    // Serial and parallel ports of the test machine, as its firmware lists them.
+    static int PortEntries() {
+        const std::uint8_t equipment = platform::BiosDataByte(0x11);
+        return ((equipment >> 1) & 0x07) + ((equipment >> 6) & 0x03);
+    }
+    bool IsNewContest(std::string_view argument) const {
+        std::string name(argument.substr(0, 8));
+        for (char& c : name) {
+            c = UpperLatinChar(c);
+        }
+        return !pc.files.Exists(name + ".PAR");
     }
     // Keys for the running program, behind those of the start-up.
     void Type(std::string_view text) {

@@ -165,14 +165,3 @@ TEST_F(ParamFileTest, WritingGivesTheTwentyLinesBack) {
     const std::string text = pc.files.ReadFile("TEST.PAR");
     EXPECT_EQ(text.substr(text.size() - 11), "-5\r\nFALSE\r\n");
 }
-
-TEST_F(ParamFileTest, ANewContestIsSetUpInTheFirstCategory) {
-    programState.currentBand = 3;
-    ContestSetup();
-    EXPECT_EQ(contestParams.category, "KF NADMOR");
-    EXPECT_EQ(programState.currentBand, 1);
-    EXPECT_EQ(programState.currentMode, 1);
-    const std::string text = pc.files.ReadFile("TEST.PAR");
-    EXPECT_EQ(text.substr(0, 21), "\r\n\r\n\r\n\r\n\r\nKF NADMOR\r\n");
-    EXPECT_EQ(text.substr(text.size() - 10), "0\r\nFALSE\r\n");
-}

@@ -35,13 +35,15 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// The parameter file of a new contest: empty station data, the first category, the keying
-// register of start-up, no messages, no working time, no database.
+// The parameter file of a new contest set up with the fixture's keys: empty station data,
+// the first category, the keying register of start-up, the locator, the default messages
+// of an empty call, no working time, no database.
 constexpr const char* NewContestParams = "\r\n\r\n\r\n\r\n\r\n"
                                          "KF NADMOR\r\n"
                                          "744\r\n"
-                                         "\r\n"
-                                         "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+                                         "JO90AB\r\n"
+                                         "CQ TEST    \r\n\r\nTU  \r\n\r\n\r\nQRZ ? \r\n"
+                                         "RST?\r\n?\r\nSRI QSO B4 \r\n\r\n"
                                          "0\r\n"
                                          "FALSE\r\n";
 
@@ -421,8 +423,8 @@ TEST_F(LoggingTest, AContestNameThatIsNoFileNameIsRefusedAndNothingIsCreated) {
 
 TEST_F(LoggingTest, WithoutAnArgumentTheNameIsAskedForUntilItIsValid) {
     pc.program.SetArguments({});
-    Type("a.b\r");        // refused, asked again without a message
-    Type("my log xyz\r"); // the first eight characters, blanks removed
+    pc.keyboard.Type("a.b\r");                // refused, asked again without a message
+    TypeContestName("my log xyz\r", true); // the first eight characters, blanks removed
     RunUntilIdle();
     EXPECT_EQ(programState.contestName, "mylogx");
     EXPECT_TRUE(pc.files.Exists("MYLOGX.PAR"));

@@ -23,6 +23,7 @@ start() {
     rm -f "$work/exit-code"
     tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
         "'$binary' TEST; echo \$? > '$work/exit-code'"
+    leave_help
     wait_for "P L I K   :   TEST"
     wait_for " CZAS OK? "
     tmux -L "$socket" send-keys -t main Escape

@@ -30,16 +30,10 @@ message_line() { screen | sed -n 25p; }
 
 tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
     "'$binary' --com1 record:'$work/com1.rec' --com2 record:'$work/com2.rec' --com3 none --com4 none --tone none TEST; echo \$? > '$work/exit-code'"
+# The help pages shown at start-up are left with Esc; the time and date are confirmed as
+# they stand.
+leave_help
 wait_for "P L I K   :   TEST"
-# The help pages shown at start-up are left with Esc (the time dialog follows them within
-# moments); the time and date are confirmed as they stand.
-for _ in $(seq 1 10); do
-    for _ in $(seq 1 20); do
-        screen | grep -qF " CZAS OK? " && break 2
-        sleep 0.1
-    done
-    tmux -L "$socket" send-keys -t main Escape
-done
 wait_for " CZAS OK? "
 tmux -L "$socket" send-keys -t main Escape
 wait_until_gone " CZAS OK? "

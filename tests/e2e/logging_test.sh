@@ -43,6 +43,11 @@ start() {
     rm -f "$work/exit-code"
     tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
         "'$binary' TEST; echo \$? > '$work/exit-code'"
+    # A new contest is set up first: the station data, the first category, a locator.
+    if [[ ! -f "$work/TEST.PAR" ]]; then
+        fill_setup_form SP9TAL KZ "" "" "" 1 JO90AB
+    fi
+    leave_help
     wait_for "P L I K   :   TEST"
     # The time and date are confirmed as they stand.
     wait_for " CZAS OK? "

@@ -68,3 +68,54 @@ wait_for_exit() {
     done
     fail "the program did not end"
 }
+
+# Keys to the program: tmux key names, or "-l TEXT" for a literal text.
+send_keys() { tmux -L "$socket" send-keys -t main "$@"; }
+
+# Alt-X and T: the regular end, which must give exit code 0.
+quit_program() {
+    send_keys M-x
+    wait_for "Jestes pewien ? (T/N)"
+    send_keys T
+    local code
+    code="$(wait_for_exit)"
+    [[ "$code" == 0 ]] || fail "the program ended with exit code $code"
+}
+
+# The help pages that every start shows: left with Esc.
+leave_help() {
+    wait_for " P O M O C "
+    send_keys Escape
+    wait_until_gone " P O M O C "
+}
+
+# The set-up form of a new contest, filled in:
+#   fill_setup_form CALL REPORT OPERATOR HOME FIELD CATEGORY-KEY LOCATOR [PORT-KEY]
+# Each text field is typed and ended with Enter (an empty one only gets Enter); the category
+# is chosen by its hot key 1-6; the locator is typed into its window; the keying port, when
+# the machine has one, by its hot key, or with Enter on the entry the chooser starts on;
+# Enter accepts the form.
+fill_setup_form() {
+    local port_key="${8:-}" text
+    wait_for "ESC - zakoncz..."
+    for text in "$1" "$2" "$3" "$4" "$5"; do
+        [[ -z "$text" ]] || send_keys -l "$text"
+        send_keys Enter
+    done
+    wait_for " KATEGORIA "
+    send_keys "$6" Enter
+    wait_for " LOKATOR "
+    send_keys -l "$7"
+    send_keys Enter
+    for _ in $(seq 1 100); do
+        if screen | grep -qF " CW PORT "; then
+            [[ -z "$port_key" ]] || send_keys "$port_key"
+            send_keys Enter
+            break
+        fi
+        screen | grep -qF "<ENTER> = akceptuj" && break
+        sleep 0.1
+    done
+    wait_for "<ENTER> = akceptuj"
+    send_keys Enter
+}

@@ -92,12 +92,8 @@ tune 3512000 CW
 tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
     "'$binary' --tone none --com1 record:keying.txt --com2 none --com3 none --com4 none \
      --lpt1 none --lpt2 none --lpt3 none --rigctld 127.0.0.1:$port TEST; echo \$? > '$work/exit-code'"
+leave_help
 wait_for "P L I K   :   TEST"
-for _ in $(seq 1 10); do
-    screen | grep -qF " CZAS OK? " && break
-    keys Escape
-    sleep 0.3
-done
 wait_for " CZAS OK? "
 keys Escape
 wait_until_gone " CZAS OK? "

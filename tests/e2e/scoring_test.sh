@@ -70,13 +70,9 @@ start() {
     rm -f "$work/exit-code"
     tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
         "'$binary' --tone none $name; echo \$? > '$work/exit-code'"
+    # The help pages first, then the time and date are confirmed as they stand.
+    leave_help
     wait_for "P L I K   :   $name"
-    # Help pages first, if any, then the time and date are confirmed as they stand.
-    for _ in $(seq 1 10); do
-        screen | grep -qF " CZAS OK? " && break
-        keys Escape
-        sleep 0.3
-    done
     wait_for " CZAS OK? "
     keys Escape
     for _ in $(seq 1 50); do

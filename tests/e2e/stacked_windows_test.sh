@@ -57,7 +57,12 @@ steady_screen() {
 
 for term in tmux-256color xterm-256color; do
     rm -f "$work"/WIN.*
+    # A contest set up before, so that the program starts without the set-up form.
+    printf '%s\r\n' SP9TAL KZ "" "" "" "KF NADMOR" 744 JO90AB "" "" "" "" "" "" "" "" "" "" \
+        0 FALSE >"$work/WIN.PAR"
     start_session main 80 25 "cd '$work' && TERM=$term '$binary' --tone none WIN"
+    wait_for main ' P O M O C ' 5 || fail "the help pages did not show"
+    tm send-keys -t main Escape
     wait_for main 'CZAS OK' 5 || fail "the time dialog did not show"
     tm send-keys -t main Enter Enter
     wait_for main 'Nr\+Loc/Pow' 5 || fail "no log frame"

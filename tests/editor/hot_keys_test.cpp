@@ -88,8 +88,9 @@ TEST_F(HotKeyTest, EveryKeyGivesItsResultOnTheNewLine) {
         {"Tab", {KeyTab}, Back, Back, Back},
         {"Space", {KeySpace}, Jump, Jump, Jump},
         {"Esc stays", {KeyEsc}, Enter, Enter, Enter},
-        {"Ctrl-S stays", {KeyCtrlS}, Enter, Enter, Enter},
-        {"Ctrl-L stays", {KeyCtrlL}, Enter, Enter, Enter},
+        {"Ctrl-S stays (after the name of the file)", {KeyCtrlS, 'S', '1', KeyEnter}, Enter,
+         Enter, Enter},
+        {"Ctrl-L stays (Esc in its chooser)", {KeyCtrlL, KeyEsc}, Enter, Enter, Enter},
         {"Alt-W clears the new line", {Ext(scan::AltW)}, Cleared, Cleared, Cleared},
         {"Alt-F8 clears the new line", {Ext(scan::AltF1 + 7)}, Cleared, Cleared, Cleared},
         {"F11 clears the new line", {Ext(scan::F11)}, Cleared, Cleared, Cleared},
@@ -101,7 +102,7 @@ TEST_F(HotKeyTest, EveryKeyGivesItsResultOnTheNewLine) {
         // The search takes an empty text, and a key closes its list.
         {"Alt-D stays", {Ext(scan::AltD), KeyEnter, KeySpace}, Enter, Enter, Enter},
         {"Alt-F on the new line does nothing", {Ext(scan::AltF)}, Enter, Enter, Enter},
-        {"Alt-H", {Ext(scan::AltH)}, Back, Enter, Enter},
+        {"Alt-H (the help pages until Esc)", {Ext(scan::AltH), KeyEsc}, Back, Enter, Enter},
         {"Alt-K (keyboard sending until Alt-K)", {Ext(scan::AltK), Ext(scan::AltK)}, Keyer, Keyer,
          Keyer},
         {"Alt-X", {Ext(scan::AltX)}, Quit, Quit, Quit},
@@ -175,10 +176,11 @@ TEST_F(HotKeyTest, InsertChecksTheCallForADuplicateOnlyInTheCallField) {
 TEST_F(HotKeyTest, TheCursorReturnsToItsPlaceAfterAKeyThatStays) {
     logTable.Current().call = "SP1ABC";
     pc.files.WriteFile("TL_HF.DAT", ""); // the database file Alt-D searches
-    // Alt-D with the keys its search dialog and its list take.
+    // Alt-D with the keys its search dialog and its list take; Ctrl-S with the name of the
+    // file, Ctrl-L with Esc in the chooser of that file.
     const std::vector<KeyCode> keys[] = {{KeyEsc},
-                                         {KeyCtrlS},
-                                         {KeyCtrlL},
+                                         {KeyCtrlS, 'S', '1', KeyEnter},
+                                         {KeyCtrlL, KeyEsc},
                                          {Ext(scan::AltD), KeyEnter, KeySpace},
                                          {Ext(scan::F1)},
                                          {Ext(scan::Insert)},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/logging_fixture.h"
+#include "reports/cabrillo.h"
 #include "reports/contest_summary.h"
 #include "reports/summary_page.h"
 #include "reports/summary_run.h"
@@ -16,6 +17,16 @@ using logging_test::RecordImage;
 using platform::test::RowText;
 
 namespace {
+
+// The claimed score of the Cabrillo header, written from the same loaded log.
+long CabrilloClaimedScore(platform::test::TestPlatform& pc) {
+    WriteCabrillo(100, LenStr<20>("op@example.org"));
+    const std::string cabrillo = pc.files.ReadFile("TEST.CBR");
+    const std::string label = "\r\nCLAIMED-SCORE: ";
+    const std::size_t at = cabrillo.find(label);
+    EXPECT_NE(at, std::string::npos);
+    return at == std::string::npos ? -1 : std::stol(cabrillo.substr(at + label.size()));
+}
 
 // A figure of the statistics column: the number at the end of row r of the panel.
 long PanelFigure(int row) {
@@ -81,6 +92,7 @@ TEST_F(SummaryTest, TheFiguresOfAnHfLogAreThoseTheProgramShows) {
     EXPECT_EQ(summary.total.points, shown.points);
     EXPECT_EQ(summary.multipliers, shown.multipliersOrBonus);
     EXPECT_EQ(summary.claimedScore, shown.score);
+    EXPECT_EQ(summary.claimedScore, CabrilloClaimedScore(pc));
     EXPECT_EQ(summary.total.contacts, 7U);
     EXPECT_EQ(summary.total.duplicates, 1U);
     EXPECT_EQ(summary.byBand[1].contacts, 6U);
@@ -121,6 +133,7 @@ TEST_F(SummaryTest, TheFiguresOfA2mLogAreThoseTheProgramShows) {
     EXPECT_EQ(summary.total.points, shown.points);
     EXPECT_EQ(500L * summary.multipliers, shown.multipliersOrBonus);
     EXPECT_EQ(summary.claimedScore, shown.score);
+    EXPECT_EQ(summary.claimedScore, CabrilloClaimedScore(pc));
     EXPECT_EQ(summary.multipliers, 2);
     EXPECT_EQ(summary.total.duplicates, 1U);
     EXPECT_EQ(summary.distancesKm.size(), 3U);

@@ -130,9 +130,11 @@ bool FileExists(std::string_view name) {
     return stat(PathOf(existing->View()).text, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::int64_t FreeDiskBytes() {
+std::int64_t FreeDiskBytes() { return services.files->FreeBytes(); }
+
+std::int64_t FileSystem::FreeBytes() {
     struct statvfs info{};
-    if (statvfs(services.files->Root(), &info) != 0) {
+    if (statvfs(Root(), &info) != 0) {
         return -1;
     }
     return static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize);

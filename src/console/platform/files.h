@@ -22,6 +22,8 @@ public:
     virtual const char* Root() const = 0;
     // An errno with which the next such operation fails, or 0 to let it run.
     virtual int TakeFault(FileOperation) { return 0; }
+    // Free bytes on the drive of Root(), or -1 when the system cannot tell.
+    virtual std::int64_t FreeBytes();
 };
 
 constexpr std::size_t MaxFileNameLength = 64;

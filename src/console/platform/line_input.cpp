@@ -16,10 +16,9 @@ void EraseLastEcho() {
     WriteChar('\b');
 }
 
-} // namespace
-
-std::size_t ReadLineInput(char* buffer, std::size_t capacity) {
-    char line[MaxLineInput];
+// Reads a line of at most typedLimit characters into line; its length.
+std::size_t ReadTypedLine(char (&line)[MaxLineInput], std::size_t typedLimit) {
+    typedLimit = std::min(typedLimit, MaxLineInput);
     std::size_t length = 0;
     for (;;) {
         const std::uint8_t c = ReadKey();
@@ -45,12 +44,26 @@ std::size_t ReadLineInput(char* buffer, std::size_t capacity) {
             }
             continue;
         }
-        if (c >= ' ' && length < MaxLineInput) {
+        if (c >= ' ' && length < typedLimit) {
             line[length++] = static_cast<char>(c);
             WriteChar(static_cast<char>(c));
         }
     }
-    const std::size_t n = std::min(length, capacity);
+    return length;
+}
+
+} // namespace
+
+std::size_t ReadLineInput(char* buffer, std::size_t capacity) {
+    char line[MaxLineInput];
+    const std::size_t n = std::min(ReadTypedLine(line, MaxLineInput), capacity);
+    std::memcpy(buffer, line, n);
+    return n;
+}
+
+std::size_t ReadBoundedLineInput(char* buffer, std::size_t capacity) {
+    char line[MaxLineInput];
+    const std::size_t n = ReadTypedLine(line, capacity);
     std::memcpy(buffer, line, n);
     return n;
 }

@@ -3,6 +3,7 @@
 // Backspace removes the last one, Esc removes the whole line, Enter ends it and moves to the
 // next row. At most 126 characters are taken; extended keys are ignored.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -20,6 +21,16 @@ std::size_t ReadLineInput(char* buffer, std::size_t capacity);
 template <std::size_t N> void ReadLineText(LenStr<N>& text) {
     char line[MaxLineInput];
     const std::size_t n = ReadLineInput(line, MaxLineInput);
+    text = std::string_view(line, n);
+}
+
+// The same, but typing stops at capacity characters: the echo never runs past the field, and
+// a longer text (pasted, for example) is cut there.
+std::size_t ReadBoundedLineInput(char* buffer, std::size_t capacity);
+
+template <std::size_t N> void ReadBoundedLineText(LenStr<N>& text) {
+    char line[MaxLineInput];
+    const std::size_t n = ReadBoundedLineInput(line, std::min(N, MaxLineInput));
     text = std::string_view(line, n);
 }
 

@@ -81,6 +81,13 @@ public:
     // Forgets held bytes and keys (not the bindings).
     void Clear();
 
+    // How many bytes may be fed without a key being lost: every byte gives at most one key,
+    // and bytes held undecided may each become one too.
+    std::size_t Room() const {
+        const std::size_t used = queueCount_ + heldCount_;
+        return used < QueueCapacity ? QueueCapacity - used : 0;
+    }
+
 private:
     enum class Outcome { Key, Skip, NeedMore };
     struct Match {

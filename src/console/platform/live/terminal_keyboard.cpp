@@ -93,8 +93,14 @@ bool TerminalKeyboard::ReadInput(std::int64_t timeoutMicros, bool rigEvents) {
         rigEventPending_ = true;
     }
     if ((fds[0].revents & POLLIN) != 0) {
+        // No more than the decoder has room for: what stays unread waits in the terminal until
+        // the program takes the keys before it (a paste, typing while the program is busy).
         std::uint8_t buffer[256];
-        const ssize_t got = read(inputFd_, buffer, sizeof buffer);
+        const std::size_t room = std::min(sizeof buffer, decoder_.Room());
+        if (room == 0) {
+            return;
+        }
+        const ssize_t got = read(inputFd_, buffer, room);
         if (got > 0) {
             decoder_.Feed(buffer, static_cast<std::size_t>(got), MonotonicNowMicros());
             return woken;

@@ -120,6 +120,10 @@ int TestFileSystem::TakeFault(FileOperation operation) {
     return 0;
 }
 
+std::int64_t TestFileSystem::FreeBytes() {
+    return freeBytes_ ? *freeBytes_ : FileSystem::FreeBytes();
+}
+
 void TestFileSystem::FailNext(FileOperation operation, int error, int skip) {
     faults_.push_back({operation, error, skip});
 }

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -104,6 +105,10 @@ public:
 
     const char* Root() const override { return root_.c_str(); }
     int TakeFault(FileOperation operation) override;
+    // The free space the directory reports: the real one until a test sets it (-1 stands for
+    // a drive that cannot tell).
+    std::int64_t FreeBytes() override;
+    void SetFreeBytes(std::int64_t bytes) { freeBytes_ = bytes; }
 
     // The next operation of that kind fails with the errno (after skip successful ones).
     void FailNext(FileOperation operation, int error, int skip = 0);
@@ -121,6 +126,7 @@ private:
     };
     std::string root_;
     std::vector<Fault> faults_;
+    std::optional<std::int64_t> freeBytes_;
 };
 
 class TestMemory final : public Memory {

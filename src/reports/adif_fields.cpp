@@ -1,0 +1,64 @@
+#include "reports/adif_fields.h"
+
+#include "console/platform/number_text.h"
+#include "keyer/keyer_display.h"
+#include "reports/field_text.h"
+
+const std::string_view RstTags[3] = {"", "<rst_sent:", "<rst_rcvd:"};
+
+void AdifField(platform::TextFile& file, std::string_view tag, std::string_view value, bool date) {
+    file.Write(tag);
+    file.Write(DecimalText(static_cast<std::int64_t>(value.size())).View());
+    if (date) {
+        file.Write(":d");
+    }
+    file.Write(">");
+    file.Write(value);
+    file.Write(" ");
+}
+
+LenStr<12> AdifCall(std::string_view call) {
+    return FirstWithoutBlanks<12>(call);
+}
+
+LenStr<8> AdifDate(std::string_view date) {
+    const std::string_view year = TextPart(date, 4, 2);
+    const auto yearNumber = platform::ParseInteger(year);
+    LenStr<8> text = yearNumber && *yearNumber > 90 ? "19" : "20";
+    text.Append(year);
+    text.Append(TextPart(date, 2, 2));
+    text.Append(TextPart(date, 0, 2));
+    return text;
+}
+
+LenStr<3> AdifBand(std::string_view band) {
+    const LenStr<3> digits = FirstWithoutBlanks<3>(band);
+    // "2m" without the trailing blank: "2m " is no band value, and strict readers refuse it.
+    if (digits == "80") {
+        return "80m";
+    }
+    if (digits == "40") {
+        return "40m";
+    }
+    if (digits == "2") {
+        return "2m";
+    }
+    return {};
+}
+
+LenStr<3> AdifMode(std::string_view mode) {
+    switch (mode.empty() ? '\0' : mode.front()) {
+    case 'S':
+        return "SSB";
+    case 'C':
+        return "CW";
+    case 'F':
+        return "FM";
+    default:
+        return {};
+    }
+}
+
+LenStr<3> AdifReport(std::string_view report) {
+    return FirstWithoutBlanks<3>(report);
+}

@@ -1,0 +1,74 @@
+// The dialog of DRUKUJLOG: the station description, the power and the e-mail address.
+#include <string_view>
+
+#include "console/platform/line_input.h"
+#include "console/platform/number_text.h"
+#include "console/platform/text_output.h"
+#include "console/window_stack.h"
+#include "reports/cabrillo.h"
+
+namespace {
+
+constexpr int White = 15, Blue = 1;
+
+constexpr std::string_view Declaration[] = {
+    "   Niniejszym oswiadczam(y), ze praca w  ",
+    "   zawodach odbywala sie zdodnie z ",
+    "   regulaminem zawodow, warunkami licencji",
+    "   oraz zasadami ham-spirit`u.",
+};
+
+void WriteAt(int x, int y, std::string_view text) {
+    platform::GoTo(x, y);
+    platform::WriteText(text);
+}
+
+void DrawLabels() {
+    platform::SetTextColor(White);
+    WriteAt(5, 2, "OPIS URZADZENIA");
+    WriteAt(5, 3, "TX/RX :");
+    WriteAt(31, 3, "MOC   :       W");
+    WriteAt(5, 4, "A N T :");
+    WriteAt(5, 5, "OPERATOR(zy):");
+    WriteAt(5, 6, "KLUB :");
+    WriteAt(3, 9, "PODAJ SWOJ EMAIL:");
+    platform::SetTextColor(Blue);
+    for (int i = 0; i < 4; ++i) {
+        WriteAt(1, 11 + i, Declaration[i]);
+    }
+}
+
+template <std::size_t N> void ReadAnswer(int x, int y, LenStr<N>& answer) {
+    platform::GoTo(x, y);
+    platform::ReadLineText(answer);
+}
+
+// Asked until the text is a number other than 0; a negative one keeps its 16-bit pattern.
+std::uint16_t ReadPower() {
+    for (;;) {
+        WriteAt(39, 3, "   ");
+        LenStr<4> typed;
+        ReadAnswer(39, 3, typed);
+        const auto value = platform::ParseInteger(typed.View());
+        if (value && *value != 0) {
+            return static_cast<std::uint16_t>(*value);
+        }
+    }
+}
+
+} // namespace
+
+void CabrilloDialog() {
+    PushWindow(15, 6, 65, 24, " D R U K   L O G U  C A B R I L L O ", 10, 11);
+    platform::ClearWindow();
+    DrawLabels();
+    ReadAnswer(15, 3, stationDescription.rig);
+    const std::uint16_t power = ReadPower();
+    ReadAnswer(15, 4, stationDescription.antenna);
+    ReadAnswer(19, 5, stationDescription.operators);
+    ReadAnswer(12, 6, stationDescription.club);
+    LenStr<20> email;
+    ReadAnswer(23, 9, email);
+    PopWindow();
+    WriteCabrillo(power, email);
+}
