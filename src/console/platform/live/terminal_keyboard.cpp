@@ -98,7 +98,7 @@ bool TerminalKeyboard::ReadInput(std::int64_t timeoutMicros, bool rigEvents) {
         std::uint8_t buffer[256];
         const std::size_t room = std::min(sizeof buffer, decoder_.Room());
         if (room == 0) {
-            return;
+            return woken;
         }
         const ssize_t got = read(inputFd_, buffer, room);
         if (got > 0) {
