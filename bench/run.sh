@@ -100,17 +100,19 @@ done
 
 # --- Terminal bytes and idle ----------------------------------------------------------------
 freshContest 1000
-out="$("$probe" --dir "$work/run" settle:startup 'send:esc:\e' 'repeat:char:10:S' \
-    'repeat:backspace:10:\x7f' 'repeat:pgup:6:\e[5~' 'repeat:pgdn:6:\e[6~' winch:redraw \
-    'send:help:\eh' 'send:helpesc:\e' "idle:idle:$idleSeconds" term:end -- "$talmir" \
-    --tone none --com1 none BENCH)"
+# The start-up shows the help page, then the time dialog: one Esc each.
+out="$("$probe" --dir "$work/run" settle:startup 'send:esc:\e' 'send:esc:\e' \
+    'repeat:char:10:S' 'repeat:backspace:10:\x7f' 'repeat:pgup:6:\e[5~' 'repeat:pgdn:6:\e[6~' \
+    winch:redraw 'send:help:\eh' 'repeat:helpline:6:\e[B' 'send:helpesc:\e' \
+    "idle:idle:$idleSeconds" term:end -- "$talmir" --tone none --com1 none BENCH)"
 line() { grep "^$1 " <<<"$out"; }
 row "bytes per typed character (median, max of 10)" "$(field median_bytes "$(line char)"), $(field max_bytes "$(line char)") (a clock redraw falls into some)"
 row "bytes per Backspace (median)" "$(field median_bytes "$(line backspace)")"
 row "bytes per page change (PgUp, PgDn median)" "$(field median_bytes "$(line pgup)"), $(field median_bytes "$(line pgdn)")"
 row "bytes per whole-page redraw (new size)" "$(field bytes "$(line redraw)")"
 helpBytes="$(field bytes "$(line help)")"
-row "bytes per help page (Alt-H)" "$([ "$helpBytes" = 0 ] && echo "no help pages in this build" || echo "$helpBytes")"
+row "bytes per help page (Alt-H), per help line (Down)" "$([ "$helpBytes" = 0 ] && echo "no help pages in this build" || echo "$helpBytes, $(field median_bytes "$(line helpline)")")"
+row "bytes back from the help page (Esc)" "$(field bytes "$(line helpesc)")"
 idle="$(line idle)"
 row "idle over ${idleSeconds} s: CPU of one core" "$(field cpu_percent "$idle") %"
 row "idle: wake-ups a second, all threads" "$(field wakeups_per_s "$idle")"
@@ -146,10 +148,10 @@ measureTalmir() { # speed priority -> probe output of the analysis
         "${prefix[@]}" "$talmir" --tone none --com1 '{PTY2}' BENCH)
     # shellcheck disable=SC2046
     if [ "$priority" = realtime ] && [ "$realTimeWorks" = limit ]; then
-        (ulimit -r 50; "$probe" --dir "$work/run" settle:startup 'send:esc:\e' $(speedKeys "$speed") \
+        (ulimit -r 50; "$probe" --dir "$work/run" settle:startup 'send:esc:\e' 'send:esc:\e' $(speedKeys "$speed") \
             'send:f1:\eOP' "wait:$(waitFor "$speed")" term:end -- "${run[@]}") >/dev/null
     else
-        "$probe" --dir "$work/run" settle:startup 'send:esc:\e' $(speedKeys "$speed") \
+        "$probe" --dir "$work/run" settle:startup 'send:esc:\e' 'send:esc:\e' $(speedKeys "$speed") \
             'send:f1:\eOP' "wait:$(waitFor "$speed")" term:end -- "${run[@]}" >/dev/null
     fi
     "$analyse" grid "$periodNs" "$log"
