@@ -41,6 +41,7 @@ grep -q "^COM1  3F8h  record:$demo/keying-COM1.txt\$" <<<"$named" ||
 
 tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
     "bash '$root/scripts/demo.sh' DEMO; echo \$? > '$work/exit-code'; sleep 30"
+leave_help
 wait_for "P L I K   :   DEMO"
 # The help pages (where they are shown at the start) and the time confirmation.
 for _ in $(seq 1 50); do

@@ -73,7 +73,9 @@ finished_on_screen() {
 open_contest() {
     rm -f "$work/exit-code"
     tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
-        "'$binary' --tone none TEST 2>'$work/stderr'; echo \$? > '$work/exit-code'"
+        "'$binary' --tone none --com1 none --com2 none --com3 none --com4 none --lpt1 none \
+         --lpt2 none --lpt3 none TEST 2>'$work/stderr'; echo \$? > '$work/exit-code'"
+    leave_help
     wait_for " CZAS OK? "
     local count=$(($(log_size) / 58))
     if ((count > 0)); then

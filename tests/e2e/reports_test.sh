@@ -32,6 +32,7 @@ start() {
         "'$binary' --com1 none --com2 none --com3 none --com4 none --lpt1 none --lpt2 none --lpt3 none --tone none $*; echo \$? > '$work/exit-code'"
 }
 past_startup_dialogs() {
+    leave_help
     wait_for "P L I K   :   $1"
     for _ in $(seq 1 10); do
         for _ in $(seq 1 20); do
