@@ -21,6 +21,7 @@ printf '%s\r\n' SP9XYZ 599 OPERATOR HOME FIELD KSO 1020 KN09XX "CQ TEST" \
 record="$work/keying.txt"
 tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
     "'$binary' --tone none --com1 'record:$record' TEST; echo \$? > '$work/exit-code'"
+leave_help
 wait_for " CZAS OK? "
 tmux -L "$socket" send-keys -t main Escape
 wait_until_gone " CZAS OK? "
