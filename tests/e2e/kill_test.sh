@@ -74,6 +74,7 @@ open_contest() {
     rm -f "$work/exit-code"
     tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
         "'$binary' --tone none TEST 2>'$work/stderr'; echo \$? > '$work/exit-code'"
+    leave_help
     wait_for " CZAS OK? "
     local count=$(($(log_size) / 58))
     if ((count > 0)); then
