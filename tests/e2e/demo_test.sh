@@ -41,19 +41,9 @@ grep -q "^COM1  3F8h  record:$demo/keying-COM1.txt\$" <<<"$named" ||
 
 tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
     "bash '$root/scripts/demo.sh' DEMO; echo \$? > '$work/exit-code'; sleep 30"
+# The help pages shown at the start, then the time confirmation.
 leave_help
 wait_for "P L I K   :   DEMO"
-# The help pages (where they are shown at the start) and the time confirmation.
-for _ in $(seq 1 50); do
-    page="$(screen)"
-    if grep -qF " CZAS OK? " <<<"$page"; then
-        break
-    fi
-    if grep -qF "P O M O C" <<<"$page"; then
-        tmux -L "$socket" send-keys -t main Escape
-    fi
-    sleep 0.1
-done
 wait_for " CZAS OK? "
 tmux -L "$socket" send-keys -t main Escape
 wait_until_gone " CZAS OK? "

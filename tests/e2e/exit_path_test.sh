@@ -72,7 +72,10 @@ ended() { [[ -s "$work/$1/exit-code" ]]; }
 # Past the time dialog, F1 pressed and the key seen going down.
 send_f1() {
     local name="$1"
-    wait_for "$name" " CZAS OK\? " 15 || { fail "$name: the program did not start"; return 1; }
+    # The help pages shown at the start are left with Esc.
+    wait_for "$name" " P O M O C " 15 || { fail "$name: the program did not start"; return 1; }
+    tm send-keys -t "$name" Escape
+    wait_for "$name" " CZAS OK\? " 15 || { fail "$name: the help pages stayed"; return 1; }
     tm send-keys -t "$name" Escape
     # A lone Escape counts once no other byte follows it for a moment.
     until_true 10 dialog_gone "$name" || { fail "$name: the time dialog stayed"; return 1; }

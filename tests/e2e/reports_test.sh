@@ -34,13 +34,6 @@ start() {
 past_startup_dialogs() {
     leave_help
     wait_for "P L I K   :   $1"
-    for _ in $(seq 1 10); do
-        for _ in $(seq 1 20); do
-            screen | grep -qF " CZAS OK? " && break 2
-            sleep 0.1
-        done
-        keys Escape
-    done
     wait_for " CZAS OK? "
     keys Escape
     wait_until_gone " CZAS OK? "
