@@ -27,16 +27,6 @@ bool HasLocatorLine() {
     return !contestParams.category.Empty() && contestParams.category.At(1) == 'U';
 }
 
-// The claimed score as a 32-bit number: points times multipliers on HF, points plus the
-// big-square bonus on 2 m.
-std::int32_t ClaimedScore(bool hf) {
-    const std::int64_t points = hf ? std::int64_t{modePoints[1]} + modePoints[2]
-                                   : std::int64_t{modePoints[1]} + modePoints[2] + modePoints[3];
-    const std::int64_t score =
-        hf ? points * multiplierCount : points + BigSquareBonus * multiplierCount;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(score));
-}
-
 // "QSO: " and the frequency, or on a 2 m line of the VHF layout "QSO:144000": both keep the
 // columns. A band without a frequency text gets five blanks.
 void WriteFrequency(platform::TextFile& file, const QsoRecord& record, bool hf) {
@@ -80,6 +70,15 @@ void WriteLabelled(platform::TextFile& file, std::string_view label, std::string
 
 } // namespace
 
+std::int32_t ClaimedScore() {
+    const bool hf = IsHfCategory();
+    const std::int64_t points = hf ? std::int64_t{modePoints[1]} + modePoints[2]
+                                   : std::int64_t{modePoints[1]} + modePoints[2] + modePoints[3];
+    const std::int64_t score =
+        hf ? points * multiplierCount : points + BigSquareBonus * multiplierCount;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(score));
+}
+
 void WriteCabrillo(std::uint16_t power, const LenStr<20>& email) {
     const bool hf = IsHfCategory();
     LenStr<12> name = programState.contestName;
@@ -94,7 +93,7 @@ void WriteCabrillo(std::uint16_t power, const LenStr<20>& email) {
     }
     WriteLabelled(file, "CATEGORY: ", hf ? "KF" : "UKF");
     WriteLabelled(file, "PROVINCE : ", contestParams.sentReport.View());
-    WriteLabelled(file, "CLAIMED-SCORE: ", DecimalText(ClaimedScore(hf)).View());
+    WriteLabelled(file, "CLAIMED-SCORE: ", DecimalText(ClaimedScore()).View());
     WriteLabelled(file, "CLUB: ", stationDescription.club.View());
     file.WriteLine("CONTEST: TALMIR");
     WriteLabelled(file, "NAME: ", contestParams.operatorName.View());

@@ -22,4 +22,8 @@ void CabrilloDialog();
 // it replaces an earlier file only once it is complete.
 void WriteCabrillo(std::uint16_t power, const LenStr<20>& email);
 
+// The claimed score of the header, from the statistics of the last refresh: points times
+// multipliers in the HF categories, points plus the big-square bonus in the others (32 bits).
+std::int32_t ClaimedScore();
+
 void ResetCabrillo();

@@ -6,6 +6,7 @@
 #include "core/contest_params.h"
 #include "core/log_table.h"
 #include "core/qso_record.h"
+#include "reports/cabrillo.h"
 #include "scoring/duplicates.h"
 #include "scoring/locator.h"
 #include "scoring/multipliers.h"
@@ -58,19 +59,6 @@ void Add(SummaryTotals& totals, std::int16_t points, bool duplicate) {
     if (duplicate) {
         ++totals.duplicates;
     }
-}
-
-// The claimed score of the Cabrillo header: the HF categories multiply the SSB and CW points
-// by the counties, every other category adds 500 per big square to all points.
-std::int32_t ClaimedScore() {
-    const bool hf = contestParams.category.Length() > 0 && contestParams.category.chars[0] == 'K';
-    const auto mult = static_cast<std::uint32_t>(multiplierCount);
-    if (hf) {
-        const auto points = static_cast<std::uint32_t>(modePoints[1] + modePoints[2]);
-        return static_cast<std::int32_t>(points * mult);
-    }
-    const auto points = static_cast<std::uint32_t>(modePoints[1] + modePoints[2] + modePoints[3]);
-    return static_cast<std::int32_t>(points + 500U * mult);
 }
 
 bool SquareIndexes(std::string_view square, int& column, int& row) {
