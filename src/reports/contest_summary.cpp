@@ -11,7 +11,6 @@
 #include "scoring/locator.h"
 #include "scoring/multipliers.h"
 #include "scoring/points.h"
-#include "scoring/statistics.h"
 
 namespace {
 
