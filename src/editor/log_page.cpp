@@ -72,5 +72,5 @@ void ShowLastPage() {
         }
     }
     --logTable.cursorRow;
-    logTable.current = static_cast<std::uint16_t>(last);
+    SetCurrentLine(static_cast<std::uint16_t>(last));
 }
