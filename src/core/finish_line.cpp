@@ -6,6 +6,7 @@
 #include "console/platform/text_output.h"
 #include "console/platform/timer.h"
 #include "core/clock_texts.h"
+#include "core/contact_frequencies.h"
 #include "core/log_store.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
@@ -60,6 +61,9 @@ void FinishLine() {
     // On row 11 this scrolls the log window up by one row.
     platform::EndLine();
     StoreLine(logTable.current);
+    if (newLine) {
+        AppendContactFrequency(logTable.current);
+    }
     RefreshStatistics(logTable.newIndex, newLine ? 0 : 1);
     SelectLogWindow();
     if (programState.sendAfterFinish) {

@@ -21,6 +21,8 @@ struct RigReading {
     bool answering = false;       // false while the radio or daemon does not answer
     std::int64_t frequencyHz = 0; // valid while answering
     RigMode mode = RigMode::Unknown;
+    // How many tuning requests the rig thread had carried out when this was published.
+    std::uint32_t tunesDone = 0;
     bool operator==(const RigReading&) const = default;
 };
 
