@@ -16,6 +16,7 @@
 #include "scoring/duplicates.h"
 #include "rig/rig_follow.h"
 #include "scoring/points.h"
+#include "voice/voice_keyer.h"
 
 namespace {
 
@@ -195,6 +196,7 @@ void PrepareNewLine() {
     line.mode = ModeLetters[programState.currentMode];
     line.rstSent = DefaultReports[programState.currentMode];
     line.rstReceived = DefaultReports[programState.currentMode];
+    voice::NoteLineModeHeld(programState.currentBand, programState.currentMode);
 }
 
 void DrawFixedColumns() {

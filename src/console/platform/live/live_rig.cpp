@@ -96,6 +96,8 @@ public:
         return true;
     }
 
+    void SetPtt(bool on) { rig_set_ptt(rig_, RIG_VFO_CURR, on ? RIG_PTT_ON : RIG_PTT_OFF); }
+
 private:
     void SetConf(const char* name, const char* value) {
         const token_t token = rig_token_lookup(rig_, name);
@@ -204,8 +206,24 @@ void LiveRig::Stop() {
 
 bool LiveRig::Pause(int millis) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return !stopSignal_.wait_for(lock, std::chrono::milliseconds(millis),
-                                 [this] { return stopping_; });
+    stopSignal_.wait_for(lock, std::chrono::milliseconds(millis),
+                         [this] { return stopping_ || pttPending_; });
+    return !stopping_;
+}
+
+void LiveRig::SetPtt(bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pttOn_ = on;
+    pttPending_ = true;
+    stopSignal_.notify_all();
+}
+
+bool LiveRig::TakePtt(bool& on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    on = pttOn_;
+    const bool pending = pttPending_;
+    pttPending_ = false;
+    return pending;
 }
 
 void LiveRig::Publish(const RigReading& reading) {
@@ -251,7 +269,11 @@ void LiveRig::RunPolls() {
             // Two failed polls in a row count as a lost radio: one may be a passing fault.
             int failures = 0;
             RigReading reading;
+            bool ptt = false;
             while (failures < 2) {
+                if (TakePtt(ptt)) {
+                    connection.SetPtt(ptt);
+                }
                 if (connection.Read(reading)) {
                     failures = 0;
                     Publish(reading);
@@ -259,6 +281,10 @@ void LiveRig::RunPolls() {
                     ++failures;
                 }
                 if (!Pause(PollMillis)) {
+                    // The exit path's release of the PTT is carried out before the end.
+                    if (TakePtt(ptt)) {
+                        connection.SetPtt(ptt);
+                    }
                     return;
                 }
             }
