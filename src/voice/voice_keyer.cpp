@@ -184,6 +184,7 @@ bool LoadMessage(int number, std::vector<std::uint8_t>& bytes, bool& found) {
 } // namespace
 
 void LoadVoiceMessages() {
+    platform::SetVoiceEndedRoutine(VoiceEnded);
     std::vector<std::uint8_t> bytes;
     int firstUnreadable = 0;
     int unreadable = 0;

@@ -14,8 +14,6 @@ struct VoiceService {
     std::atomic<VoiceOutput*> output{nullptr};
     std::atomic<VoiceEndedRoutine> ended{nullptr};
     std::atomic<bool> pttOnRig{false};
-    char notice[96] = {};
-    std::size_t noticeLength = 0;
 };
 
 VoiceService voiceService;
@@ -42,19 +40,10 @@ void SetVoicePtt(bool on) {
     }
 }
 
-void SetVoiceOutputNotice(std::string_view notice) {
-    voiceService.noticeLength = notice.copy(voiceService.notice, sizeof voiceService.notice);
-}
-
-std::string_view VoiceOutputNotice() {
-    return {voiceService.notice, voiceService.noticeLength};
-}
-
 void ResetVoiceOutput() {
     voiceService.output.store(nullptr);
     voiceService.ended.store(nullptr);
     voiceService.pttOnRig.store(false);
-    voiceService.noticeLength = 0;
 }
 
 } // namespace platform

@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string_view>
 
 namespace platform {
 
@@ -43,12 +42,7 @@ void SetPttOnRig(bool onRig);
 // thread carries it out. Nothing without a radio or with --ptt none.
 void SetVoicePtt(bool on);
 
-// What the operator should know of the voice output at start-up (the sound device that could
-// not be opened); empty when there is nothing to say. Set once by the live services.
-void SetVoiceOutputNotice(std::string_view notice);
-std::string_view VoiceOutputNotice();
-
-// No output, no routine, no PTT, no notice: for tests.
+// No output, no routine, no PTT: for tests.
 void ResetVoiceOutput();
 
 } // namespace platform
