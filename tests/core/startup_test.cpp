@@ -540,6 +540,8 @@ TEST_F(LoggingTest, AParameterFileWithoutANumberIsRuntimeError106) {
     pc.files.WriteFile("TEST.PAR", text);
     EXPECT_EQ(RunToEnd(), 106);
     EXPECT_EQ(pc.program.RuntimeErrorMessage(), "Runtime error 106");
+    // The keying register is the seventh line of the parameter file.
+    EXPECT_EQ(pc.program.RuntimeErrorDetail(), "TEST.PAR: line 7: not a number: \"COM\"");
 }
 
 TEST_F(LoggingTest, AFullLogFileStopsTheStartAndIsNotTouched) {

@@ -65,6 +65,17 @@ grep -q '^talmir: TEST.LOG holds 2001 contacts, but memory takes only 2000' "$wo
 [[ "$(files_of "$big")" == "POWIATY.DAT TEST.LOG TEST.PAR " ]] ||
     fail "the stop wrote: $(files_of "$big")"
 
+# --- a malformed number in the parameter file: run-time error 106 names the file and line --
+bad="$work/bad"
+mkdir -p "$bad"
+cp "$root/data/POWIATY.DAT" "$bad/"
+printf '%s\r\n' SP9TAL KZ JAN HOME FIELD "KF NADMOR" 10x20 JO90AB "" "" "" "" "" "" "" "" "" "" \
+    0 FALSE >"$bad/TEST.PAR"
+code="$(run_stop "$bad" TEST)"
+[[ "$code" == 106 ]] || fail "a parameter file without a number ends with exit code $code"
+[[ "$(cat "$work/err")" == $'Runtime error 106\ntalmir: TEST.PAR: line 7: not a number: "10x20"' ]] ||
+    fail "stderr of run-time error 106: $(cat "$work/err")"
+
 # --- an unknown option, before the terminal is taken -------------------------------------
 set +e
 "$binary" --no-such-option >/dev/null 2>"$work/err"
