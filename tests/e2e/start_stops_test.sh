@@ -84,4 +84,24 @@ set -e
 [[ "$code" == 2 ]] || fail "an unknown option ends with exit code $code"
 grep -q '^talmir: unknown option --no-such-option' "$work/err" || fail "stderr: $(cat "$work/err")"
 
+# --- a missing option value does not swallow the next option -----------------------------
+set +e
+(cd "$named" && "$binary" --com1 --tone none TEST >/dev/null 2>"$work/err")
+code=$?
+set -e
+[[ "$code" == 2 ]] || fail "--com1 without a value ends with exit code $code"
+grep -q '^talmir: the option --com1 needs a value, not the option --tone$' "$work/err" ||
+    fail "stderr: $(cat "$work/err")"
+[[ "$(files_of "$named")" == "POWIATY.DAT " ]] || fail "the refused options wrote: $(files_of "$named")"
+
+# --- a contest name with a line end or a letter outside ASCII ----------------------------
+for name in $'A\nB' $'\xC5\x81OD' $'K\xC3\xB3D'; do
+    printf '%s' "$name" >"$work/name"
+    code="$(run_stop "$named" "\"\$(cat '$work/name')\"")"
+    [[ "$code" == 12 ]] || fail "the name $(od -An -c "$work/name") ends with exit code $code"
+    grep -q '^talmir: the contest name "[A-Z?]*" is refused' "$work/err" ||
+        fail "stderr for the name $(od -An -c "$work/name"): $(cat "$work/err")"
+    [[ "$(files_of "$named")" == "POWIATY.DAT " ]] || fail "the stop wrote: $(files_of "$named")"
+done
+
 echo "PASS: each start-up stop has its own exit code and an English reason on stderr"
