@@ -213,25 +213,7 @@ EntryState ExchangeField() {
 
 void PrepareNewLine() {
     FollowRigOnNewLine();
-    QsoRecord& line = logTable.Current();
-    platform::HoldTicks hold(platform::tickLock);
-    line.band = BandNames[programState.currentBand];
-    line.mode = ModeLetters[programState.currentMode];
-    line.rstSent = DefaultReports[programState.currentMode];
-    line.rstReceived = DefaultReports[programState.currentMode];
-}
-
-void DrawFixedColumns() {
-    const QsoRecord& line = logTable.Current();
-    WriteAt(log_column::Serial, line.serial);
-    platform::WriteChar(' ');
-    WriteAt(log_column::Time, line.time);
-    platform::WriteChar(' ');
-    WriteAt(log_column::Band, line.band);
-    platform::WriteChar(' ');
-    WriteAt(log_column::Mode, line.mode);
-    WriteAt(log_column::ReportSent, line.rstSent);
-    WriteAt(log_column::ReportReceived, line.rstReceived);
+    FillNewLine();
 }
 
 void RunEntryLoop() {

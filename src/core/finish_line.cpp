@@ -72,10 +72,7 @@ void FinishLine() {
     if (programState.sendAfterFinish) {
         QueueFinishText();
     }
-    {
-        platform::HoldTicks hold(platform::tickLock);
-        ++logTable.current;
-    }
+    SetCurrentLine(static_cast<std::uint16_t>(logTable.current + 1));
     if (logTable.current > logTable.newIndex) {
         logTable.newIndex = logTable.current;
     }

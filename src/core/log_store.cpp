@@ -149,7 +149,7 @@ void AllocateLog() {
     fullLogLine = QsoRecord{};
     fullLogLine.serial = SerialText(capacity + 1u);
     logTable.records[capacity + 1] = &fullLogLine;
-    logTable.current = 1;
+    SetCurrentLine(1);
     logTable.newIndex = 1;
     logTable.cursorRow = 1;
 }
@@ -208,9 +208,9 @@ void LoadLog() {
     const std::uint32_t tailBytes = file.TailBytes();
     std::uint32_t repaired = 0;
     std::uint32_t noContact = 0; // records whose fields hold no contact at all
-    logTable.current = 0;
+    SetCurrentLine(0);
     for (std::uint32_t i = 0; i < count; ++i) {
-        ++logTable.current;
+        SetCurrentLine(static_cast<std::uint16_t>(logTable.current + 1));
         QsoRecord& record = logTable.Current();
         file.Read(&record);
         const RecordRepair repair =

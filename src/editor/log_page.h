@@ -23,3 +23,7 @@ void DrawLogLine(int line, int row);
 void RedrawPage(bool atTop);
 // After the log is loaded: the end of the log with the new line current.
 void ShowLastPage();
+// The current line takes the band, the mode and their default reports in force.
+void FillNewLine();
+// The fixed columns of the current line (serial, time, band, mode, reports) on the cursor's row.
+void DrawFixedColumns();

@@ -442,6 +442,7 @@ void ResetKeyingDriver() {
     {
         platform::HoldTicks hold(platform::tickLock);
         selectedDriver = nullptr;
+        portName.Clear();
     }
     comCount = 0;
     lptCount = 0;
@@ -449,6 +450,5 @@ void ResetKeyingDriver() {
         ComBases[i] = 0;
         LptBases[i] = 0;
     }
-    portName.Clear();
     RegisterExitHook();
 }

@@ -10,7 +10,6 @@
 #include "scoring/duplicates.h"
 #include "scoring/locator.h"
 #include "scoring/multipliers.h"
-#include "scoring/points.h"
 
 namespace {
 
