@@ -19,11 +19,6 @@
 
 namespace {
 
-void WriteAt(int column, std::string_view text) {
-    platform::GoTo(column, logTable.cursorRow);
-    platform::WriteText(text);
-}
-
 void SetCall(std::string_view text) {
     platform::HoldTicks hold(platform::tickLock);
     logTable.Current().call = text;
@@ -59,7 +54,7 @@ void AcceptCallsign() {
         LookupCall(line.call, line.BandDigit() == '2' ? 2 : 1);
         SelectLogWindow();
         if (programState.foundInDatabase) {
-            WriteAt(log_column::Exchange, line.exchange);
+            WriteOnCursorRow(log_column::Exchange, line.exchange);
         }
     }
     if (programState.dupeFlag) {
@@ -91,7 +86,7 @@ EntryState CallField() {
         if (result != EditResult::Quit && line.call.Empty()) {
             continue;
         }
-        WriteAt(log_column::Call, line.call);
+        WriteOnCursorRow(log_column::Call, line.call);
         switch (result) {
         case EditResult::Enter:
         case EditResult::Jump: {
@@ -99,8 +94,8 @@ EntryState CallField() {
                 logTable.current == editedIndex && logTable.current != logTable.newIndex;
             const CommandResult command = RunCommandOnLine(line, olderLine ? &storedCall : nullptr);
             SelectLogWindow();
-            WriteAt(log_column::Mode, line.mode);
-            WriteAt(log_column::Band, line.band);
+            WriteOnCursorRow(log_column::Mode, line.mode);
+            WriteOnCursorRow(log_column::Band, line.band);
             if (command != CommandResult::NotACommand && olderLine) {
                 continue; // the line keeps its call
             }
@@ -132,7 +127,7 @@ EntryState ReportSentField() {
     SelectLogWindow();
     EditResult result = EditResult::None;
     EditReport(log_column::ReportSent, logTable.cursorRow, 3, logTable.Current().rstSent, result);
-    WriteAt(log_column::ReportSent, logTable.Current().rstSent);
+    WriteOnCursorRow(log_column::ReportSent, logTable.Current().rstSent);
     platform::WriteChar(' ');
     switch (result) {
     case EditResult::Enter:
@@ -154,7 +149,7 @@ EntryState ReportReceivedField() {
     EditResult result = EditResult::None;
     EditReport(log_column::ReportReceived, logTable.cursorRow, 3, logTable.Current().rstReceived,
                result);
-    WriteAt(log_column::ReportReceived, logTable.Current().rstReceived);
+    WriteOnCursorRow(log_column::ReportReceived, logTable.Current().rstReceived);
     platform::WriteChar(' ');
     switch (result) {
     case EditResult::Enter:
@@ -182,7 +177,7 @@ EntryState ExchangeField() {
     EditExchange(log_column::Exchange, logTable.cursorRow, capacity, logTable.Current().exchange,
                  result);
     QsoRecord& line = logTable.Current();
-    WriteAt(log_column::Exchange, line.exchange);
+    WriteOnCursorRow(log_column::Exchange, line.exchange);
     switch (result) {
     case EditResult::Enter:
         // The line behind a full log is neither scored nor stored.

@@ -17,11 +17,6 @@
 
 namespace {
 
-void WriteAt(int column, std::string_view text) {
-    platform::GoTo(column, logTable.cursorRow);
-    platform::WriteText(text);
-}
-
 // What the database learns of a line's exchange: the locator on 2 m, the county on HF.
 std::string_view LearnedExchange(const QsoRecord& line) {
     const std::string_view exchange = line.exchange.View();
@@ -48,14 +43,14 @@ void FinishLine() {
         line.time = BiosTime();
         line.date = RtcDate();
         line.band = BandNames[programState.currentBand];
-        WriteAt(log_column::Time, line.time);
-        WriteAt(log_column::Exchange, line.exchange);
+        WriteOnCursorRow(log_column::Time, line.time);
+        WriteOnCursorRow(log_column::Exchange, line.exchange);
     } else {
         // An older line was edited: its time and date stay, the whole log is scored again.
         RescoreLog();
         SelectLogWindow();
     }
-    WriteAt(log_column::Mode, line.mode);
+    WriteOnCursorRow(log_column::Mode, line.mode);
     platform::GoTo(log_column::Points, logTable.cursorRow);
     platform::WriteNumber(line.Points(), 5);
     // On row 11 this scrolls the log window up by one row.

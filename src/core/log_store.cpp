@@ -31,25 +31,6 @@ QsoRecord fullLogLine;
 // What the last load put right, for the message line once the main screen stands.
 LenStr<60> repairNotice;
 
-// Band and mode codes of a stored record's texts; 0 for a text that names none.
-std::uint8_t BandOfText(const LenStr<3>& band) {
-    for (std::uint8_t code = 1; code <= BandCount; ++code) {
-        if (band == BandNames[code]) {
-            return code;
-        }
-    }
-    return 0;
-}
-
-std::uint8_t ModeOfLetter(const LenStr<1>& mode) {
-    for (std::uint8_t code = 1; code <= ModeCount; ++code) {
-        if (mode == ModeLetters[code]) {
-            return code;
-        }
-    }
-    return 0;
-}
-
 [[noreturn]] void RefuseOversizedLog(std::uint32_t recordCount) {
     const LenStr<12> name = LogFileName();
     char first[96];
@@ -217,10 +198,10 @@ void LoadLog() {
             RepairRecord(record, programState.currentBand, programState.currentMode);
         repaired += repair.Any() ? 1U : 0U;
         noContact += repair.fields ? 1U : 0U;
-        if (const std::uint8_t band = BandOfText(record.band); band != 0) {
+        if (const std::uint8_t band = BandCodeOf(record.band.View()); band != 0) {
             programState.currentBand = band;
         }
-        if (const std::uint8_t mode = ModeOfLetter(record.mode); mode != 0) {
+        if (const std::uint8_t mode = ModeCodeOf(record.mode.View()); mode != 0) {
             programState.currentMode = mode;
         }
         ScoreLoadedRecord(record);

@@ -15,6 +15,15 @@ std::uint8_t BandCodeOf(std::string_view bandText) {
     return 0; // no band of the contest
 }
 
+std::uint8_t ModeCodeOf(std::string_view modeLetter) {
+    for (std::uint8_t code = 1; code <= ModeCount; ++code) {
+        if (modeLetter == ModeLetters[code]) {
+            return code;
+        }
+    }
+    return 0; // no mode of the contest
+}
+
 void ModeTextOf(std::string_view modeLetter, LenStr<3>& text) {
     if (modeLetter == "S") {
         text = "SSB";

@@ -14,12 +14,12 @@ void WriteBlanks(int count) {
     }
 }
 
+} // namespace
+
 void WriteOnCursorRow(int column, std::string_view text) {
     platform::GoTo(column, logTable.cursorRow);
     platform::WriteText(text);
 }
-
-} // namespace
 
 void SelectLogWindow() {
     platform::SetWindow(2, 9, 60, 19);
