@@ -237,8 +237,7 @@ void RunProgram() {
     SaveFilesOnSignal();
 
     LoadCallDatabase();
-    portName = IdentifyPort();
-    DrawStatusPanel(portName, {});
+    DrawStatusPanel(IdentifyPort(), {});
     RefreshStatistics(logTable.newIndex, 1);
     {
         platform::HoldTicks hold(platform::tickLock);
@@ -254,6 +253,10 @@ void RunProgram() {
     ShowCallDatabaseNotice();
     if (!LogRepairNotice().empty()) {
         ShowMessageLine(LogRepairNotice(), 60);
+    }
+    // Last, so that nothing covers it: a practice run must know that no port keys.
+    if (!KeyingPortNotice().empty()) {
+        ShowMessageLine(KeyingPortNotice(), 60);
     }
     TimeDialog();
     InstallKeyer();
