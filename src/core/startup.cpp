@@ -246,6 +246,10 @@ void RunProgram() {
     if (!LogRepairNotice().empty()) {
         ShowMessageLine(LogRepairNotice(), 60);
     }
+    // Last, so that nothing covers it: a practice run must know that no port keys.
+    if (!KeyingPortNotice().empty()) {
+        ShowMessageLine(KeyingPortNotice(), 60);
+    }
     TimeDialog();
     InstallKeyer();
     SelectLogWindow();

@@ -160,6 +160,64 @@ TEST_F(LoggingTest, ACommandRunsAndLeavesTheCallFieldEmpty) {
     EXPECT_EQ(platform::CursorColumn() + 1, 15);
 }
 
+// A command typed over the call of an older line runs, and the line keeps the call it holds:
+// on screen, in memory and in the log file written at the end.
+TEST_F(LoggingTest, ACommandTypedIntoAnOlderLineLeavesItsCallAsStored) {
+    struct Row {
+        const char* name;
+        const char* command; // typed with Enter after the call was erased
+        bool cutNumbersAfter;
+        const char* newLineCall;
+    };
+    const Row rows[] = {
+        {"SKR switches cut numbers off", "SKR\r", false, ""},
+        {"PAM shows the free lines", "PAM\r", true, ""},
+        {"FIXSP refills the call field", "FIXSP\r", true, "SP"},
+        {"a county screen", "/GD\r\x1b", true, ""},
+    };
+    // The call of line 2 erased and the command typed in its place.
+    const auto typeCommandIntoLine2 = [this](const char* command) {
+        Press(Ext(scan::Up));
+        for (int i = 0; i < 6; ++i) {
+            Press(KeyBackspace);
+        }
+        Type(command);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshStart();
+        ExistingContest(NumberedLog(2));
+        const std::string before = LogBytes();
+        typeCommandIntoLine2(row.command);
+        RunUntilIdle();
+        EXPECT_EQ(keyerSettings.cutNumbers, row.cutNumbersAfter);
+        EXPECT_EQ(logTable.current, 2);
+        EXPECT_EQ(logTable.Record(2).call, "SP1A02");
+        EXPECT_EQ(LogRow(2, 14, 27), "SP1A02");
+        EXPECT_EQ(logTable.Record(3).call, row.newLineCall);
+
+        FreshStart();
+        ExistingContest(NumberedLog(2));
+        typeCommandIntoLine2(row.command);
+        Quit();
+        EXPECT_EQ(RunToEnd(), 0);
+        EXPECT_EQ(Hex(LogBytes()), Hex(before));
+    }
+}
+
+// KONIEC ends the program from an older line: the log written at the end has its call.
+TEST_F(LoggingTest, KoniecTypedIntoAnOlderLineWritesItsCallAsStored) {
+    ExistingContest(NumberedLog(2));
+    const std::string before = LogBytes();
+    Press(Ext(scan::Up));
+    for (int i = 0; i < 6; ++i) {
+        Press(KeyBackspace);
+    }
+    Type("KONIEC\rT");
+    EXPECT_EQ(RunToEnd(), 0);
+    EXPECT_EQ(Hex(LogBytes()), Hex(before));
+}
+
 TEST_F(LoggingTest, TheFieldsFollowTheEditorsResults) {
     struct Row {
         const char* name;

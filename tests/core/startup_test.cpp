@@ -42,8 +42,8 @@ constexpr const char* NewContestParams = "\r\n\r\n\r\n\r\n\r\n"
                                          "KF NADMOR\r\n"
                                          "744\r\n"
                                          "JO90AB\r\n"
-                                         "CQ TEST    \r\n\r\nTU  \r\n\r\n\r\nQRZ ? \r\n"
-                                         "RST?\r\n?\r\nSRI QSO B4 \r\n\r\n"
+                                         "CQ TEST    \r\n%2 \r\nTU  \r\n\r\n%1\r\nQRZ ? \r\n"
+                                         "RST?\r\n?\r\nSRI QSO B4 \r\n%1#### %2 \r\n"
                                          "0\r\n"
                                          "FALSE\r\n";
 
