@@ -12,20 +12,6 @@ using platform::test::ProgramExit;
 
 using FilesTest = PlatformTest;
 
-namespace {
-
-// Runs an operation that must end the program and returns the exit code.
-template <typename F> int ExitCodeOf(F&& operation) {
-    try {
-        operation();
-    } catch (const ProgramExit& exit) {
-        return exit.exitCode;
-    }
-    ADD_FAILURE() << "the operation did not end the program";
-    return -1;
-}
-
-} // namespace
 
 TEST_F(FilesTest, CreatedFilesGetUpperCaseNamesAndAreFoundInAnyCase) {
     TextFile file;
