@@ -17,11 +17,6 @@
 
 namespace {
 
-void WriteAt(int column, std::string_view text) {
-    platform::GoTo(column, logTable.cursorRow);
-    platform::WriteText(text);
-}
-
 // What the database learns of a line's exchange: the locator on 2 m, the county on HF.
 std::string_view LearnedExchange(const QsoRecord& line) {
     const std::string_view exchange = line.exchange.View();
@@ -48,14 +43,14 @@ void FinishLine() {
         line.time = BiosTime();
         line.date = RtcDate();
         line.band = BandNames[programState.currentBand];
-        WriteAt(log_column::Time, line.time);
-        WriteAt(log_column::Exchange, line.exchange);
+        WriteOnCursorRow(log_column::Time, line.time);
+        WriteOnCursorRow(log_column::Exchange, line.exchange);
     } else {
         // An older line was edited: its time and date stay, the whole log is scored again.
         RescoreLog();
         SelectLogWindow();
     }
-    WriteAt(log_column::Mode, line.mode);
+    WriteOnCursorRow(log_column::Mode, line.mode);
     if (programState.databaseUse && !programState.foundInDatabase) {
         LearnCall(line.call, LearnedExchange(line));
         SelectLogWindow();
@@ -70,10 +65,7 @@ void FinishLine() {
     if (programState.sendAfterFinish) {
         QueueFinishText();
     }
-    {
-        platform::HoldTicks hold(platform::tickLock);
-        ++logTable.current;
-    }
+    SetCurrentLine(static_cast<std::uint16_t>(logTable.current + 1));
     if (logTable.current > logTable.newIndex) {
         logTable.newIndex = logTable.current;
     }

@@ -229,8 +229,7 @@ void RunProgram() {
     SaveFilesOnSignal();
 
     LoadCallDatabase();
-    portName = IdentifyPort();
-    DrawStatusPanel(portName, {});
+    DrawStatusPanel(IdentifyPort(), {});
     RefreshStatistics(logTable.newIndex, 1);
     {
         platform::HoldTicks hold(platform::tickLock);

@@ -23,7 +23,6 @@ namespace {
 constexpr int DtrBit = 0, RtsBit = 1, Out2Bit = 3;
 constexpr int StrobeBit = 0, AutoFeedBit = 1, SelectInBit = 3;
 
-constexpr std::uint16_t EquipmentByte = 0x11;
 constexpr std::uint16_t SerialRegisterOffset = 4;
 constexpr std::uint16_t ParallelRegisterOffset = 2;
 constexpr std::size_t ReasonSize = 96;
@@ -322,12 +321,12 @@ const KeyingDriver& ActiveDriver() {
 }
 
 void ReadPortTables() {
-    const std::uint8_t equipment = platform::BiosDataByte(EquipmentByte);
-    comCount = static_cast<std::uint8_t>((equipment >> 1) & 0x07);
+    const std::uint8_t equipment = platform::BiosDataByte(platform::EquipmentByteOffset);
+    comCount = static_cast<std::uint8_t>(platform::SerialPortCount(equipment));
     if (comCount > 4) {
         comCount = 4;
     }
-    lptCount = static_cast<std::uint8_t>((equipment >> 6) & 0x03);
+    lptCount = static_cast<std::uint8_t>(platform::ParallelPortCount(equipment));
     for (int i = 1; i <= 4; ++i) {
         ComBases[i] = i <= comCount ? platform::BiosDataWord(static_cast<std::uint16_t>(2 * i - 2))
                                     : std::uint16_t{0};
@@ -442,6 +441,7 @@ void ResetKeyingDriver() {
     {
         platform::HoldTicks hold(platform::tickLock);
         selectedDriver = nullptr;
+        portName.Clear();
     }
     comCount = 0;
     lptCount = 0;
@@ -449,6 +449,5 @@ void ResetKeyingDriver() {
         ComBases[i] = 0;
         LptBases[i] = 0;
     }
-    portName.Clear();
     RegisterExitHook();
 }

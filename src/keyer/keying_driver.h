@@ -31,6 +31,8 @@ extern std::uint8_t comCount;
 extern std::uint8_t lptCount;
 extern std::uint16_t ComBases[5]; // 1-based
 extern std::uint16_t LptBases[5];
+// The name of the selected port ("COM1", "LPT2"), empty when none keys. Written only
+// together with selectedDriver, with the ticks held off.
 extern LenStr<4> portName;
 
 // Reads the port counts and base addresses from the BIOS data area.

@@ -10,10 +10,6 @@
 namespace platform {
 namespace {
 
-constexpr std::uint16_t TimerChannel0Port = 0x40;
-constexpr std::uint16_t InterruptControllerPort = 0x20;
-constexpr std::uint8_t EndOfInterruptCommand = 0x20;
-constexpr std::uint16_t EquipmentByteOffset = 0x11;
 constexpr std::uint16_t SerialBaseOffset = 0x00;
 constexpr std::uint16_t ParallelBaseOffset = 0x08;
 constexpr std::size_t RegisterSpace = 0x400; // the PC's 10-bit I/O address space

@@ -16,39 +16,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <string>
 #include <vector>
 
+#include "console/platform/live/escape_sequences.h"
+#include "console/platform/live/terminal_keys.h"
+#include "console/platform/live/terminfo_bindings.h"
 #include "shared/key_code.h"
 
 namespace platform::live {
-
-// Modifier bits as xterm's parameter counts them (the parameter is 1 + these bits).
-constexpr unsigned ModShift = 1;
-constexpr unsigned ModAlt = 2;
-constexpr unsigned ModCtrl = 4;
-constexpr unsigned ModMeta = 8; // taken as Alt
-
-// The keys a terminal sends as sequences rather than characters.
-enum class TerminalKey : std::uint8_t {
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    Up, Down, Left, Right, Home, End, PgUp, PgDn, Insert, Delete, BackTab,
-};
-
-// The PC key code of a terminal key with modifiers, as the PC keyboard gives it (Alt before
-// Ctrl before Shift), with the second bindings of keys that desktops take for themselves:
-// Shift-F12 gives F1, Ctrl-Shift-F1..F4 give Alt-F1..F4, Ctrl-Shift-F10 gives Shift-F10,
-// Ctrl-Up and Ctrl-Down give Ctrl-PgUp and Ctrl-PgDn, Ctrl-F10 gives F10 and Ctrl-F11 gives
-// F11. 0 when the PC has no such key.
-KeyCode PcKeyCode(TerminalKey key, unsigned modifiers);
-
-// The PC code of Alt with a character typed (Alt-letter, Alt-digit, Alt-punctuation), 0 when
-// the PC has none.
-KeyCode AltCharacterCode(std::uint8_t character);
-
-// A terminfo string capability by name, or nullptr when the description lacks it.
-using CapabilityLookup = std::function<const char*(const char* name)>;
 
 class KeyDecoder {
 public:
@@ -58,14 +33,6 @@ public:
     // Takes the key strings of a terminal description; without it only the grammar applies.
     void LoadTerminfo(const CapabilityLookup& lookup);
     // The sequences taken from the description and the keys they give.
-    struct Binding {
-        std::string sequence;
-        KeyCode key = 0;
-        // The terminal key behind it, when it is one (an Escape before it adds Alt).
-        bool isTerminalKey = false;
-        TerminalKey terminalKey = TerminalKey::F1;
-        unsigned modifiers = 0;
-    };
     const std::vector<Binding>& TerminfoBindings() const { return bindings_; }
 
     void Feed(std::uint8_t byte, std::int64_t nowMicros);
@@ -89,26 +56,11 @@ public:
     }
 
 private:
-    enum class Outcome { Key, Skip, NeedMore };
-    struct Match {
-        Outcome outcome = Outcome::Skip;
-        std::size_t length = 1;
-        KeyCode key = 0;
-        bool isTerminalKey = false; // key is terminalKey with modifiers
-        TerminalKey terminalKey = TerminalKey::F1;
-        unsigned modifiers = 0;
-    };
-    // The bytes held from an offset on.
-    struct HeldBytes {
-        const std::uint8_t* data;
-        std::size_t count;
-    };
+    using Match = SequenceMatch;
 
     Match MatchHeld(bool final) const;
     Match MatchSequence(HeldBytes bytes, bool final) const;
     Match MatchAltSequence(bool final) const;
-    Match MatchBinding(HeldBytes bytes, bool& isPrefix) const;
-    Match MatchEscape(HeldBytes bytes, bool final) const;
     Match MatchUtf8(bool final) const;
     void Decode(bool final);
     void ResolveTimeout(std::int64_t nowMicros);
