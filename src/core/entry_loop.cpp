@@ -25,6 +25,21 @@ void SetCall(std::string_view text) {
     logTable.Current().call = text;
 }
 
+// Runs the text of the call field as a command. On an older line the call it held is put
+// back before a command runs (KONIEC writes the log on its way out); a callsign stays as
+// typed.
+CommandResult RunCommandOnLine(QsoRecord& line, const LenStr<14>* storedCall) {
+    if (storedCall == nullptr) {
+        return RunCommand(line.call);
+    }
+    const LenStr<14> typed = line.call;
+    if (!IsCommand(typed)) {
+        return CommandResult::NotACommand;
+    }
+    SetCall(storedCall->View());
+    return RunCommand(typed);
+}
+
 // A callsign has been typed: warning, duplicate check and database lookup.
 void AcceptCallsign() {
     QsoRecord& line = logTable.Current();
@@ -64,6 +79,10 @@ EntryState CallField() {
             // Kept in view while the cursor can only stand on saved lines.
             ShowLogFullMessage();
         }
+        // What an older line holds before its call is edited: a command typed over it must
+        // not take the call's place.
+        const std::uint16_t editedIndex = logTable.current;
+        const LenStr<14> storedCall = logTable.Current().call;
         EditResult result = EditResult::None;
         EditCall(log_column::Call, logTable.cursorRow, 14, logTable.Current().call, result);
         // The editor may have moved to another line: from here on that one is current.
@@ -75,10 +94,15 @@ EntryState CallField() {
         switch (result) {
         case EditResult::Enter:
         case EditResult::Jump: {
-            const CommandResult command = RunCommand(line.call);
+            const bool olderLine =
+                logTable.current == editedIndex && logTable.current != logTable.newIndex;
+            const CommandResult command = RunCommandOnLine(line, olderLine ? &storedCall : nullptr);
             SelectLogWindow();
             WriteOnCursorRow(log_column::Mode, line.mode);
             WriteOnCursorRow(log_column::Band, line.band);
+            if (command != CommandResult::NotACommand && olderLine) {
+                continue; // the line keeps its call
+            }
             if (command == CommandResult::Done) {
                 SetCall({});
                 continue;

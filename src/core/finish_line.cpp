@@ -52,10 +52,6 @@ void FinishLine() {
         SelectLogWindow();
     }
     WriteOnCursorRow(log_column::Mode, line.mode);
-    if (programState.databaseUse && !programState.foundInDatabase) {
-        LearnCall(line.call, LearnedExchange(line));
-        SelectLogWindow();
-    }
     platform::GoTo(log_column::Points, logTable.cursorRow);
     platform::WriteNumber(line.Points(), 5);
     // On row 11 this scrolls the log window up by one row.
@@ -63,6 +59,12 @@ void FinishLine() {
     StoreLine(logTable.current);
     if (newLine) {
         AppendContactFrequency(logTable.current);
+    }
+    // The contact is on disk before the database learns it: a database file that fails
+    // costs the learning, never the contact.
+    if (programState.databaseUse && !programState.foundInDatabase) {
+        LearnCall(line.call, LearnedExchange(line));
+        SelectLogWindow();
     }
     RefreshStatistics(logTable.newIndex, newLine ? 0 : 1);
     SelectLogWindow();

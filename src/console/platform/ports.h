@@ -97,6 +97,9 @@ bool OpenKeyingDevice(std::uint16_t keyingRegister, char* reason, std::size_t re
 // The text keyer of the open device behind this keying register, or nullptr (a line device,
 // or none open).
 TextKeyer* KeyingTextKeyer(std::uint16_t keyingRegister);
+// What stands behind the port of this keying register (its device's description: a path,
+// "record:FILE", "none"), or empty when no port has the register.
+const char* KeyingDeviceText(std::uint16_t keyingRegister);
 // Closes every open device (the exit path's last step for the ports).
 void CloseAllPortDevices(bool crash);
 
