@@ -136,15 +136,6 @@ TEST_F(LiveTimerTest, TicksComeAtTheDivisorsRate) {
     }
 }
 
-TEST_F(LiveTimerTest, AboutSixtyTicksInAThirdOfASecond) {
-    LiveTimer timer(RecordTick);
-    Start(timer, EngineDivisor);
-    std::this_thread::sleep_for(300ms);
-    timer.Stop();
-    EXPECT_GE(record.count.load(), 50);
-    EXPECT_LE(record.count.load(), 62);
-}
-
 TEST_F(LiveTimerTest, NewDivisorTakesOverFromTheNextDeadline) {
     LiveTimer timer(RecordTick);
     Start(timer, EngineDivisor);

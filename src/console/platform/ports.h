@@ -72,6 +72,9 @@ std::uint16_t BiosDataWord(std::uint16_t offset);
 // stays open (true at once). After the open the device is given the register's value.
 // Holds the ticks off for a moment, so it must be called without holding them.
 bool OpenKeyingDevice(std::uint16_t keyingRegister, char* reason, std::size_t reasonSize);
+// What stands behind the port of this keying register (its device's description: a path,
+// "record:FILE", "none"), or empty when no port has the register.
+const char* KeyingDeviceText(std::uint16_t keyingRegister);
 // Closes every open device (the exit path's last step for the ports).
 void CloseAllPortDevices(bool crash);
 
