@@ -229,7 +229,8 @@ TEST_F(SummaryTest, RateBucketsFollowTheClockAcrossHoursAndMidnight) {
     };
     unsigned serial = 0;
     for (const Stamp& stamp : stamps) {
-        QsoRecord record = Contact(++serial, "SP1A" + std::to_string(serial), "GD", stamp.band);
+        ++serial;
+        QsoRecord record = Contact(serial, "SP1A" + std::to_string(serial), "GD", stamp.band);
         record.date = stamp.date;
         record.time = stamp.time;
         log += RecordImage(record);
