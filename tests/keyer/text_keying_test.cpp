@@ -158,7 +158,7 @@ TEST_F(TextKeyingTest, StopSendingClearsTheDevice) {
     EXPECT_TRUE(cqSuspended);
     RunUntilIdle();
     // T was under way (its dash and gap take 59 ticks); the space left by the stop is handed
-    // over too, and a device keys nothing for a space with nothing before it.
+    // over too.
     EXPECT_EQ(keyer.text, "T ");
 }
 
