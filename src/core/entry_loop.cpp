@@ -19,14 +19,24 @@
 
 namespace {
 
-void WriteAt(int column, std::string_view text) {
-    platform::GoTo(column, logTable.cursorRow);
-    platform::WriteText(text);
-}
-
 void SetCall(std::string_view text) {
     platform::HoldTicks hold(platform::tickLock);
     logTable.Current().call = text;
+}
+
+// Runs the text of the call field as a command. On an older line the call it held is put
+// back before a command runs (KONIEC writes the log on its way out); a callsign stays as
+// typed.
+CommandResult RunCommandOnLine(QsoRecord& line, const LenStr<14>* storedCall) {
+    if (storedCall == nullptr) {
+        return RunCommand(line.call);
+    }
+    const LenStr<14> typed = line.call;
+    if (!IsCommand(typed)) {
+        return CommandResult::NotACommand;
+    }
+    SetCall(storedCall->View());
+    return RunCommand(typed);
 }
 
 // A callsign has been typed: warning, duplicate check and database lookup.
@@ -44,7 +54,7 @@ void AcceptCallsign() {
         LookupCall(line.call, line.BandDigit() == '2' ? 2 : 1);
         SelectLogWindow();
         if (programState.foundInDatabase) {
-            WriteAt(log_column::Exchange, line.exchange);
+            WriteOnCursorRow(log_column::Exchange, line.exchange);
         }
     }
     if (programState.dupeFlag) {
@@ -65,6 +75,10 @@ EntryState CallField() {
             // Kept in view while the cursor can only stand on saved lines.
             ShowLogFullMessage();
         }
+        // What an older line holds before its call is edited: a command typed over it must
+        // not take the call's place.
+        const std::uint16_t editedIndex = logTable.current;
+        const LenStr<14> storedCall = logTable.Current().call;
         EditResult result = EditResult::None;
         EditCall(log_column::Call, logTable.cursorRow, 14, logTable.Current().call, result);
         // The editor may have moved to another line: from here on that one is current.
@@ -72,14 +86,19 @@ EntryState CallField() {
         if (result != EditResult::Quit && line.call.Empty()) {
             continue;
         }
-        WriteAt(log_column::Call, line.call);
+        WriteOnCursorRow(log_column::Call, line.call);
         switch (result) {
         case EditResult::Enter:
         case EditResult::Jump: {
-            const CommandResult command = RunCommand(line.call);
+            const bool olderLine =
+                logTable.current == editedIndex && logTable.current != logTable.newIndex;
+            const CommandResult command = RunCommandOnLine(line, olderLine ? &storedCall : nullptr);
             SelectLogWindow();
-            WriteAt(log_column::Mode, line.mode);
-            WriteAt(log_column::Band, line.band);
+            WriteOnCursorRow(log_column::Mode, line.mode);
+            WriteOnCursorRow(log_column::Band, line.band);
+            if (command != CommandResult::NotACommand && olderLine) {
+                continue; // the line keeps its call
+            }
             if (command == CommandResult::Done) {
                 SetCall({});
                 continue;
@@ -108,7 +127,7 @@ EntryState ReportSentField() {
     SelectLogWindow();
     EditResult result = EditResult::None;
     EditReport(log_column::ReportSent, logTable.cursorRow, 3, logTable.Current().rstSent, result);
-    WriteAt(log_column::ReportSent, logTable.Current().rstSent);
+    WriteOnCursorRow(log_column::ReportSent, logTable.Current().rstSent);
     platform::WriteChar(' ');
     switch (result) {
     case EditResult::Enter:
@@ -130,7 +149,7 @@ EntryState ReportReceivedField() {
     EditResult result = EditResult::None;
     EditReport(log_column::ReportReceived, logTable.cursorRow, 3, logTable.Current().rstReceived,
                result);
-    WriteAt(log_column::ReportReceived, logTable.Current().rstReceived);
+    WriteOnCursorRow(log_column::ReportReceived, logTable.Current().rstReceived);
     platform::WriteChar(' ');
     switch (result) {
     case EditResult::Enter:
@@ -158,7 +177,7 @@ EntryState ExchangeField() {
     EditExchange(log_column::Exchange, logTable.cursorRow, capacity, logTable.Current().exchange,
                  result);
     QsoRecord& line = logTable.Current();
-    WriteAt(log_column::Exchange, line.exchange);
+    WriteOnCursorRow(log_column::Exchange, line.exchange);
     switch (result) {
     case EditResult::Enter:
         // The line behind a full log is neither scored nor stored.
@@ -189,25 +208,7 @@ EntryState ExchangeField() {
 
 void PrepareNewLine() {
     FollowRigOnNewLine();
-    QsoRecord& line = logTable.Current();
-    platform::HoldTicks hold(platform::tickLock);
-    line.band = BandNames[programState.currentBand];
-    line.mode = ModeLetters[programState.currentMode];
-    line.rstSent = DefaultReports[programState.currentMode];
-    line.rstReceived = DefaultReports[programState.currentMode];
-}
-
-void DrawFixedColumns() {
-    const QsoRecord& line = logTable.Current();
-    WriteAt(log_column::Serial, line.serial);
-    platform::WriteChar(' ');
-    WriteAt(log_column::Time, line.time);
-    platform::WriteChar(' ');
-    WriteAt(log_column::Band, line.band);
-    platform::WriteChar(' ');
-    WriteAt(log_column::Mode, line.mode);
-    WriteAt(log_column::ReportSent, line.rstSent);
-    WriteAt(log_column::ReportReceived, line.rstReceived);
+    FillNewLine();
 }
 
 void RunEntryLoop() {

@@ -6,7 +6,6 @@ enum class EntryState { CallField, ReportSentField, ReportReceivedField, Exchang
 
 [[noreturn]] void RunEntryLoop();
 
-// The new line takes the band, the mode and the reports in force (the radio's, when one is
-// followed), and its fixed columns are drawn on the cursor's row of the log window.
+// The new line takes the band and the mode of the radio, when one is followed, and then the
+// band, the mode and the reports in force (FillNewLine).
 void PrepareNewLine();
-void DrawFixedColumns();

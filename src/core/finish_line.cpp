@@ -17,11 +17,6 @@
 
 namespace {
 
-void WriteAt(int column, std::string_view text) {
-    platform::GoTo(column, logTable.cursorRow);
-    platform::WriteText(text);
-}
-
 // What the database learns of a line's exchange: the locator on 2 m, the county on HF.
 std::string_view LearnedExchange(const QsoRecord& line) {
     const std::string_view exchange = line.exchange.View();
@@ -48,32 +43,31 @@ void FinishLine() {
         line.time = BiosTime();
         line.date = RtcDate();
         line.band = BandNames[programState.currentBand];
-        WriteAt(log_column::Time, line.time);
-        WriteAt(log_column::Exchange, line.exchange);
+        WriteOnCursorRow(log_column::Time, line.time);
+        WriteOnCursorRow(log_column::Exchange, line.exchange);
     } else {
         // An older line was edited: its time and date stay, the whole log is scored again.
         RescoreLog();
         SelectLogWindow();
     }
-    WriteAt(log_column::Mode, line.mode);
-    if (programState.databaseUse && !programState.foundInDatabase) {
-        LearnCall(line.call, LearnedExchange(line));
-        SelectLogWindow();
-    }
+    WriteOnCursorRow(log_column::Mode, line.mode);
     platform::GoTo(log_column::Points, logTable.cursorRow);
     platform::WriteNumber(line.Points(), 5);
     // On row 11 this scrolls the log window up by one row.
     platform::EndLine();
     StoreLine(logTable.current);
+    // The contact is on disk before the database learns it: a database file that fails
+    // costs the learning, never the contact.
+    if (programState.databaseUse && !programState.foundInDatabase) {
+        LearnCall(line.call, LearnedExchange(line));
+        SelectLogWindow();
+    }
     RefreshStatistics(logTable.newIndex, newLine ? 0 : 1);
     SelectLogWindow();
     if (programState.sendAfterFinish) {
         QueueFinishText();
     }
-    {
-        platform::HoldTicks hold(platform::tickLock);
-        ++logTable.current;
-    }
+    SetCurrentLine(static_cast<std::uint16_t>(logTable.current + 1));
     if (logTable.current > logTable.newIndex) {
         logTable.newIndex = logTable.current;
     }

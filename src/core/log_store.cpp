@@ -31,25 +31,6 @@ QsoRecord fullLogLine;
 // What the last load put right, for the message line once the main screen stands.
 LenStr<60> repairNotice;
 
-// Band and mode codes of a stored record's texts; 0 for a text that names none.
-std::uint8_t BandOfText(const LenStr<3>& band) {
-    for (std::uint8_t code = 1; code <= BandCount; ++code) {
-        if (band == BandNames[code]) {
-            return code;
-        }
-    }
-    return 0;
-}
-
-std::uint8_t ModeOfLetter(const LenStr<1>& mode) {
-    for (std::uint8_t code = 1; code <= ModeCount; ++code) {
-        if (mode == ModeLetters[code]) {
-            return code;
-        }
-    }
-    return 0;
-}
-
 [[noreturn]] void RefuseOversizedLog(std::uint32_t recordCount) {
     const LenStr<12> name = LogFileName();
     char first[96];
@@ -149,7 +130,7 @@ void AllocateLog() {
     fullLogLine = QsoRecord{};
     fullLogLine.serial = SerialText(capacity + 1u);
     logTable.records[capacity + 1] = &fullLogLine;
-    logTable.current = 1;
+    SetCurrentLine(1);
     logTable.newIndex = 1;
     logTable.cursorRow = 1;
 }
@@ -208,19 +189,19 @@ void LoadLog() {
     const std::uint32_t tailBytes = file.TailBytes();
     std::uint32_t repaired = 0;
     std::uint32_t noContact = 0; // records whose fields hold no contact at all
-    logTable.current = 0;
+    SetCurrentLine(0);
     for (std::uint32_t i = 0; i < count; ++i) {
-        ++logTable.current;
+        SetCurrentLine(static_cast<std::uint16_t>(logTable.current + 1));
         QsoRecord& record = logTable.Current();
         file.Read(&record);
         const RecordRepair repair =
             RepairRecord(record, programState.currentBand, programState.currentMode);
         repaired += repair.Any() ? 1U : 0U;
         noContact += repair.fields ? 1U : 0U;
-        if (const std::uint8_t band = BandOfText(record.band); band != 0) {
+        if (const std::uint8_t band = BandCodeOf(record.band.View()); band != 0) {
             programState.currentBand = band;
         }
-        if (const std::uint8_t mode = ModeOfLetter(record.mode); mode != 0) {
+        if (const std::uint8_t mode = ModeCodeOf(record.mode.View()); mode != 0) {
             programState.currentMode = mode;
         }
         ScoreLoadedRecord(record);

@@ -23,5 +23,9 @@ struct LogTable {
 
 extern LogTable logTable;
 
+// Makes line the current one. The tick routines read the current record, so every change of
+// `current` goes through here: it holds the ticks off (or runs inside a hold already taken).
+void SetCurrentLine(std::uint16_t line);
+
 // Releases every record and puts the indices back to their start values.
 void ResetLogTable();

@@ -48,5 +48,13 @@ extern const std::string_view BandNames[BandCount + 1];
 extern const std::string_view ModeLetters[ModeCount + 1];
 extern const std::string_view DefaultReports[ModeCount + 1];
 
+// The band code of a record's band text, 0 for a text that is no band of the contest.
+std::uint8_t BandCodeOf(std::string_view bandText);
+// The mode code of a record's mode letter, 0 for a letter that is no mode of the contest.
+std::uint8_t ModeCodeOf(std::string_view modeLetter);
+// The three-letter text of a record's mode letter ("SSB", "CW ", "FM "); any other letter
+// leaves the text as it was.
+void ModeTextOf(std::string_view modeLetter, LenStr<3>& text);
+
 // The serial text of record index i: i right-aligned in four characters.
 LenStr<4> SerialText(unsigned index);

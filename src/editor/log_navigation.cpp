@@ -16,10 +16,8 @@
 
 namespace {
 
-// The tick routines read `current` when they expand a macro.
 void SetCurrent(int line) {
-    platform::HoldTicks hold(platform::tickLock);
-    logTable.current = static_cast<std::uint16_t>(line);
+    SetCurrentLine(static_cast<std::uint16_t>(line));
 }
 
 void HideTypingCursor() {

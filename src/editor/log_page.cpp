@@ -2,7 +2,9 @@
 
 #include "console/platform/text_output.h"
 #include "core/log_store.h"
+#include "console/platform/timer.h"
 #include "core/log_table.h"
+#include "core/program_state.h"
 
 namespace {
 
@@ -13,6 +15,11 @@ void WriteBlanks(int count) {
 }
 
 } // namespace
+
+void WriteOnCursorRow(int column, std::string_view text) {
+    platform::GoTo(column, logTable.cursorRow);
+    platform::WriteText(text);
+}
 
 void SelectLogWindow() {
     platform::SetWindow(2, 9, 60, 19);
@@ -72,5 +79,27 @@ void ShowLastPage() {
         }
     }
     --logTable.cursorRow;
-    logTable.current = static_cast<std::uint16_t>(last);
+    SetCurrentLine(static_cast<std::uint16_t>(last));
+}
+
+void FillNewLine() {
+    QsoRecord& line = logTable.Current();
+    platform::HoldTicks hold(platform::tickLock);
+    line.band = BandNames[programState.currentBand];
+    line.mode = ModeLetters[programState.currentMode];
+    line.rstSent = DefaultReports[programState.currentMode];
+    line.rstReceived = DefaultReports[programState.currentMode];
+}
+
+void DrawFixedColumns() {
+    const QsoRecord& line = logTable.Current();
+    WriteOnCursorRow(log_column::Serial, line.serial);
+    platform::WriteChar(' ');
+    WriteOnCursorRow(log_column::Time, line.time);
+    platform::WriteChar(' ');
+    WriteOnCursorRow(log_column::Band, line.band);
+    platform::WriteChar(' ');
+    WriteOnCursorRow(log_column::Mode, line.mode);
+    WriteOnCursorRow(log_column::ReportSent, line.rstSent);
+    WriteOnCursorRow(log_column::ReportReceived, line.rstReceived);
 }

@@ -17,9 +17,15 @@ constexpr int LogWindowRows = 11;
 void SelectLogWindow();
 // Blanks width + 1 columns from (column, row) and writes the text there.
 void WriteField(int column, int row, int width, std::string_view text);
+// Writes the text at a column of the row of the line being edited.
+void WriteOnCursorRow(int column, std::string_view text);
 // Draws line i on row r; a line that does not exist leaves the row blank.
 void DrawLogLine(int line, int row);
 // Redraws all eleven rows with the current line on row 1 (atTop) or on row 11.
 void RedrawPage(bool atTop);
 // After the log is loaded: the end of the log with the new line current.
 void ShowLastPage();
+// The current line takes the band, the mode and their default reports in force.
+void FillNewLine();
+// The fixed columns of the current line (serial, time, band, mode, reports) on the cursor's row.
+void DrawFixedColumns();

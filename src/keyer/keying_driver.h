@@ -31,11 +31,21 @@ extern std::uint8_t comCount;
 extern std::uint8_t lptCount;
 extern std::uint16_t ComBases[5]; // 1-based
 extern std::uint16_t LptBases[5];
+// The name of the selected port ("COM1", "LPT2"), empty when none keys. Written only
+// together with selectedDriver, with the ticks held off.
 extern LenStr<4> portName;
 
 // Reads the port counts and base addresses from the BIOS data area.
 void ReadPortTables();
+// The name of the port whose keying register this is ("COM1", "LPT2"), or empty.
+LenStr<4> KeyingPortNameOf(std::uint16_t reg);
+// Selects the driver of the keying register and opens its device; a device that cannot be
+// opened leaves no driver, and KeyingPortNotice says why.
 LenStr<4> IdentifyPort();
+// The message of the start's keying port that could not be opened, or empty.
+std::string_view KeyingPortNotice();
+// What the status panel shows for the port: its name, or that no port keys.
+std::string_view PanelPortText(const LenStr<4>& name);
 void SelectComPort(char digit);
 void SelectLptPort(char digit);
 void ToggleRts();

@@ -34,9 +34,6 @@ namespace {
 
 constexpr std::uint8_t TimerVector = 0x08;
 constexpr std::uint8_t ClockHookVector = 0x1C;
-constexpr std::uint16_t TimerPort = 0x40;
-constexpr std::uint16_t InterruptControllerPort = 0x20;
-constexpr std::uint8_t EndOfInterrupt = 0x20;
 constexpr std::int32_t TicksPerFirmwareTick = 11;
 constexpr std::uint8_t ClockRedrawDivider = 5;
 constexpr int ClockFirstCell = 70; // row 1, columns 71..78
@@ -291,8 +288,8 @@ void InstallKeyer() {
     platform::SetQuietTicksRoutine(QuietTimerTicks);
     // Divisor 1745h (5957), low byte first; the firmware's mode stays. Written without the
     // tick lock: the timer takes the new rate on its own thread.
-    platform::PortOut(TimerPort, 0x45);
-    platform::PortOut(TimerPort, 0x17);
+    platform::PortOut(platform::TimerChannel0Port, 0x45);
+    platform::PortOut(platform::TimerChannel0Port, 0x17);
 }
 
 void RemoveKeyer() {
@@ -306,8 +303,8 @@ void RemoveKeyer() {
         platform::SetVector(morseEngine.engineVector, installedVectors.engine);
         installedVectors.installed = false;
     }
-    platform::PortOut(TimerPort, 0xFF);
-    platform::PortOut(TimerPort, 0xFF);
+    platform::PortOut(platform::TimerChannel0Port, 0xFF);
+    platform::PortOut(platform::TimerChannel0Port, 0xFF);
 }
 
 void TickHandler() {
@@ -322,7 +319,7 @@ void TickHandler() {
     } else {
         platform::RaiseInterrupt(morseEngine.engineVector);
     }
-    platform::PortOut(InterruptControllerPort, EndOfInterrupt);
+    platform::PortOut(platform::InterruptControllerPort, platform::EndOfInterruptCommand);
 }
 
 void MorseDispatcher() {

@@ -10,7 +10,6 @@
 #include "scoring/duplicates.h"
 #include "scoring/locator.h"
 #include "scoring/multipliers.h"
-#include "scoring/points.h"
 
 namespace {
 
@@ -41,15 +40,6 @@ int DaysInMonth(int year, int month) {
     constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
     return month == 2 && leap ? 29 : days[month - 1];
-}
-
-std::uint8_t ModeCodeOf(const LenStr<1>& mode) {
-    for (std::uint8_t code = 1; code <= ModeCount; ++code) {
-        if (mode == ModeLetters[code]) {
-            return code;
-        }
-    }
-    return 0;
 }
 
 void Add(SummaryTotals& totals, std::int16_t points, bool duplicate) {
@@ -216,7 +206,7 @@ ContestSummary ComputeSummary() {
     for (std::uint16_t j = 1; j <= last; ++j) {
         const QsoRecord& record = logTable.Record(j);
         const std::uint8_t band = BandCodeOf(record.band.View());
-        const std::uint8_t mode = ModeCodeOf(record.mode);
+        const std::uint8_t mode = ModeCodeOf(record.mode.View());
         const bool duplicate = IsPreparedDuplicate(j);
         const std::int16_t points = record.Points();
         Add(summary.total, points, duplicate);

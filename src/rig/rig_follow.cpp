@@ -5,7 +5,6 @@
 #include "console/platform/rig.h"
 #include "console/platform/services.h"
 #include "console/platform/text_output.h"
-#include "core/entry_loop.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
 #include "editor/log_page.h"
@@ -83,7 +82,7 @@ void FollowRig(bool inCallField) {
         RefreshStatistics(logTable.newIndex, 1);
         // The line being typed shows its band, mode and reports at once; the editor puts the
         // cursor back where it was.
-        PrepareNewLine();
+        FillNewLine();
         DrawFixedColumns();
     }
     rigFollow.shown = reading;
@@ -115,7 +114,9 @@ void DrawRigStrip() {
     const std::uint8_t attribute = platform::TextAttribute();
 
     const platform::RigReading& reading = rigFollow.shown;
-    char text[StripWidth + 8] = " RIG ?";
+    // Room for any reading the format can give; the strip shows its first StripWidth
+    // characters.
+    char text[64] = " RIG ?";
     bool warning = false;
     if (reading.answering) {
         const std::int64_t tenthsKhz = (reading.frequencyHz + 50) / 100;

@@ -7,7 +7,7 @@
 #include "core/log_table.h"
 #include "core/program_state.h"
 #include "keyer/cw_buffers.h"
-#include "scoring/points.h"
+#include "core/qso_record.h"
 
 namespace {
 

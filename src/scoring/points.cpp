@@ -93,25 +93,6 @@ unsigned IndexOfRecord(const QsoRecord& record) {
 
 } // namespace
 
-std::uint8_t BandCodeOf(std::string_view bandText) {
-    for (std::uint8_t code = 1; code <= BandCount; ++code) {
-        if (bandText == BandNames[code]) {
-            return code;
-        }
-    }
-    return 0; // no band of the contest
-}
-
-void ModeTextOf(std::string_view modeLetter, LenStr<3>& text) {
-    if (modeLetter == "S") {
-        text = "SSB";
-    } else if (modeLetter == "C") {
-        text = "CW ";
-    } else if (modeLetter == "F") {
-        text = "FM ";
-    }
-}
-
 bool IsPolishCall(std::string_view call) {
     if (call.size() < 2) {
         return false;

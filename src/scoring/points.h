@@ -7,8 +7,6 @@
 #include "core/qso_record.h"
 #include "shared/len_str.h"
 
-std::uint8_t BandCodeOf(std::string_view bandText);
-void ModeTextOf(std::string_view modeLetter, LenStr<3>& text);
 bool IsPolishCall(std::string_view call);
 void ScoreCounty(std::string_view text, std::uint8_t band, std::int16_t& points);
 void ApplySpecialRules(std::string_view call, std::int16_t& points, QsoRecord& record);

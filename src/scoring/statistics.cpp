@@ -43,15 +43,6 @@ void WriteWorkingTime(std::int32_t ticks) {
     platform::WriteText(" MIN");
 }
 
-int ModeCodeOf(const QsoRecord& record) {
-    for (int code = 1; code <= ModeCount; ++code) {
-        if (record.mode == ModeLetters[code]) {
-            return code;
-        }
-    }
-    return 0;
-}
-
 void DrawLayout(bool hf, std::int32_t ticks) {
     At(2, 1, Rule);
     At(6, 2, "STATYSTYKA");
@@ -124,7 +115,7 @@ void RefreshStatistics(std::uint16_t lines, std::uint8_t excludeLast) {
         if (record == nullptr) {
             continue;
         }
-        const int k = ModeCodeOf(*record);
+        const int k = ModeCodeOf(record->mode.View());
         if (k == 0) {
             continue;
         }

@@ -136,8 +136,8 @@ protected:
     }
     // Serial and parallel ports of the test machine, as its firmware lists them.
     static int PortEntries() {
-        const std::uint8_t equipment = platform::BiosDataByte(0x11);
-        return ((equipment >> 1) & 0x07) + ((equipment >> 6) & 0x03);
+        const std::uint8_t equipment = platform::BiosDataByte(platform::EquipmentByteOffset);
+        return platform::SerialPortCount(equipment) + platform::ParallelPortCount(equipment);
     }
     bool IsNewContest(std::string_view argument) const {
         std::string name(argument.substr(0, 8));

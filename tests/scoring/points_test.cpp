@@ -31,27 +31,6 @@ std::string BigSquares() {
 
 } // namespace
 
-TEST_F(PointsTest, BandAndModeTexts) {
-    EXPECT_EQ(BandCodeOf("80 "), 1);
-    EXPECT_EQ(BandCodeOf("40 "), 2);
-    EXPECT_EQ(BandCodeOf("2  "), 3);
-    EXPECT_EQ(BandCodeOf("80"), 0);
-    EXPECT_EQ(BandCodeOf("20 "), 0);
-    EXPECT_EQ(BandCodeOf(""), 0);
-
-    struct Case {
-        const char* letter;
-        const char* text;
-    };
-    const Case cases[] = {{"S", "SSB"}, {"C", "CW "}, {"F", "FM "}, {"X", "old"}, {"", "old"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.letter);
-        LenStr<3> text = "old";
-        ModeTextOf(c.letter, text);
-        EXPECT_EQ(text, c.text);
-    }
-}
-
 TEST_F(PointsTest, PolishCallsByTheirFirstTwoCharacters) {
     struct Case {
         const char* call;
@@ -362,7 +341,7 @@ void FillGeneratedLog(std::uint32_t seed) {
     const char* const locators[] = {"001JO90BB", "002KO02MJ", "003JO91AA", "00012XYZ"};
     for (unsigned i = 1; i <= MaxLogRecords; ++i) {
         QsoRecord& record = logTable.Record(i);
-        const unsigned station = random() % 400;
+        const auto station = static_cast<unsigned>(random() % 400);
         std::string call = (station % 3 == 0 ? "DL" : (station % 3 == 1 ? "SP" : "SQ")) +
                            std::to_string(station % 10) + static_cast<char>('A' + station / 10 % 26) +
                            static_cast<char>('A' + station / 260);

@@ -10,10 +10,6 @@
 namespace platform {
 namespace {
 
-constexpr std::uint16_t TimerChannel0Port = 0x40;
-constexpr std::uint16_t InterruptControllerPort = 0x20;
-constexpr std::uint8_t EndOfInterruptCommand = 0x20;
-constexpr std::uint16_t EquipmentByteOffset = 0x11;
 constexpr std::uint16_t SerialBaseOffset = 0x00;
 constexpr std::uint16_t ParallelBaseOffset = 0x08;
 constexpr std::size_t RegisterSpace = 0x400; // the PC's 10-bit I/O address space
@@ -183,6 +179,12 @@ bool OpenKeyingDevice(std::uint16_t keyingRegister, char* reason, std::size_t re
     device->WriteRegister(state.registers[keyingRegister].load());
     slot->open.store(true);
     return true;
+}
+
+const char* KeyingDeviceText(std::uint16_t keyingRegister) {
+    const PortSlot* slot = SlotOfRegister(keyingRegister);
+    const PortDevice* device = slot != nullptr ? slot->device.load() : nullptr;
+    return device != nullptr ? device->Describe() : "";
 }
 
 void CloseAllPortDevices(bool crash) {

@@ -35,6 +35,16 @@ public:
     virtual void Close(bool crash) = 0;
 };
 
+// The fixed addresses of the PC that the program and the emulation share.
+constexpr std::uint16_t TimerChannel0Port = 0x40;
+constexpr std::uint16_t InterruptControllerPort = 0x20;
+constexpr std::uint8_t EndOfInterruptCommand = 0x20;
+constexpr std::uint16_t EquipmentByteOffset = 0x11;
+
+// The port counts the equipment byte lists.
+constexpr int SerialPortCount(std::uint8_t equipment) { return (equipment >> 1) & 0x07; }
+constexpr int ParallelPortCount(std::uint8_t equipment) { return (equipment >> 6) & 0x03; }
+
 constexpr int MaxComPorts = 4;
 constexpr int MaxLptPorts = 3;
 constexpr std::uint16_t ComBaseAddresses[MaxComPorts] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
@@ -62,6 +72,9 @@ std::uint16_t BiosDataWord(std::uint16_t offset);
 // stays open (true at once). After the open the device is given the register's value.
 // Holds the ticks off for a moment, so it must be called without holding them.
 bool OpenKeyingDevice(std::uint16_t keyingRegister, char* reason, std::size_t reasonSize);
+// What stands behind the port of this keying register (its device's description: a path,
+// "record:FILE", "none"), or empty when no port has the register.
+const char* KeyingDeviceText(std::uint16_t keyingRegister);
 // Closes every open device (the exit path's last step for the ports).
 void CloseAllPortDevices(bool crash);
 

@@ -7,9 +7,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#if TALMIR_HAVE_HAMLIB
-#include <hamlib/rig.h>
-#endif
+#include "console/platform/live/hamlib_library.h"
 
 namespace platform::live {
 namespace {
@@ -50,8 +48,8 @@ RigMode ModeOf(rmode_t mode) {
 // One connection to the radio, closed when it goes out of scope.
 class Connection {
 public:
-    explicit Connection(const RigTarget& target) {
-        rig_ = rig_init(static_cast<rig_model_t>(target.model));
+    Connection(const HamlibFunctions& hamlib, const RigTarget& target) : hamlib_(hamlib) {
+        rig_ = hamlib_.rig_init(static_cast<rig_model_t>(target.model));
         if (rig_ == nullptr) {
             return;
         }
@@ -63,14 +61,14 @@ public:
         // second and the thread goes on polling or reconnecting.
         SetConf("timeout", "500");
         SetConf("retry", "0");
-        open_ = rig_open(rig_) == RIG_OK;
+        open_ = hamlib_.rig_open(rig_) == RIG_OK;
     }
     ~Connection() {
         if (rig_ != nullptr) {
             if (open_) {
-                rig_close(rig_);
+                hamlib_.rig_close(rig_);
             }
-            rig_cleanup(rig_);
+            hamlib_.rig_cleanup(rig_);
         }
     }
     Connection(const Connection&) = delete;
@@ -81,13 +79,13 @@ public:
     // Frequency and mode, or false when the radio did not answer or answered nonsense.
     bool Read(RigReading& reading) {
         freq_t frequency = 0;
-        if (rig_get_freq(rig_, RIG_VFO_CURR, &frequency) != RIG_OK || !(frequency > 0) ||
+        if (hamlib_.rig_get_freq(rig_, RIG_VFO_CURR, &frequency) != RIG_OK || !(frequency > 0) ||
             frequency > 1e12) {
             return false;
         }
         rmode_t mode = RIG_MODE_NONE;
         pbwidth_t width = 0;
-        if (rig_get_mode(rig_, RIG_VFO_CURR, &mode, &width) != RIG_OK) {
+        if (hamlib_.rig_get_mode(rig_, RIG_VFO_CURR, &mode, &width) != RIG_OK) {
             return false;
         }
         reading.answering = true;
@@ -98,12 +96,13 @@ public:
 
 private:
     void SetConf(const char* name, const char* value) {
-        const token_t token = rig_token_lookup(rig_, name);
+        const token_t token = hamlib_.rig_token_lookup(rig_, name);
         if (token != RIG_CONF_END) {
-            rig_set_conf(rig_, token, value);
+            hamlib_.rig_set_conf(rig_, token, value);
         }
     }
 
+    const HamlibFunctions& hamlib_;
     RIG* rig_ = nullptr;
     bool open_ = false;
 };
@@ -172,13 +171,18 @@ bool LiveRig::Start(const RigTarget& target, std::string& error) {
         return false;
     }
 #if TALMIR_HAVE_HAMLIB
-    rig_set_debug(RIG_DEBUG_NONE);
-    rig_set_debug_callback(SilentDiagnostics, nullptr);
+    // The library is loaded here, at the first use of rig control.
+    const HamlibFunctions* hamlib = Hamlib(error);
+    if (hamlib == nullptr) {
+        return false;
+    }
+    hamlib->rig_set_debug(RIG_DEBUG_NONE);
+    hamlib->rig_set_debug_callback(SilentDiagnostics, nullptr);
     running_ = true;
     thread_ = std::thread([this] { Run(); });
     return true;
 #else
-    error = "this build has no rig control";
+    error = NoRigControlText;
     return false;
 #endif
 }
@@ -245,8 +249,13 @@ void LiveRig::Run() {
 
 void LiveRig::RunPolls() {
 #if TALMIR_HAVE_HAMLIB
+    std::string problem;
+    const HamlibFunctions* hamlib = Hamlib(problem); // loaded by Start
+    if (hamlib == nullptr) {
+        return;
+    }
     do {
-        Connection connection(target_);
+        Connection connection(*hamlib, target_);
         if (connection.Open()) {
             // Two failed polls in a row count as a lost radio: one may be a passing fault.
             int failures = 0;

@@ -8,44 +8,29 @@
 // port hardware behave as a PC port would), so the byte goes through unchanged and the
 // pins do what they did on the PC the program was written for.
 
-#include <atomic>
-#include <cstdint>
 #include <string>
 
-#include "console/platform/ports.h"
+#include "console/platform/live/device_file_port.h"
 
 namespace platform::live {
 
-class ParallelPortDevice final : public PortDevice {
+class ParallelPortDevice final : public DeviceFilePort {
 public:
-    explicit ParallelPortDevice(std::string path) : path_(std::move(path)) {}
+    explicit ParallelPortDevice(std::string path) : DeviceFilePort(std::move(path)) {}
     ~ParallelPortDevice() override { Close(false); }
-    ParallelPortDevice(const ParallelPortDevice&) = delete;
-    ParallelPortDevice& operator=(const ParallelPortDevice&) = delete;
-
-    const char* Describe() const override { return path_.c_str(); }
-    // Opens and claims the port, then puts the key up (SELECT IN set), keeping the other
-    // control bits as the port had them.
-    bool Open(char* reason, std::size_t reasonSize) override;
-    bool IsOpen() const override { return fd_.load() >= 0; }
-    // Writes bits 0 to 3 when they change; the port's interrupt and direction bits are not
-    // the program's to set.
-    void WriteRegister(std::uint8_t value) override;
-    // SELECT IN set (key up), STROBE and AUTOFEED cleared, the port released and closed;
-    // only ioctl and close, so also safe in a signal handler.
-    void Close(bool crash) override;
-
-    int LastError() const { return lastError_.load(); }
 
 private:
-    void Apply(int fd, std::uint8_t value);
+    int OpenFlags() const override;
+    // Claims the port, then puts the key up (SELECT IN set), keeping the other control bits
+    // as the port had them.
+    bool Prepare(int fd, char* reason, std::size_t reasonSize) override;
+    // Writes bits 0 to 3 when they change; the port's interrupt and direction bits are not
+    // the program's to set.
+    void Apply(int fd, std::uint8_t value) override;
+    // SELECT IN set (key up), STROBE and AUTOFEED cleared, the port released; only ioctl.
+    void Release(int fd, bool crash) override;
 
-    std::string path_;
-    std::atomic<int> fd_{-1};
-    // Set while a register write uses the descriptor, so that a close waits for it.
-    std::atomic<bool> busy_{false};
     int control_ = 0; // bits 0..3 as last written
-    std::atomic<int> lastError_{0};
 };
 
 } // namespace platform::live

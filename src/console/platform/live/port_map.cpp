@@ -114,27 +114,19 @@ std::unique_ptr<PortDevice> MakePortDevice(PortKind kind, const std::string& por
 
 namespace {
 
-// One kind's ports: the options' targets, then the system's devices that no option names
-// in the unset ports, then "none" below the highest port that has a device.
+// One kind's ports: the options' targets, or else the system's devices in order (the caller
+// passes none when an option names a port), then "none" below the highest port that has a
+// device.
 bool MapKind(PortKind kind, const PortMapping* options, int count,
              const std::vector<std::string>& system, std::unique_ptr<PortDevice>* devices,
              std::string& error) {
     std::vector<std::string> targets(static_cast<std::size_t>(count));
-    std::vector<std::string> unused;
-    for (const std::string& path : system) {
-        const bool named = std::any_of(options, options + count, [&](const PortMapping& option) {
-            return option.set && option.target == path;
-        });
-        if (!named) {
-            unused.push_back(path);
-        }
-    }
     std::size_t next = 0;
     for (int i = 0; i < count; ++i) {
         if (options[i].set) {
             targets[static_cast<std::size_t>(i)] = options[i].target;
-        } else if (next < unused.size()) {
-            targets[static_cast<std::size_t>(i)] = unused[next++];
+        } else if (next < system.size()) {
+            targets[static_cast<std::size_t>(i)] = system[next++];
         }
     }
     int highest = -1;
@@ -161,10 +153,21 @@ bool MapKind(PortKind kind, const PortMapping* options, int count,
 
 } // namespace
 
+bool AnyPortNamed(const LiveOptions& options) {
+    const auto set = [](const PortMapping& option) { return option.set; };
+    return std::any_of(std::begin(options.com), std::end(options.com), set) ||
+           std::any_of(std::begin(options.lpt), std::end(options.lpt), set);
+}
+
 bool BuildPortMap(const LiveOptions& options, const SystemPorts& system, LivePortMap& map,
                   std::string& error) {
-    return MapKind(PortKind::Serial, options.com, MaxComPorts, system.serial, map.com, error) &&
-           MapKind(PortKind::Parallel, options.lpt, MaxLptPorts, system.parallel, map.lpt,
+    // A port named on the command line says which ports this run may key: the machine's
+    // own devices stay out of the map, so that a practice run with a recording port cannot
+    // reach a real transmitter through a port the operator never named.
+    const SystemPorts none;
+    const SystemPorts& unnamed = AnyPortNamed(options) ? none : system;
+    return MapKind(PortKind::Serial, options.com, MaxComPorts, unnamed.serial, map.com, error) &&
+           MapKind(PortKind::Parallel, options.lpt, MaxLptPorts, unnamed.parallel, map.lpt,
                    error);
 }
 

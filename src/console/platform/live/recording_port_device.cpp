@@ -2,10 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include "console/platform/live/system_error_text.h"
@@ -31,50 +29,29 @@ constexpr std::uint8_t SelectIn = 0x08;
 std::int64_t RecordingPortDevice::ProgramStartNs() { return programStartNs; }
 
 RecordingPortDevice::RecordingPortDevice(PortKind kind, std::string portName, std::string file)
-    : kind_(kind), portName_(std::move(portName)), file_(std::move(file)),
-      description_("record:" + file_) {}
+    : DeviceFilePort(file), kind_(kind), portName_(std::move(portName)),
+      description_("record:" + file) {}
 
-bool RecordingPortDevice::Open(char* reason, std::size_t reasonSize) {
-    if (IsOpen()) {
-        return true;
-    }
-    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (openedBefore_ ? 0 : O_TRUNC);
-    const int fd = open(file_.c_str(), flags, 0644);
-    if (fd < 0) {
-        std::snprintf(reason, reasonSize, "zapis %s: %s", file_.c_str(),
-                      SystemErrorText(errno));
-        return false;
-    }
+int RecordingPortDevice::OpenFlags() const {
+    return O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (openedBefore_ ? 0 : O_TRUNC);
+}
+
+void RecordingPortDevice::OpenFailure(char* reason, std::size_t reasonSize, int error) const {
+    std::snprintf(reason, reasonSize, "zapis %s: %s", Path().c_str(), SystemErrorText(error));
+}
+
+bool RecordingPortDevice::Prepare(int fd, char* /*reason*/, std::size_t /*reasonSize*/) {
     openedBefore_ = true;
     if (kind_ == PortKind::Parallel) {
         Record(fd, static_cast<std::uint8_t>(lines_ | SelectIn));
     }
-    fd_.store(fd);
     return true;
 }
 
-void RecordingPortDevice::WriteRegister(std::uint8_t value) {
-    busy_.store(true);
-    if (const int fd = fd_.load(); fd >= 0) {
-        Record(fd, value);
-    }
-    busy_.store(false);
-}
-
-void RecordingPortDevice::Close(bool crash) {
-    const int fd = fd_.exchange(-1);
-    if (fd < 0) {
-        return;
-    }
-    // A tick that took the descriptor before it was given up finishes its line first (in a
-    // crash nothing may wait).
-    while (!crash && busy_.load()) {
-        sched_yield();
-    }
+void RecordingPortDevice::Release(int fd, bool /*crash*/) {
     const auto released = static_cast<std::uint8_t>(lines_ & ~StrobeAndAutofeed);
     Record(fd, kind_ == PortKind::Serial ? released
                                          : static_cast<std::uint8_t>(released | SelectIn));
-    close(fd);
 }
 
 void RecordingPortDevice::Record(int fd, std::uint8_t value) {

@@ -10,44 +10,39 @@
 // serial port drops DTR and RTS and a parallel port clears STROBE and AUTOFEED and sets
 // SELECTIN.
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 
-#include "console/platform/ports.h"
+#include "console/platform/live/device_file_port.h"
 
 namespace platform::live {
 
-class RecordingPortDevice final : public PortDevice {
+class RecordingPortDevice final : public DeviceFilePort {
 public:
     // portName is "COM1".."LPT3"; file the recording's path.
     RecordingPortDevice(PortKind kind, std::string portName, std::string file);
     ~RecordingPortDevice() override { Close(false); }
-    RecordingPortDevice(const RecordingPortDevice&) = delete;
-    RecordingPortDevice& operator=(const RecordingPortDevice&) = delete;
 
     // "record:FILE"
     const char* Describe() const override { return description_.c_str(); }
-    // The first open of a run empties the file; a later one appends to it.
-    bool Open(char* reason, std::size_t reasonSize) override;
-    bool IsOpen() const override { return fd_.load() >= 0; }
-    void WriteRegister(std::uint8_t value) override;
-    // Writes with write() only, so also safe in a signal handler.
-    void Close(bool crash) override;
 
     // The monotonic time (ns) the recording counts its seconds from.
     static std::int64_t ProgramStartNs();
 
 private:
+    // The first open of a run empties the file; a later one appends to it.
+    int OpenFlags() const override;
+    void OpenFailure(char* reason, std::size_t reasonSize, int error) const override;
+    // A parallel port records its key going up.
+    bool Prepare(int fd, char* reason, std::size_t reasonSize) override;
+    void Apply(int fd, std::uint8_t value) override { Record(fd, value); }
+    // Records the release; write() only, so also safe in a signal handler.
+    void Release(int fd, bool crash) override;
     void Record(int fd, std::uint8_t value);
 
     PortKind kind_;
     std::string portName_;
-    std::string file_;
     std::string description_;
-    std::atomic<int> fd_{-1};
-    // Set while a write uses the descriptor, so that a close waits for it.
-    std::atomic<bool> busy_{false};
     bool openedBefore_ = false;
     std::uint8_t lines_ = 0; // the register as last recorded
 };

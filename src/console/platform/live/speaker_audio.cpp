@@ -4,15 +4,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#if defined(TALMIR_HAVE_PORTAUDIO) && TALMIR_HAVE_PORTAUDIO
-#include <portaudio.h>
-#endif
+#include "console/platform/live/portaudio_library.h"
 
 namespace platform::live {
 
 namespace {
 
-#if defined(TALMIR_HAVE_PORTAUDIO) && TALMIR_HAVE_PORTAUDIO
+#if TALMIR_HAVE_PORTAUDIO
 
 // The sound libraries report every device they probe and fail on standard error, which
 // is the terminal the program draws on: standard error points at /dev/null meanwhile.
@@ -61,27 +59,32 @@ AudioSpeaker::~AudioSpeaker() {
     Finish();
 }
 
-#if defined(TALMIR_HAVE_PORTAUDIO) && TALMIR_HAVE_PORTAUDIO
+#if TALMIR_HAVE_PORTAUDIO
 
 bool AudioSpeaker::Open(std::string& problem) {
     if (initialized_) {
         problem = "the sound card is already open";
         return false;
     }
+    // The library is loaded here, at the first use of the sound card.
+    const PortAudioFunctions* audio = PortAudio(problem);
+    if (audio == nullptr) {
+        return false;
+    }
     // A missing sound server must not be started behind the operator's back.
     ::setenv("JACK_NO_START_SERVER", "1", 0);
     QuietStandardError quiet;
-    PaError error = Pa_Initialize();
+    PaError error = audio->Pa_Initialize();
     if (error != paNoError) {
-        problem = std::string("sound library: ") + Pa_GetErrorText(error);
+        problem = std::string("sound library: ") + audio->Pa_GetErrorText(error);
         return false;
     }
     initialized_ = true;
-    const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
-    const PaDeviceInfo* info = device == paNoDevice ? nullptr : Pa_GetDeviceInfo(device);
+    const PaDeviceIndex device = audio->Pa_GetDefaultOutputDevice();
+    const PaDeviceInfo* info = device == paNoDevice ? nullptr : audio->Pa_GetDeviceInfo(device);
     if (info == nullptr || info->maxOutputChannels < 1) {
         problem = "no sound card";
-        Pa_Terminate();
+        audio->Pa_Terminate();
         initialized_ = false;
         return false;
     }
@@ -97,22 +100,22 @@ bool AudioSpeaker::Open(std::string& problem) {
     parameters.suggestedLatency = WantedLatencySeconds;
     parameters.hostApiSpecificStreamInfo = nullptr;
     PaStream* stream = nullptr;
-    error = Pa_OpenStream(&stream, nullptr, &parameters, sampleRateHz_, AudioFramesPerBuffer,
+    error = audio->Pa_OpenStream(&stream, nullptr, &parameters, sampleRateHz_, AudioFramesPerBuffer,
                           paNoFlag, StreamCallback, this);
     if (error == paNoError) {
-        error = Pa_StartStream(stream);
+        error = audio->Pa_StartStream(stream);
         if (error != paNoError) {
-            Pa_CloseStream(stream);
+            audio->Pa_CloseStream(stream);
         }
     }
     if (error != paNoError) {
-        problem = deviceName_ + ": " + Pa_GetErrorText(error);
-        Pa_Terminate();
+        problem = deviceName_ + ": " + audio->Pa_GetErrorText(error);
+        audio->Pa_Terminate();
         initialized_ = false;
         return false;
     }
     stream_ = stream;
-    const PaStreamInfo* streamInfo = Pa_GetStreamInfo(stream);
+    const PaStreamInfo* streamInfo = audio->Pa_GetStreamInfo(stream);
     if (streamInfo != nullptr) {
         outputLatencyMs_ = streamInfo->outputLatency * 1000.0;
     }
@@ -125,15 +128,20 @@ bool AudioSpeaker::Finish() {
     }
     // Let the tone fade out rather than cut it, then end the stream once it has played.
     ToneOff();
-    Pa_Sleep(static_cast<long>(ToneRampMs) * 3);
+    std::string problem;
+    const PortAudioFunctions* audio = PortAudio(problem); // loaded by Open
+    if (audio == nullptr) {
+        return false;
+    }
+    audio->Pa_Sleep(static_cast<long>(ToneRampMs) * 3);
     QuietStandardError quiet;
     if (stream_ != nullptr) {
         auto* stream = static_cast<PaStream*>(stream_);
-        Pa_StopStream(stream);
-        Pa_CloseStream(stream);
+        audio->Pa_StopStream(stream);
+        audio->Pa_CloseStream(stream);
         stream_ = nullptr;
     }
-    Pa_Terminate();
+    audio->Pa_Terminate();
     initialized_ = false;
     return true;
 }
@@ -141,7 +149,7 @@ bool AudioSpeaker::Finish() {
 #else
 
 bool AudioSpeaker::Open(std::string& problem) {
-    problem = "built without sound card support";
+    problem = NoSoundLibraryText;
     return false;
 }
 

@@ -1,0 +1,28 @@
+#include "console/platform/live/hamlib_library.h"
+
+#if TALMIR_HAVE_HAMLIB
+
+#include "console/platform/live/shared_library.h"
+
+namespace platform::live {
+namespace {
+
+LibraryTable<HamlibFunctions> LoadHamlib() {
+    LibraryTable<HamlibFunctions> table;
+    SharedLibrary& library = table.library;
+    HamlibFunctions& functions = table.functions;
+    table.complete = library.Open(TALMIR_HAMLIB_FILE, NoRigControlText)
+        TALMIR_HAMLIB_FUNCTIONS(TALMIR_FIND_IN_LIBRARY);
+    return table;
+}
+
+} // namespace
+
+const HamlibFunctions* Hamlib(std::string& problem) {
+    static const LibraryTable<HamlibFunctions> table = LoadHamlib();
+    return table.Get(problem);
+}
+
+} // namespace platform::live
+
+#endif

@@ -1,0 +1,44 @@
+#pragma once
+// The sound library, loaded at the first use of the sound card. Its functions are called
+// through one table filled once from the loaded library.
+
+#include <string>
+
+#if TALMIR_HAVE_PORTAUDIO
+#include <portaudio.h>
+#endif
+
+namespace platform::live {
+
+// What the operator is told when the library is not there, at build time or at run time.
+inline constexpr const char* NoSoundLibraryText = "built without sound card support";
+
+#if TALMIR_HAVE_PORTAUDIO
+
+// The library's functions the program calls: a new one is one more line here.
+#define TALMIR_PORTAUDIO_FUNCTIONS(X)                                                              \
+    X(Pa_Initialize)                                                                               \
+    X(Pa_Terminate)                                                                                \
+    X(Pa_GetErrorText)                                                                             \
+    X(Pa_GetDefaultOutputDevice)                                                                   \
+    X(Pa_GetDeviceInfo)                                                                            \
+    X(Pa_OpenStream)                                                                               \
+    X(Pa_StartStream)                                                                              \
+    X(Pa_StopStream)                                                                               \
+    X(Pa_CloseStream)                                                                              \
+    X(Pa_GetStreamInfo)                                                                            \
+    X(Pa_Sleep)
+
+struct PortAudioFunctions {
+#define TALMIR_PORTAUDIO_POINTER(name) decltype(&::name) name = nullptr;
+    TALMIR_PORTAUDIO_FUNCTIONS(TALMIR_PORTAUDIO_POINTER)
+#undef TALMIR_PORTAUDIO_POINTER
+};
+
+// The table, loaded at the first call from any thread; nullptr with the reason in problem when
+// the library or one of its functions is missing. Every later call gives the same answer.
+const PortAudioFunctions* PortAudio(std::string& problem);
+
+#endif
+
+} // namespace platform::live
