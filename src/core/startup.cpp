@@ -37,6 +37,7 @@
 #include "scoring/duplicates.h"
 #include "scoring/multipliers.h"
 #include "scoring/statistics.h"
+#include "voice/voice_keyer.h"
 
 namespace {
 
@@ -238,6 +239,7 @@ void RunProgram() {
     SaveFilesOnSignal();
 
     LoadCallDatabase();
+    voice::LoadVoiceMessages();
     DrawStatusPanel(IdentifyPort(), {});
     RefreshStatistics(logTable.newIndex, 1);
     {
@@ -254,6 +256,10 @@ void RunProgram() {
     }
     if (!platform::SpeakerNotice().empty()) {
         ShowMessageLine(platform::SpeakerNotice());
+    }
+    // A voice message that cannot be played, by name, and voice keys that fall back to CW.
+    if (!voice::VoiceNotice().empty()) {
+        ShowMessageLine(voice::VoiceNotice(), 60);
     }
     ShowCallDatabaseNotice();
     if (!LogRepairNotice().empty()) {
