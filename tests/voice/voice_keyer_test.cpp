@@ -51,7 +51,7 @@ protected:
             const std::vector<std::int16_t> samples(static_cast<std::size_t>(100 * number),
                                                     static_cast<std::int16_t>(number));
             pc.files.WriteFile("VOICE/F" + std::to_string(number) + ".WAV",
-                               voice_test::WavBytes(voice_test::Spec(1, 1, 8000), samples));
+                               voice_test::WavBytes(voice_test::Format(1, 1, 8000), samples));
         }
     }
 
@@ -158,14 +158,9 @@ TEST_F(VoiceKeyerTest, SpokenModesAreSsbAndFmOnTwoMetres) {
         std::uint8_t band, mode;
         bool spoken;
     };
-    const Row rows[] = {
-        {"SSB on 80 m", 1, 1, true },
-        {"SSB on 40 m", 2, 1, true },
-        {"SSB on 2 m",  3, 1, true },
-        {"FM on 2 m",   3, 3, true },
-        {"CW on 80 m",  1, 2, false},
-        {"CW on 2 m",   3, 2, false}
-    };
+    const Row rows[] = {{"SSB on 80 m", 1, 1, true},  {"SSB on 40 m", 2, 1, true},
+                        {"SSB on 2 m", 3, 1, true},   {"FM on 2 m", 3, 3, true},
+                        {"CW on 80 m", 1, 2, false},  {"CW on 2 m", 3, 2, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         output.played.clear();
@@ -306,7 +301,7 @@ TEST_F(VoiceKeyerTest, NoFolderNothingToSay) {
 TEST_F(VoiceKeyerTest, TheFolderAndFilesAreFoundInAnyLetterCase) {
     std::filesystem::create_directory(std::string(pc.files.Root()) + "/voice");
     pc.files.WriteFile("voice/f2.wav",
-                       voice_test::WavBytes(voice_test::Spec(1, 2, 16000), {100, 300, 5, 7}));
+                       voice_test::WavBytes(voice_test::Format(1, 2, 16000), {100, 300, 5, 7}));
     platform::InstallVoiceOutput(&output);
     voice::LoadVoiceMessages();
     voice::SendMessageKey(scan::F2);

@@ -13,13 +13,14 @@ struct WavSpec {
     std::uint16_t channels = 1;
     std::uint32_t rateHz = 16000;
     std::uint16_t bits = 16;
-    std::string extraChunk; // the whole chunk, header included, put before "data"
+    std::string extraChunk = {}; // the whole chunk, header included, put before "data"
     bool dataBeforeFormat = false;
     std::uint32_t claimedDataBytes = 0; // 0: the real size
 };
 
-inline WavSpec Spec(std::uint16_t formatTag, std::uint16_t channels, std::uint32_t rateHz,
-                    std::uint16_t bits = 16) {
+// A plain file's format: the format tag, channels, rate and sample bits, the rest as above.
+inline WavSpec Format(std::uint16_t formatTag, std::uint16_t channels, std::uint32_t rateHz,
+                      std::uint16_t bits = 16) {
     WavSpec spec;
     spec.formatTag = formatTag;
     spec.channels = channels;
@@ -45,10 +46,10 @@ inline std::string WavBytes(const WavSpec& spec, const std::vector<std::int16_t>
     PutLe(format, static_cast<std::uint32_t>(spec.channels * spec.bits / 8), 2);
     PutLe(format, spec.bits, 2);
     if (extensible) {
-        PutLe(format, 22, 2);        // extension size
-        PutLe(format, spec.bits, 2); // valid bits
-        PutLe(format, 0, 4);         // channel mask
-        PutLe(format, 1, 2);         // sub-format: PCM, then the rest of its GUID
+        PutLe(format, 22, 2);           // extension size
+        PutLe(format, spec.bits, 2);    // valid bits
+        PutLe(format, 0, 4);            // channel mask
+        PutLe(format, 1, 2);            // sub-format: PCM, then the rest of its GUID
         format += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
     }
     std::string data = "data";
@@ -57,8 +58,7 @@ inline std::string WavBytes(const WavSpec& spec, const std::vector<std::int16_t>
     for (std::int16_t sample : samples) {
         PutLe(data, static_cast<std::uint16_t>(sample), 2);
     }
-    const std::string body =
-        spec.dataBeforeFormat ? data + format : format + spec.extraChunk + data;
+    const std::string body = spec.dataBeforeFormat ? data + format : format + spec.extraChunk + data;
     std::string file = "RIFF";
     PutLe(file, static_cast<std::uint32_t>(4 + body.size()), 4);
     file += "WAVE";
