@@ -67,8 +67,7 @@ void ToneAfterElement(bool dash) {
 // The resets every StopSending shares, after its key-up writes.
 void StopResets() {
     platform::NoSound();
-    morseEngine.elementTicks = 0;
-    morseEngine.elementStep = 0;
+    RestartCharacter();
     sendQueue = " ";
     cqCounter = 0;
     cqSuspended = true;
@@ -91,6 +90,9 @@ void ComKeyDash() {
 }
 void ComKeyUp() {
     ClearRegisterBit(DtrBit);
+}
+bool ComKeyIsDown() {
+    return TestBit(platform::PortIn(keyerSettings.keyingRegister), Mask(DtrBit));
 }
 void ComStop() {
     ComKeyUp();
@@ -115,6 +117,9 @@ void LptKeyDash() {
 void LptKeyUp() {
     SetRegisterBit(SelectInBit);
 }
+bool LptKeyIsDown() {
+    return !TestBit(platform::PortIn(keyerSettings.keyingRegister), Mask(SelectInBit));
+}
 void LptStop() {
     LptKeyUp();
     SetRegisterBit(StrobeBit);
@@ -135,6 +140,9 @@ void NullKeyDash() {
     NullElement(keyerTiming.dashTicks, true);
 }
 void NullKeyUp() {}
+bool NullKeyIsDown() {
+    return true;
+}
 void NullStop() {
     StopResets();
 }
@@ -312,9 +320,9 @@ void RegisterExitHook() {
 
 } // namespace
 
-const KeyingDriver ComDriver{ComKeyDot, ComKeyDash, ComStop, ComKeyUp};
-const KeyingDriver LptDriver{LptKeyDot, LptKeyDash, LptStop, LptKeyUp};
-const KeyingDriver NullDriver{NullKeyDot, NullKeyDash, NullStop, NullKeyUp};
+const KeyingDriver ComDriver{ComKeyDot, ComKeyDash, ComStop, ComKeyUp, ComKeyIsDown};
+const KeyingDriver LptDriver{LptKeyDot, LptKeyDash, LptStop, LptKeyUp, LptKeyIsDown};
+const KeyingDriver NullDriver{NullKeyDot, NullKeyDash, NullStop, NullKeyUp, NullKeyIsDown};
 
 const KeyingDriver& ActiveDriver() {
     return selectedDriver != nullptr ? *selectedDriver : NullDriver;
@@ -409,6 +417,12 @@ void StopSendingHeld() {
 void StopSending() {
     platform::HoldTicks hold(platform::tickLock);
     StopSendingHeld();
+}
+
+void StopSendingAfterElementHeld(std::string_view text) {
+    ReplaceQueueAfterElementHeld(text);
+    cqCounter = 0;
+    cqSuspended = true;
 }
 
 void SideToneCommand(std::string_view digits) {
