@@ -182,12 +182,25 @@ constexpr Command Commands[] = {
 
 } // namespace
 
-CommandResult RunCommand(std::string_view text) {
-    text = text.substr(0, CallFieldLength);
+namespace {
+
+const Command* FindCommand(std::string_view text) {
     for (const Command& command : Commands) {
         if (Matches(command, text)) {
-            return command.run(text);
+            return &command;
         }
     }
-    return CommandResult::NotACommand;
+    return nullptr;
+}
+
+} // namespace
+
+bool IsCommand(std::string_view text) {
+    return FindCommand(text.substr(0, CallFieldLength)) != nullptr;
+}
+
+CommandResult RunCommand(std::string_view text) {
+    text = text.substr(0, CallFieldLength);
+    const Command* command = FindCommand(text);
+    return command == nullptr ? CommandResult::NotACommand : command->run(text);
 }

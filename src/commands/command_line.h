@@ -12,3 +12,5 @@ enum class CommandResult : std::uint8_t {
 
 // Runs the command the text names (only its first 14 characters count).
 CommandResult RunCommand(std::string_view text);
+// Whether RunCommand would take the text as a command; nothing runs.
+bool IsCommand(std::string_view text);

@@ -13,6 +13,7 @@
 #include "editor/field_editors.h"
 #include "editor/log_page.h"
 #include "keyer/keyer_settings.h"
+#include "keyer/keying_driver.h"
 #include "rig/rig_follow.h"
 
 namespace {
@@ -96,7 +97,7 @@ std::string_view OnOff(bool on) {
 
 } // namespace
 
-void DrawStatusPanel(const LenStr<4>& portName, const LenStr<12>& configName) {
+void DrawStatusPanel(const LenStr<4>& keyingPort, const LenStr<12>& configName) {
     using namespace platform;
     SetTextBackground(3);
     SetWindow(62, 1, 80, 1);
@@ -128,7 +129,7 @@ void DrawStatusPanel(const LenStr<4>& portName, const LenStr<12>& configName) {
     WriteText(" WPM");
     GoTo(5, 7);
     WriteText("PORT/RTS  :   ");
-    WriteText(portName.View());
+    WriteText(PanelPortText(keyingPort));
     WriteText("/0 V ");
     GoTo(33, 4);
     WriteText("DB / SPR  :  ");

@@ -8,6 +8,6 @@
 #include "keyer/keyer_display.h"
 #include "shared/len_str.h"
 
-void DrawStatusPanel(const LenStr<4>& portName, const LenStr<12>& configName);
+void DrawStatusPanel(const LenStr<4>& keyingPort, const LenStr<12>& configName);
 // The help pages; returns when the operator leaves them.
 void ShowHelp();

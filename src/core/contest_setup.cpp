@@ -6,6 +6,7 @@
 #include "console/keys.h"
 #include "console/platform/exit_path.h"
 #include "console/platform/line_input.h"
+#include "console/platform/ports.h"
 #include "console/platform/text_output.h"
 #include "console/platform/timer.h"
 #include "console/text_utils.h"
@@ -42,6 +43,9 @@ constexpr SetupField SetupFields[] = {
 constexpr int FieldColumn = 26;
 constexpr int CategoryRow = 15;
 constexpr int LocatorRow = 17;
+constexpr int PortRow = 19;
+// The last column inside the frame.
+constexpr int LastFormColumn = 78;
 constexpr std::uint8_t ChooserMask = 0x20;
 constexpr std::size_t MaxPortHotKeys = 4;
 
@@ -135,14 +139,16 @@ void ChooseCategory() {
 
 void AskLocator() {
     PushWindow(60, 11, 78, 13, " LOKATOR ", 14, 15);
-    LenStr<12> typed;
+    // A locator is six characters; the window takes no more, so what is stored is what was
+    // seen.
+    LenStr<6> typed;
     do {
         platform::ClearWindow();
         platform::GoTo(5, 1);
         platform::ReadBoundedLineText(typed);
         typed = UpperLatin(typed);
     } while (!IsValidLocator(typed.View()));
-    contestParams.locator = typed;
+    contestParams.locator = typed.View();
     LocatorToLonLat(typed.View(), ownLon, ownLat);
     PopWindow();
     WriteAt(FieldColumn, LocatorRow, contestParams.locator.View());
@@ -186,7 +192,32 @@ void ChoosePort() {
     PopWindow();
 }
 
+// Blanks from the column to the frame's right side.
+void ClearFormRow(int column, int row) {
+    platform::GoTo(column, row);
+    for (int c = column; c <= LastFormColumn; ++c) {
+        platform::WriteChar(' ');
+    }
+}
+
+// The keying port chosen, with the device behind it, so that the operator sees what the
+// contest will key before accepting: "COM1  /dev/ttyS0", "LPT1  record:keying.txt".
+void ShowChosenPort() {
+    platform::SetTextColor(15);
+    ClearFormRow(5, PortRow);
+    WriteAt(5, PortRow, "P O R T   C W   :");
+    platform::SetTextColor(7);
+    LenStr<53> shown = PanelPortText(KeyingPortNameOf(keyerSettings.keyingRegister));
+    const std::string_view device = platform::KeyingDeviceText(keyerSettings.keyingRegister);
+    if (!device.empty()) {
+        shown.Append("  ");
+        shown.Append(device);
+    }
+    WriteAt(FieldColumn, PortRow, shown.View());
+}
+
 Confirmation Confirm() {
+    ShowChosenPort();
     platform::GoTo(FieldColumn + static_cast<int>(contestParams.locator.Length()), LocatorRow);
     platform::WriteText("      <ENTER> = akceptuj, \x19\x18 = od nowa...");
     const KeyCode key = ReadKeyCode();
@@ -194,6 +225,10 @@ Confirmation Confirm() {
         EndSetup(true);
     }
     if (key == KeyDown || key == KeyUp) {
+        // The form is filled in again from the first field: what the confirmation wrote
+        // goes, so that the next one stands alone.
+        ClearFormRow(FieldColumn + static_cast<int>(contestParams.locator.Length()), LocatorRow);
+        ClearFormRow(5, PortRow);
         return Confirmation::Again;
     }
     return Confirmation::Accept;
@@ -207,7 +242,13 @@ bool IsValidFileName(std::string_view name) {
         return false;
     }
     constexpr std::string_view refused = " ()*+,./:;<=>?[\\]";
-    return name.find_first_of(refused) == std::string_view::npos;
+    // A control character breaks the screens and files that show the name; a byte above 127
+    // is a code page 437 letter that makes no valid file name on a UTF-8 system.
+    const bool plainAscii = std::all_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7F;
+    });
+    return plainAscii && name.find_first_of(refused) == std::string_view::npos;
 }
 
 void ContestSetup() {
@@ -219,5 +260,7 @@ void ContestSetup() {
         ChoosePort();
     } while (Confirm() == Confirmation::Again);
     SetDefaultCwBuffers(contestParams.stationCall.View());
+    SetDefaultAnswerBuffers(contestParams.sentReport.View(), contestParams.locator.View(),
+                            programState.currentBand == 3);
     WriteParams(0);
 }

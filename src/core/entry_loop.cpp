@@ -6,6 +6,7 @@
 #include "console/platform/text_output.h"
 #include "console/platform/timer.h"
 #include "core/confirm_quit.h"
+#include "core/contact_frequencies.h"
 #include "core/finish_line.h"
 #include "core/log_store.h"
 #include "core/log_table.h"
@@ -24,11 +25,29 @@ void SetCall(std::string_view text) {
     logTable.Current().call = text;
 }
 
+// Runs the text of the call field as a command. On an older line the call it held is put
+// back before a command runs (KONIEC writes the log on its way out); a callsign stays as
+// typed.
+CommandResult RunCommandOnLine(QsoRecord& line, const LenStr<14>* storedCall) {
+    if (storedCall == nullptr) {
+        return RunCommand(line.call);
+    }
+    const LenStr<14> typed = line.call;
+    if (!IsCommand(typed)) {
+        return CommandResult::NotACommand;
+    }
+    SetCall(storedCall->View());
+    return RunCommand(typed);
+}
+
 // A callsign has been typed: warning, duplicate check and database lookup.
 void AcceptCallsign() {
     QsoRecord& line = logTable.Current();
     WarnNoDigit(line.call);
     if (logTable.current == logTable.newIndex) {
+        // The contact is on the band the radio is on now, even just after a change of band.
+        const std::int64_t frequencyHz = FollowRigForCall();
+        SetContactFrequencyHz(logTable.current, frequencyHz);
         platform::HoldTicks hold(platform::tickLock);
         line.band = BandNames[programState.currentBand];
         line.mode = ModeLetters[programState.currentMode];
@@ -60,6 +79,10 @@ EntryState CallField() {
             // Kept in view while the cursor can only stand on saved lines.
             ShowLogFullMessage();
         }
+        // What an older line holds before its call is edited: a command typed over it must
+        // not take the call's place.
+        const std::uint16_t editedIndex = logTable.current;
+        const LenStr<14> storedCall = logTable.Current().call;
         EditResult result = EditResult::None;
         EditCall(log_column::Call, logTable.cursorRow, 14, logTable.Current().call, result);
         // The editor may have moved to another line: from here on that one is current.
@@ -71,10 +94,15 @@ EntryState CallField() {
         switch (result) {
         case EditResult::Enter:
         case EditResult::Jump: {
-            const CommandResult command = RunCommand(line.call);
+            const bool olderLine =
+                logTable.current == editedIndex && logTable.current != logTable.newIndex;
+            const CommandResult command = RunCommandOnLine(line, olderLine ? &storedCall : nullptr);
             SelectLogWindow();
             WriteOnCursorRow(log_column::Mode, line.mode);
             WriteOnCursorRow(log_column::Band, line.band);
+            if (command != CommandResult::NotACommand && olderLine) {
+                continue; // the line keeps its call
+            }
             if (command == CommandResult::Done) {
                 SetCall({});
                 continue;

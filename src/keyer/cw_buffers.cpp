@@ -462,6 +462,24 @@ void SetDefaultCwBuffers(std::string_view stationCall) {
     CwBuffers[9] = "SRI QSO B4 ";
 }
 
+void SetDefaultAnswerBuffers(std::string_view sentReport, std::string_view locator,
+                             bool twoMetre) {
+    LenStr<35> exchange = "%2 ";
+    if (twoMetre) {
+        exchange.Append("%3 ");
+        exchange.Append(locator);
+    } else {
+        exchange.Append(sentReport);
+    }
+    // The group '####' behind %1, as the buffer editor puts it into every F10 text.
+    LenStr<35> answer = "%1#### ";
+    answer.Append(exchange.View());
+    platform::HoldTicks hold(platform::tickLock);
+    CwBuffers[2] = exchange;
+    CwBuffers[5] = "%1";
+    CwBuffers[10] = answer;
+}
+
 void ResetCwBuffers() {
     platform::HoldTicks hold(platform::tickLock);
     for (LenStr<35>& buffer : CwBuffers) {

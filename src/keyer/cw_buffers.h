@@ -25,5 +25,10 @@ void QrqCommand(std::string_view digits);
 void CutNumbersCommand();
 // The default messages of a new contest for the station's call.
 void SetDefaultCwBuffers(std::string_view stationCall);
+// The answers a new contest starts with, so that Insert (F10) works at once: F2 the
+// exchange ("%2 " and the county sent on HF, "%2 %3 " and the locator on 2 m), F5 the call
+// ("%1"), F10 the call as far as it is typed, then the exchange.
+void SetDefaultAnswerBuffers(std::string_view sentReport, std::string_view locator,
+                             bool twoMetre);
 
 void ResetCwBuffers();

@@ -9,6 +9,7 @@
 #include "keyer/keyer_display.h"
 #include "keyer/keyer_settings.h"
 #include "keyer/morse_engine.h"
+#include "voice/voice_keyer.h"
 
 std::uint8_t comCount = 0;
 std::uint8_t lptCount = 0;
@@ -26,6 +27,15 @@ constexpr int StrobeBit = 0, AutoFeedBit = 1, SelectInBit = 3;
 constexpr std::uint16_t SerialRegisterOffset = 4;
 constexpr std::uint16_t ParallelRegisterOffset = 2;
 constexpr std::size_t ReasonSize = 96;
+
+// What the panel shows in place of the port name while no port keys.
+constexpr std::string_view NoPortText = "BRAK";
+
+// The start's keying port that could not be opened, said once the main screen stands.
+struct KeyingPortState {
+    LenStr<80> startNotice;
+};
+KeyingPortState keyingPortState;
 
 constexpr std::uint32_t Mask(int bit) {
     return std::uint32_t{1} << bit;
@@ -147,6 +157,45 @@ void NullStop() {
     StopResets();
 }
 
+// The text keyer of the TextDriver, selected with it (with the ticks held off).
+platform::TextKeyer* selectedText = nullptr;
+
+void TextKeyUp() {
+    if (selectedText != nullptr) {
+        selectedText->Clear();
+    }
+}
+void TextStop() {
+    TextKeyUp();
+    StopResets();
+}
+bool TextHandOver(char character) {
+    if (selectedText == nullptr) {
+        return true;
+    }
+    switch (selectedText->Send(character, keyerTiming.speedWpm)) {
+    case platform::TextKeyer::Answer::Taken:
+        return true;
+    case platform::TextKeyer::Answer::Wait:
+        return false;
+    case platform::TextKeyer::Answer::Stopped:
+        break;
+    }
+    // The operator keys with the paddle: what was queued is not sent after it.
+    TextStop();
+    return false;
+}
+
+// The driver for a port opened on keying register reg, with the ticks held off: the
+// TextDriver when its device takes text.
+const KeyingDriver* DriverOfOpenPort(std::uint16_t reg, bool serial) {
+    selectedText = platform::KeyingTextKeyer(reg);
+    if (selectedText != nullptr) {
+        return &TextDriver;
+    }
+    return serial ? &ComDriver : &LptDriver;
+}
+
 bool IsSerialRegister(std::uint16_t reg) {
     for (int i = 1; i <= 4; ++i) {
         if (ComBases[i] != 0 &&
@@ -178,6 +227,9 @@ void ReleaseForComHeld() {
         SetRegisterBit(Out2Bit);
     } else {
         ClearRegisterBit(Out2Bit);
+        // The interface fed from RTS is left without supply, as the shutdown leaves it: a
+        // port given up keeps no line up while another one keys.
+        ClearRegisterBit(RtsBit);
     }
     ClearRegisterBit(DtrBit);
 }
@@ -193,18 +245,27 @@ LenStr<4> PortNameOf(std::string_view kind, int number) {
     return name;
 }
 
-// Opens the device of a keying register; on failure the message line says why.
-bool OpenDevice(std::uint16_t reg, std::string_view name) {
+// Opens the device of a keying register; on failure the message says why.
+bool OpenDevice(std::uint16_t reg, std::string_view name, LenStr<80>& failure) {
     char reason[ReasonSize] = "";
+    failure.Clear();
     if (platform::OpenKeyingDevice(reg, reason, sizeof reason)) {
         return true;
     }
-    LenStr<80> message = "  ";
-    message.Append(name);
-    message.Append(" nie otwarty: ");
-    message.Append(std::string_view(reason));
-    ShowMessageLine(message.View(), 60);
+    failure = "  ";
+    failure.Append(name);
+    failure.Append(" nie otwarty: ");
+    failure.Append(std::string_view(reason));
     return false;
+}
+
+// The port field of the panel: the keying port's name and its RTS line ("0 V  " on a
+// parallel port, which has none), or that no port keys.
+void ShowPortInPanel() {
+    const bool rtsOn = IsSerialRegister(keyerSettings.keyingRegister) &&
+                       TestBit(platform::PortIn(keyerSettings.keyingRegister), Mask(RtsBit));
+    WritePanelField(19, 7, PanelPortText(portName));
+    WritePanelField(24, 7, rtsOn ? "+12 V" : "0 V  ");
 }
 
 // The two selections share their shape: the old port released and the new one taken in one
@@ -217,10 +278,11 @@ void SelectPort(char digit, bool serial) {
     const LenStr<4> name = PortNameOf(serial ? "COM" : "LPT", exists ? number : 0);
     std::uint16_t reg = 0;
     bool opened = false;
+    LenStr<80> failure;
     if (exists) {
         reg = static_cast<std::uint16_t>(serial ? ComBases[number] + SerialRegisterOffset
                                                 : LptBases[number] + ParallelRegisterOffset);
-        opened = OpenDevice(reg, name);
+        opened = OpenDevice(reg, name, failure);
     }
     {
         platform::HoldTicks hold(platform::tickLock);
@@ -236,7 +298,7 @@ void SelectPort(char digit, bool serial) {
         }
         if (exists) {
             keyerSettings.keyingRegister = reg;
-            selectedDriver = opened ? (serial ? &ComDriver : &LptDriver) : nullptr;
+            selectedDriver = opened ? DriverOfOpenPort(reg, serial) : nullptr;
             portName = opened ? name : LenStr<4>{};
             if (opened && !serial) {
                 SetRegisterBit(StrobeBit);
@@ -249,24 +311,24 @@ void SelectPort(char digit, bool serial) {
         message.Append(digit);
         message.Append("on this machine...");
         ShowMessageLine(message.View());
-    } else if (opened) {
-        WritePanelField(19, 7, name.View());
+    } else if (!opened) {
+        ShowMessageLine(failure.View(), 60);
     }
+    // Also after a refusal: the old port's RTS was dropped with its release.
+    ShowPortInPanel();
     ReturnToLogWindow();
 }
 
-// Up to 100 ms for the tick lock at exit: the tick holds it for microseconds, but an exit
-// from inside a held change (a programming error) must not hang with the key down.
+// Up to 100 ms of real time for the tick lock at exit: a tick holds it for microseconds,
+// and the wait counts real time, since a clock that only moves when asked (a test's) would
+// let the attempts pass in an instant while a busy tick thread holds the lock. An exit from
+// inside a held change (a programming error) cannot take the lock at all and must not hang
+// with the key down.
 bool TakeTicksForExit() {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (platform::tickLock.try_lock()) {
-            return true;
-        }
-        if (platform::services.clock != nullptr) {
-            platform::services.clock->SleepMicros(1000);
-        }
+    if (platform::TickLock::HeldHere()) {
+        return false;
     }
-    return false;
+    return platform::tickLock.TryLockFor(std::chrono::milliseconds(100));
 }
 
 // The key up and the lines released on the keying register by one write each, without the
@@ -320,9 +382,11 @@ void RegisterExitHook() {
 
 } // namespace
 
-const KeyingDriver ComDriver{ComKeyDot, ComKeyDash, ComStop, ComKeyUp, ComKeyIsDown};
-const KeyingDriver LptDriver{LptKeyDot, LptKeyDash, LptStop, LptKeyUp, LptKeyIsDown};
-const KeyingDriver NullDriver{NullKeyDot, NullKeyDash, NullStop, NullKeyUp, NullKeyIsDown};
+const KeyingDriver ComDriver{ComKeyDot, ComKeyDash, ComStop, ComKeyUp, nullptr, ComKeyIsDown};
+const KeyingDriver LptDriver{LptKeyDot, LptKeyDash, LptStop, LptKeyUp, nullptr, LptKeyIsDown};
+const KeyingDriver NullDriver{NullKeyDot, NullKeyDash, NullStop, NullKeyUp, nullptr, NullKeyIsDown};
+const KeyingDriver TextDriver{NullKeyDot,  NullKeyDash,  TextStop,
+                              TextKeyUp,   TextHandOver, NullKeyIsDown};
 
 const KeyingDriver& ActiveDriver() {
     return selectedDriver != nullptr ? *selectedDriver : NullDriver;
@@ -344,24 +408,30 @@ void ReadPortTables() {
     RegisterExitHook();
 }
 
-LenStr<4> IdentifyPort() {
-    RegisterExitHook();
-    const std::uint16_t reg = keyerSettings.keyingRegister;
+LenStr<4> KeyingPortNameOf(std::uint16_t reg) {
     LenStr<4> name;
-    const KeyingDriver* driver = nullptr;
     for (int i = 1; i <= comCount; ++i) {
         if (static_cast<std::uint16_t>(reg - SerialRegisterOffset) == ComBases[i]) {
             name = PortNameOf("COM", i);
-            driver = &ComDriver;
         }
     }
     for (int i = 1; i <= lptCount; ++i) {
         if (static_cast<std::uint16_t>(reg - ParallelRegisterOffset) == LptBases[i]) {
             name = PortNameOf("LPT", i);
-            driver = &LptDriver;
         }
     }
-    if (driver != nullptr && !OpenDevice(reg, name)) {
+    return name;
+}
+
+LenStr<4> IdentifyPort() {
+    RegisterExitHook();
+    const std::uint16_t reg = keyerSettings.keyingRegister;
+    LenStr<4> name = KeyingPortNameOf(reg);
+    const KeyingDriver* driver = nullptr;
+    if (!name.Empty()) {
+        driver = name.View().starts_with("COM") ? &ComDriver : &LptDriver;
+    }
+    if (driver != nullptr && !OpenDevice(reg, name, keyingPortState.startNotice)) {
         driver = nullptr;
         name.Clear();
     }
@@ -370,9 +440,20 @@ LenStr<4> IdentifyPort() {
         SetRegisterBit(StrobeBit);
         SetRegisterBit(SelectInBit);
     }
+    if (driver != nullptr) {
+        driver = DriverOfOpenPort(reg, driver == &ComDriver);
+    }
     selectedDriver = driver;
     portName = name;
     return portName;
+}
+
+std::string_view KeyingPortNotice() {
+    return keyingPortState.startNotice.View();
+}
+
+std::string_view PanelPortText(const LenStr<4>& name) {
+    return name.Empty() ? NoPortText : name.View();
 }
 
 void SelectComPort(char digit) {
@@ -411,6 +492,7 @@ void ReleaseForLpt() {
 }
 
 void StopSendingHeld() {
+    voice::StopVoiceHeld();
     ActiveDriver().StopSending();
 }
 
@@ -463,5 +545,6 @@ void ResetKeyingDriver() {
         ComBases[i] = 0;
         LptBases[i] = 0;
     }
+    keyingPortState = KeyingPortState{};
     RegisterExitHook();
 }

@@ -14,6 +14,9 @@ struct KeyingDriver {
     void (*StopSending)() = nullptr;
     // The key up (the element being keyed ends), nothing else.
     void (*KeyUp)() = nullptr;
+    // Only for a keying device that takes text: the character the engine starts, handed
+    // to the device; false while the device is behind (the engine then waits a tick).
+    bool (*HandOver)(char character) = nullptr;
     // Whether the key is down on the driver's register (always, for a driver that keys
     // nothing): the engine's ticks of an element that change nothing then can be slept
     // through.
@@ -25,6 +28,10 @@ extern const KeyingDriver LptDriver;
 // The engine's stand-in while no port is selected: it counts the elements with the same
 // timing and sounds the side-tone, and keys nothing (practice without a transmitter).
 extern const KeyingDriver NullDriver;
+// A COM port whose device takes text (a keyer in host mode, the radio's own keyer): the
+// engine times the elements and sounds the side-tone as the NullDriver does, and hands every
+// character to the device as it starts it.
+extern const KeyingDriver TextDriver;
 // The selected driver, or null before a port is identified. Changed together with
 // keyingRegister, with the ticks held off.
 extern const KeyingDriver* selectedDriver;
@@ -41,7 +48,15 @@ extern LenStr<4> portName;
 
 // Reads the port counts and base addresses from the BIOS data area.
 void ReadPortTables();
+// The name of the port whose keying register this is ("COM1", "LPT2"), or empty.
+LenStr<4> KeyingPortNameOf(std::uint16_t reg);
+// Selects the driver of the keying register and opens its device; a device that cannot be
+// opened leaves no driver, and KeyingPortNotice says why.
 LenStr<4> IdentifyPort();
+// The message of the start's keying port that could not be opened, or empty.
+std::string_view KeyingPortNotice();
+// What the status panel shows for the port: its name, or that no port keys.
+std::string_view PanelPortText(const LenStr<4>& name);
 void SelectComPort(char digit);
 void SelectLptPort(char digit);
 void ToggleRts();

@@ -18,6 +18,7 @@
 #include "keyer/keying_driver.h"
 #include "keyer/morse_code.h"
 #include "keyer/step_machine.h"
+#include "voice/voice_keyer.h"
 
 KeyerSettings keyerSettings;
 KeyerTiming keyerTiming;
@@ -145,6 +146,19 @@ void RunCharacterStep(std::string_view pattern) {
         RemoveHead();
         break;
     }
+}
+
+// A keying device that takes text is given each character on the first tick the engine
+// spends on it (step 0 with nothing counted yet, which every character passes exactly once).
+// While the device is behind, the engine stays on that tick, so it is never more than a few
+// characters ahead of what the device sends. False: nothing more this tick.
+bool HandOverCharacter(char character) {
+    const KeyingDriver& driver = ActiveDriver();
+    if (driver.HandOver == nullptr || morseEngine.elementStep != 0 ||
+        morseEngine.elementTicks != 0) {
+        return true;
+    }
+    return driver.HandOver(character);
 }
 
 void DrawScreenClock() {
@@ -332,6 +346,7 @@ void ComputeTiming(std::uint8_t speedWpm) {
     keyerTiming.elementGapTicks =
         static_cast<std::uint16_t>(std::clamp(std::isnan(gapTicks) ? 0.0 : gapTicks, 0.0, 65535.0));
     keyerTiming.letterGapTicks = keyerTiming.dashTicks;
+    keyerTiming.speedWpm = speedWpm;
 }
 
 void SetSpeed(std::uint8_t speedWpm) {
@@ -422,7 +437,9 @@ void MorseDispatcher() {
     const char character = HeadCharacter();
     const std::string_view pattern = HeadPattern(character);
     if (character == ' ' || !pattern.empty()) {
-        RunCharacterStep(pattern);
+        if (HandOverCharacter(character)) {
+            RunCharacterStep(pattern);
+        }
         return;
     }
     switch (character) {
@@ -466,9 +483,10 @@ void ClockTickHandler() {
         ++workTicks;
     }
     // Only with automatic CQ on: a counter left above the interval by a configuration loaded
-    // with it off must not start a transmission.
+    // with it off must not start a transmission. In a spoken mode F1's recorded message is
+    // the CQ where there is one (StartVoiceCqHeld starts it), and a message playing waits.
     if (keyerSettings.cqAuto && cqCounter > keyerSettings.cqIntervalTicks && sendQueue.Empty() &&
-        !cqSuspended) {
+        !cqSuspended && !voice::VoicePlayingHeld() && !voice::StartVoiceCqHeld()) {
         RestartCharacter();
         sendQueue = CwBuffers[1];
         sendQueue.Append(CqEndMark);

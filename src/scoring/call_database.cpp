@@ -1,11 +1,13 @@
 #include "scoring/call_database.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "console/dialog.h"
 #include "console/keys.h"
 #include "console/platform/files.h"
+#include "console/platform/line_append.h"
 #include "console/platform/line_input.h"
 #include "console/platform/memory.h"
 #include "console/platform/services.h"
@@ -31,11 +33,13 @@ constexpr std::string_view UnusedLinesNotice = "  BAZA: linie po 3000 pominiete"
 constexpr std::string_view MemoryFullNotice = "  BAZA PELNA - znak tylko w pliku";
 
 // What the database remembers besides its lines: the file it was read from, which stays its
-// file for the whole run, and the two notices about lines beyond the cells, each said once.
+// file for the whole run, the two notices about lines beyond the cells, each said once, and
+// whether learning stopped because the file could not be written.
 struct DatabaseState {
     std::string_view fileName;
     bool unusedLinesNoticeDue = false;
     bool memoryFullNoticeShown = false;
+    bool learningOff = false;
 };
 
 DatabaseState state;
@@ -47,6 +51,17 @@ std::string_view FileOfBand() {
 // The file chosen at start-up; the band's file when nothing was loaded yet.
 std::string_view FileName() {
     return state.fileName.empty() ? FileOfBand() : state.fileName;
+}
+
+// The file cannot take a line: said on the message line with the system's reason, and
+// nothing more is learned in this run. The contact itself is stored already.
+void StopLearning(int error) {
+    state.learningOff = true;
+    const std::string_view name = FileName();
+    char message[80];
+    std::snprintf(message, sizeof message, "  Zapis %.*s: %s; nauka WYL.",
+                  static_cast<int>(name.size()), name.data(), platform::ErrorText(error));
+    ShowMessageLine(message, 60);
 }
 
 // The call padded with blanks to the width of the call column.
@@ -155,12 +170,12 @@ void LoadCallDatabase() {
     state.fileName = FileOfBand();
     const std::string_view name = state.fileName;
     callDatabase.lineCount = 0;
-    platform::TextFile file;
     if (!platform::FileExists(name)) {
-        file.Create(name);
-        file.Close();
+        // Made empty now; a file that cannot be made is said when learning would need it.
+        platform::CreateEmptyFile(name);
         return;
     }
+    platform::TextFile file;
     file.OpenRead(name);
     while (!file.Eof()) {
         if (callDatabase.lineCount == MaxDatabaseLines) {
@@ -177,6 +192,12 @@ void ShowCallDatabaseNotice() {
     if (state.unusedLinesNoticeDue) {
         state.unusedLinesNoticeDue = false;
         ShowMessageLine(UnusedLinesNotice);
+    }
+    if (programState.databaseUse) {
+        const int error = platform::ProbeAppendable(FileName());
+        if (error != 0) {
+            StopLearning(error);
+        }
     }
 }
 
@@ -206,18 +227,18 @@ void LookupCall(const LenStr<14>& call, std::uint8_t kind) {
 }
 
 void LearnCall(const LenStr<14>& call, std::string_view exchange) {
+    if (state.learningOff) {
+        return;
+    }
     LenStr<21> line = PaddedCall(call);
     line.Append(exchange);
-    // The file gets every learned line, synced before the contact's own line is stored. A
-    // file removed while the program runs is made anew: the contact must not be lost to it.
-    platform::TextFile file;
-    if (!platform::FileExists(FileName())) {
-        file.Create(FileName());
-        file.Close();
+    // The file gets every learned line, synced; one removed while the program runs is made
+    // anew. A line the file does not take is not held in memory either.
+    const int error = platform::AppendLine(FileName(), line.View());
+    if (error != 0) {
+        StopLearning(error);
+        return;
     }
-    file.OpenAppend(FileName());
-    file.WriteLine(line.View());
-    file.Close();
     if (callDatabase.lineCount < MaxDatabaseLines) {
         callDatabase.lines[callDatabase.lineCount] = line;
         ++callDatabase.lineCount;
@@ -232,13 +253,19 @@ void SearchDatabase() {
     OpenDialog(46, 2, 76, 25, " ZNALAZLEM w DB ", DoubleFrame, sharedDialogSlot);
     platform::ClearWindow();
     // The file, not the lines in memory: it also holds what the cells have no room for.
+    // A file that is gone (or a directory in its place) has no line to show.
     platform::TextFile file;
-    file.OpenRead(FileName());
-    if (!ListFileMatches(file, key)) {
+    const bool readable = platform::FileExists(FileName());
+    if (readable) {
+        file.OpenRead(FileName());
+    }
+    if (!readable || !ListFileMatches(file, key)) {
         platform::WriteText("  Brak zapisu...");
     }
     ReadKeyCode();
-    file.Close();
+    if (readable) {
+        file.Close();
+    }
     CloseDialog(sharedDialogSlot);
     PopWindow();
 }

@@ -24,13 +24,15 @@ void ReleaseCallDatabase();
 // Reads the database file of the band in force, or creates it empty. The file name stays
 // fixed for the rest of the run. A file of more than 3000 lines is held by its first 3000.
 void LoadCallDatabase();
-// Shows on the message line, once, that the database file held more lines than are used.
+// The start-up's notices on the message line: the database file held more lines than are
+// used; with the database option on, the file cannot be written (learning then stays off).
 void ShowCallDatabaseNotice();
 // kind 1 on 80 m and 40 m, 2 on 2 m. Shows every match in the lower area; on the new line
 // the last match becomes the exchange. Sets foundInDatabase.
 void LookupCall(const LenStr<14>& call, std::uint8_t kind);
 // Appends the call and its exchange to the file (synced before it returns) and, while there
-// is room, to the lines in memory.
+// is room, to the lines in memory. A file that cannot take the line is said on the message
+// line and learning stops for the run; the contest goes on.
 void LearnCall(const LenStr<14>& call, std::string_view exchange);
 // Alt-D: lists the lines of the database file that contain a typed text.
 void SearchDatabase();

@@ -418,7 +418,7 @@ TEST_F(CommandLineTest, PortCommandsSelectThePortOrSayItIsMissing) {
         const char* text;
         std::uint16_t keyingRegister;
         const KeyingDriver* driver;
-        const char* panel;   // at (19, 7), "" when unchanged
+        const char* panel;   // at (19, 7)
         const char* message; // on the message line, "" when none
     };
     // From COM1 on a machine with two serial ports and one parallel port.
@@ -426,11 +426,11 @@ TEST_F(CommandLineTest, PortCommandsSelectThePortOrSayItIsMissing) {
         {"COM2", Com2Register, &ComDriver, "COM2", ""                           },
         {"COM1", Com1Register, &ComDriver, "COM1", ""                           },
         {"LPT1", Lpt1Register, &LptDriver, "LPT1", ""                           },
-        {"COM3", Com1Register, &ComDriver, "",     "  No COM3on this machine..."},
-        {"COM0", Com1Register, &ComDriver, "",     "  No COM0on this machine..."},
-        {"COM",  Com1Register, &ComDriver, "",     "  No COM on this machine..."},
-        {"LPT2", Com1Register, &ComDriver, "",     "  No LPT2on this machine..."},
-        {"LPT",  Com1Register, &ComDriver, "",     "  No LPT on this machine..."},
+        {"COM3", Com1Register, &ComDriver, "COM1", "  No COM3on this machine..."},
+        {"COM0", Com1Register, &ComDriver, "COM1", "  No COM0on this machine..."},
+        {"COM",  Com1Register, &ComDriver, "COM1", "  No COM on this machine..."},
+        {"LPT2", Com1Register, &ComDriver, "COM1", "  No LPT2on this machine..."},
+        {"LPT",  Com1Register, &ComDriver, "COM1", "  No LPT on this machine..."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -438,11 +438,12 @@ TEST_F(CommandLineTest, PortCommandsSelectThePortOrSayItIsMissing) {
         EXPECT_EQ(Result(RunCommand(row.text)), 1);
         EXPECT_EQ(keyerSettings.keyingRegister, row.keyingRegister);
         EXPECT_EQ(selectedDriver, row.driver);
-        if (*row.panel != '\0') {
-            ExpectPanel(19, 7, row.panel);
+        // The port that keys now, and its RTS, dropped with the release of the old port.
+        ExpectPanel(19, 7, row.panel);
+        ExpectPanel(24, 7, "0 V  ");
+        if (*row.message == '\0') {
             EXPECT_EQ(RowText(25, 3, 37), std::string(35, ' ')) << "no message";
         } else {
-            EXPECT_EQ(RowText(7, 20, 23), "    ") << "the panel keeps the old port";
             ExpectMessageLine(row.message);
         }
         ExpectLogWindow();

@@ -104,13 +104,13 @@ std::vector<std::string> Describe(const LivePortMap& map) {
 
 bool ParseArguments(std::vector<std::string> arguments, LiveOptions& options,
                     std::string& error) {
-    arguments.insert(arguments.begin(), "talmir");
-    std::vector<char*> argv;
+    std::string program = "talmir";
+    std::vector<char*> argv{program.data()};
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
-    return ParseLiveOptions(static_cast<int>(arguments.size()), argv.data(), options, error);
+    return ParseLiveOptions(static_cast<int>(argv.size() - 1), argv.data(), options, error);
 }
 
 TEST(PortMapLive, OptionsAndTheSystemMakeTheMap) {
@@ -134,26 +134,30 @@ TEST(PortMapLive, OptionsAndTheSystemMakeTheMap) {
          {},
          five,
          {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0", "/dev/ttyUSB1", "-", "-", "-"}},
-        {"an option takes its port; the system's devices fill the others",
+        {"a recording port alone: the system's devices stay out, of both kinds",
          {"--com1", "record:keying.txt"},
          twoAndOne,
-         {"record:keying.txt", "/dev/ttyS0", "/dev/ttyUSB0", "-", "/dev/parport0", "-", "-"}},
-        {"a device named by an option is not mapped twice",
+         {"record:keying.txt", "-", "-", "-", "-", "-", "-"}},
+        {"a parallel port alone leaves the serial devices out too",
+         {"--lpt1", "record:lpt.txt"},
+         twoAndOne,
+         {"-", "-", "-", "-", "record:lpt.txt", "-", "-"}},
+        {"a device named by an option is the only one",
          {"--com1=/dev/ttyUSB0"},
          twoAndOne,
-         {"/dev/ttyUSB0", "/dev/ttyS0", "-", "-", "/dev/parport0", "-", "-"}},
+         {"/dev/ttyUSB0", "-", "-", "-", "-", "-", "-"}},
         {"none keeps the port with nothing behind it",
          {"--com1", "none", "--lpt1", "none"},
          twoAndOne,
-         {"none", "/dev/ttyS0", "/dev/ttyUSB0", "-", "none", "/dev/parport0", "-"}},
+         {"none", "-", "-", "-", "none", "-", "-"}},
         {"a high port alone: the ports below it are there with none",
          {"--com3", "/dev/ttyUSB7", "--lpt2", "record:lpt.txt"},
          {},
          {"none", "none", "/dev/ttyUSB7", "-", "none", "record:lpt.txt", "-"}},
-        {"a high port and the system's devices below it",
+        {"a high port with system devices: the ports below it are none, not the system's",
          {"--com4", "/dev/ttyACM3"},
          twoAndOne,
-         {"/dev/ttyS0", "/dev/ttyUSB0", "none", "/dev/ttyACM3", "/dev/parport0", "-", "-"}},
+         {"none", "none", "none", "/dev/ttyACM3", "-", "-", "-"}},
         {"every port set",
          {"--com1", "a", "--com2", "b", "--com3", "c", "--com4", "d", "--lpt1", "e", "--lpt2",
           "f", "--lpt3", "g"},
@@ -246,8 +250,6 @@ TEST(PortMapLive, UnusableTargetsAreRefusedWithTheirPort) {
 
 TEST(PortMapLive, PortListShowsNameBaseAndDevice) {
     LiveOptions options;
-    options.com[1] = {true, "record:com2.txt"};
-    options.lpt[0] = {true, "none"};
     LivePortMap map;
     std::string error;
     ASSERT_TRUE(BuildPortMap(options, {{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyACM0"},
@@ -256,12 +258,16 @@ TEST(PortMapLive, PortListShowsNameBaseAndDevice) {
         << error;
     const auto usable = [](std::string_view, platform::PortKind) { return std::string(); };
     EXPECT_EQ(PortListText(map.Map(), usable), "COM1  3F8h  /dev/ttyS0\n"
+                                       "COM2  2F8h  /dev/ttyUSB0\n"
+                                       "COM3  3E8h  /dev/ttyACM0\n"
+                                       "LPT1  378h  /dev/parport0\n"
+                                       "LPT2  278h  /dev/parport1\n");
+    options.com[1] = {true, "record:com2.txt"};
+    options.lpt[0] = {true, "none"};
+    ASSERT_TRUE(BuildPortMap(options, {{"/dev/ttyS0"}, {"/dev/parport0"}}, map, error)) << error;
+    EXPECT_EQ(PortListText(map.Map(), usable), "COM1  3F8h  none\n"
                                        "COM2  2F8h  record:com2.txt\n"
-                                       "COM3  3E8h  /dev/ttyUSB0\n"
-                                       "COM4  2E8h  /dev/ttyACM0\n"
-                                       "LPT1  378h  none\n"
-                                       "LPT2  278h  /dev/parport0\n"
-                                       "LPT3  3BCh  /dev/parport1\n");
+                                       "LPT1  378h  none\n");
     EXPECT_EQ(PortListText(platform::PortMap{}), "no serial or parallel ports\n");
 }
 
@@ -280,7 +286,17 @@ TEST(PortMapLive, PortListMarksDevicesThatCannotBeUsed) {
     };
     const Row rows[] = {
         {"none is always usable", "none", platform::PortKind::Serial, ""},
-        {"a present device", present, platform::PortKind::Serial, ""},
+        {"a regular file is no serial device", present, platform::PortKind::Serial,
+         "not a serial device"},
+        {"a regular file is no parallel port", present, platform::PortKind::Parallel,
+         "not a parallel port device"},
+        {"a directory", dir.string(), platform::PortKind::Serial, "not a serial device"},
+        {"the null device takes writes but keys nothing", "/dev/null",
+         platform::PortKind::Serial, "not a serial device"},
+        {"the null device as a parallel port", "/dev/null", platform::PortKind::Parallel,
+         "not a parallel port device"},
+        {"a terminal device the kernel files as a tty passes", "/dev/ptmx",
+         platform::PortKind::Serial, ""},
         {"a missing serial device", (dir / "ttyUSB7").string(), platform::PortKind::Serial,
          "does not exist"},
         {"a missing parallel device", (dir / "parport3").string(),

@@ -86,14 +86,18 @@ protected:
         return lines;
     }
 
-    // The file of the station TypeStation types in, with the default messages of its call.
+    // The file of the station TypeStation types in, with the default messages of its call;
+    // the answers F2 and F10 send the county KZ on HF, the serial and the locator on 2 m.
     static std::vector<std::string> StationFile(const char* category, const char* keyingRegister,
                                                 const char* locator) {
+        const std::string band = category;
+        const bool twoMetre = band == "UKF" || band == "DO KONTR.UKF";
+        const std::string exchange = twoMetre ? "%2 %3 " + std::string(locator) : "%2 KZ";
         return {"SP9TAL", "KZ", "JAN KOWALSKI", "UL. DLUGA 1", "GORA", category, keyingRegister,
                 locator,
                 // F1 to F10
-                "CQ TEST  SP9TAL  SP9TAL", "", "TU  SP9TAL", "SP9TAL", "", "QRZ ? SP9TAL", "RST?",
-                "?", "SRI QSO B4 ", "",
+                "CQ TEST  SP9TAL  SP9TAL", exchange, "TU  SP9TAL", "SP9TAL", "%1", "QRZ ? SP9TAL",
+                "RST?", "?", "SRI QSO B4 ", "%1#### " + exchange,
                 // the working time and the database option
                 "0", "FALSE"};
     }
@@ -266,6 +270,33 @@ TEST_F(ContestSetupTest, ThePortChoiceSetsTheKeyingRegister) {
     }
 }
 
+// Before the form is accepted it says which port will key and what stands behind it.
+TEST_F(ContestSetupTest, TheConfirmationShowsTheChosenPortAndItsDevice) {
+    struct Row {
+        const char* name;
+        int serialPorts, parallelPorts;
+        const char* portKeys;
+        std::string shown;
+    };
+    const Row rows[] = {
+        {"the second entry, LPT1", 1, 1, "\r", "LPT1  memory"},
+        {"the first entry, COM1", 1, 1, "1\r", "COM1  memory"},
+        {"no port at all", 0, 0, "", "BRAK"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        UsePorts(row.serialPorts, row.parallelPorts);
+        pc.keyboard.Clear();
+        TypeStation();
+        Type(std::string("1\rJO90AB\r") + row.portKeys);
+        ASSERT_EQ(Run(), Ending::WaitsForKey);
+        EXPECT_EQ(RowText(17, 5, 72), "L O K A T O R   :    JO90AB      <ENTER> = akceptuj, "
+                                      "↓↑ = od nowa...");
+        EXPECT_EQ(RowText(19, 5, 78),
+                  "P O R T   C W   :    " + row.shown + std::string(53 - row.shown.size(), ' '));
+    }
+}
+
 TEST_F(ContestSetupTest, TheLocatorIsAskedAgainUntilItIsValid) {
     TypeStation();
     Type("1\r");
@@ -283,11 +314,11 @@ TEST_F(ContestSetupTest, ALongTextIsCutToTheRoomOfItsField) {
     const std::string pasted(40, 'A');
     TypeStation(pasted, "SP/15X");
     Type("1\r");
-    Type("JO90ABCDEFGHIJKLMNOP"); // the locator window takes twelve characters
+    Type("JO90ABCDEFGHIJKLMNOP"); // the locator window takes six characters
     ASSERT_EQ(Run(), Ending::WaitsForKey);
-    // The echo stops at the window's twelfth column of input; the frame stays whole.
+    // The echo stops after the locator's six characters: what is seen is what is stored.
     EXPECT_EQ(ScreenText(11, 13, 60, 78), "╔════ LOKATOR ════╗\n"
-                                          "║    JO90ABCDEFGH ║\n"
+                                          "║    JO90AB       ║\n"
                                           "╚═════════════════╝");
     EXPECT_EQ(RowText(5, 26, 45), "AAAAAAAAAAAAAA      ");
     EXPECT_EQ(RowText(7, 26, 35), "SP/15     ");
@@ -298,7 +329,7 @@ TEST_F(ContestSetupTest, ALongTextIsCutToTheRoomOfItsField) {
     ASSERT_EQ(Run(), Ending::Returned);
     EXPECT_EQ(contestParams.stationCall, std::string(14, 'A'));
     EXPECT_EQ(contestParams.sentReport, "SP/15");
-    EXPECT_EQ(contestParams.locator, "JO90ABCDEFGH");
+    EXPECT_EQ(contestParams.locator, "JO90AB");
 }
 
 TEST_F(ContestSetupTest, TabAndUpGoOnOrEditTheSameFieldAgain) {
@@ -340,6 +371,9 @@ TEST_F(ContestSetupTest, UpOrDownAtTheConfirmationStartsAgainWithTheTextsKept) {
         EXPECT_EQ(RowText(9, 26, 37), "JAN KOWALSKI");
         EXPECT_EQ(platform::CursorColumn() + 1, 26);
         EXPECT_EQ(platform::CursorRow() + 1, 5);
+        // The confirmation and the port it showed are gone; the locator stays.
+        EXPECT_EQ(RowText(17, 5, 78), "L O K A T O R   :    JO90AB" + std::string(47, ' '));
+        EXPECT_EQ(RowText(19, 5, 78), std::string(74, ' '));
 
         // Enter keeps every text; the category, the locator and the port are asked again.
         fillInAndPress();
@@ -375,18 +409,37 @@ TEST_F(ContestSetupTest, EscEndsTheProgramWithCode0AndWritesNothing) {
     }
 }
 
-TEST_F(ContestSetupTest, AnExistingContestsMessagesF2F5AndF10AreKept) {
-    CwBuffers[2] = "F2 TEXT";
-    CwBuffers[5] = "F5 TEXT";
-    CwBuffers[10] = "F10 TEXT";
-    CwBuffers[7] = "OLD F7";
-    TypeStation("SP1ABCDEFGHIJK");
-    Type("1\rJO90AB\r\r\r");
-    ASSERT_EQ(Run(), Ending::Returned);
-    const std::vector<std::string> lines = ParamLines();
-    EXPECT_EQ(
-        std::vector<std::string>(lines.begin() + 8, lines.begin() + 18),
-        (std::vector<std::string>{"CQ TEST  SP1ABCDEFGHIJK  SP1ABCDEFG", "F2 TEXT",
-                                  "TU  SP1ABCDEFGHIJK", "SP1ABCDEFGHIJK", "F5 TEXT",
-                                  "QRZ ? SP1ABCDEFGHIJK", "RST?", "?", "SRI QSO B4 ", "F10 TEXT"}));
+// A new contest can answer a call at once: Insert sends F10, the call as it is typed and
+// then the exchange; F2 sends the exchange alone and F5 the call. A long station text is cut
+// with the message.
+TEST_F(ContestSetupTest, ANewContestGetsAnswerMessagesForItsBand) {
+    struct Row {
+        const char* name;
+        std::string report;
+        std::string categoryKey;
+        std::string locator;
+        std::string f2;
+        std::string f10;
+    };
+    const Row rows[] = {
+        {"HF: the report and the county", "KZ", "1", "JO90AB", "%2 KZ", "%1#### %2 KZ"},
+        {"HF with a slash county", "SF/15", "3", "JO90AB", "%2 SF/15", "%1#### %2 SF/15"},
+        {"2 m: the report, the serial and the locator", "KZ", "4", "KO00AA", "%2 %3 KO00AA",
+         "%1#### %2 %3 KO00AA"},
+        {"2 m check log", "", "6", "JO90AB", "%2 %3 JO90AB", "%1#### %2 %3 JO90AB"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        UsePorts(1, 1);
+        pc.keyboard.Clear();
+        CwBuffers[2] = "LEFT FROM BEFORE";
+        TypeStation("SP9TAL", row.report);
+        Type(row.categoryKey + "\r" + row.locator + "\r\r\r");
+        ASSERT_EQ(Run(), Ending::Returned);
+        const std::vector<std::string> lines = ParamLines();
+        EXPECT_EQ(lines.at(9), row.f2);
+        EXPECT_EQ(lines.at(12), "%1");
+        EXPECT_EQ(lines.at(17), row.f10);
+        EXPECT_EQ(CwBuffers[10], row.f10);
+    }
 }

@@ -19,26 +19,15 @@ using platform::test::RowText;
 
 namespace {
 
-// Contact 1 as typed: SP1ABC on 80 m SSB with the default reports and county GD, scored 1
-// point, stamped at 12:00 on 21 December 2026, the test clock's time.
-constexpr const char* GoldenTypedContact =
-    "04 20 20 20 31 "                               // serial "   1"
-    "06 32 31 31 32 32 36 "                         // date "211226"
-    "04 31 32 30 30 "                               // time "1200"
-    "03 38 30 20 "                                  // band "80 "
-    "06 53 50 31 41 42 43 00 00 00 00 00 00 00 00 " // call "SP1ABC"
-    "03 35 39 20 "                                  // report sent "59 "
-    "03 35 39 20 "                                  // report received "59 "
-    "02 47 44 00 00 00 00 00 00 00 "                // exchange "GD"
-    "01 53 "                                        // mode "S"
-    "01 00";                                        // points 1
+// Contact 1 as typed is GoldenContactHex: SP1ABC on 80 m SSB with the default reports and
+// county GD, stamped at the test clock's 12:00 on 21 December 2026.
 
 } // namespace
 
 TEST_F(LoggingTest, TheFirstFinishedLineMakesA58ByteFile) {
     LogContact("sp1abc", "gd");
     RunUntilIdle();
-    EXPECT_EQ(Hex(LogBytes()), GoldenTypedContact);
+    EXPECT_EQ(Hex(LogBytes()), GoldenContactHex);
     EXPECT_EQ(LogRow(1), "      1 1200 SP1ABC         80  59  59  GD         S    1");
     EXPECT_EQ(LogRow(2), "      2                     80  59  59             S");
     EXPECT_EQ(logTable.current, 2);
@@ -169,6 +158,64 @@ TEST_F(LoggingTest, ACommandRunsAndLeavesTheCallFieldEmpty) {
     EXPECT_EQ(LogRow(1, 14, 27), "");
     EXPECT_EQ(logTable.newIndex, 1);
     EXPECT_EQ(platform::CursorColumn() + 1, 15);
+}
+
+// A command typed over the call of an older line runs, and the line keeps the call it holds:
+// on screen, in memory and in the log file written at the end.
+TEST_F(LoggingTest, ACommandTypedIntoAnOlderLineLeavesItsCallAsStored) {
+    struct Row {
+        const char* name;
+        const char* command; // typed with Enter after the call was erased
+        bool cutNumbersAfter;
+        const char* newLineCall;
+    };
+    const Row rows[] = {
+        {"SKR switches cut numbers off", "SKR\r", false, ""},
+        {"PAM shows the free lines", "PAM\r", true, ""},
+        {"FIXSP refills the call field", "FIXSP\r", true, "SP"},
+        {"a county screen", "/GD\r\x1b", true, ""},
+    };
+    // The call of line 2 erased and the command typed in its place.
+    const auto typeCommandIntoLine2 = [this](const char* command) {
+        Press(Ext(scan::Up));
+        for (int i = 0; i < 6; ++i) {
+            Press(KeyBackspace);
+        }
+        Type(command);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshStart();
+        ExistingContest(NumberedLog(2));
+        const std::string before = LogBytes();
+        typeCommandIntoLine2(row.command);
+        RunUntilIdle();
+        EXPECT_EQ(keyerSettings.cutNumbers, row.cutNumbersAfter);
+        EXPECT_EQ(logTable.current, 2);
+        EXPECT_EQ(logTable.Record(2).call, "SP1A02");
+        EXPECT_EQ(LogRow(2, 14, 27), "SP1A02");
+        EXPECT_EQ(logTable.Record(3).call, row.newLineCall);
+
+        FreshStart();
+        ExistingContest(NumberedLog(2));
+        typeCommandIntoLine2(row.command);
+        Quit();
+        EXPECT_EQ(RunToEnd(), 0);
+        EXPECT_EQ(Hex(LogBytes()), Hex(before));
+    }
+}
+
+// KONIEC ends the program from an older line: the log written at the end has its call.
+TEST_F(LoggingTest, KoniecTypedIntoAnOlderLineWritesItsCallAsStored) {
+    ExistingContest(NumberedLog(2));
+    const std::string before = LogBytes();
+    Press(Ext(scan::Up));
+    for (int i = 0; i < 6; ++i) {
+        Press(KeyBackspace);
+    }
+    Type("KONIEC\rT");
+    EXPECT_EQ(RunToEnd(), 0);
+    EXPECT_EQ(Hex(LogBytes()), Hex(before));
 }
 
 TEST_F(LoggingTest, TheFieldsFollowTheEditorsResults) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End to end: the real program on a contest with the database on. A call the database knows
-# gets its exchange filled in, a new one is appended to TL_HF.DAT byte for byte before its
+# gets its exchange filled in, a new one is appended to TL_HF.DAT byte for byte once its
 # line is stored, Alt-D finds it in the file, and a restart counts both lines.
 #   $1  the talmir binary
 #   $2  the project root (for data/POWIATY.DAT)
@@ -54,7 +54,7 @@ wait_for "2                     80  59  59"
 [[ "$(dd if="$work/TEST.LOG" bs=1 skip=44 count=3 2>/dev/null)" == $'\x02GD' ]] ||
     fail "the first contact's exchange is not GD"
 
-# A new call: learned when its line is finished, before the line is stored.
+# A new call: learned when its line is finished, after the line is stored.
 tmux -L "$socket" send-keys -t main -l SP2XYZ
 tmux -L "$socket" send-keys -t main Enter Enter Enter
 tmux -L "$socket" send-keys -t main -l KR

@@ -61,7 +61,10 @@ wait_for "No COM5on this machine..."
 [[ "$(message_line)" == *"  No COM5on this machine..."* ]] || fail "the message line: $(message_line)"
 type_command LPT4
 wait_for "No LPT4on this machine..."
-screen | grep -q "PORT/RTS  :   COM2/+12 V" || fail "COM5 or LPT4 changed the port"
+# The port stays, but the release that every port command makes has dropped its RTS.
+screen | grep -q "PORT/RTS  :   COM2/0 V" || fail "COM5 or LPT4 changed the port or kept RTS"
+[[ "$(grep ' COM2 RTS ' "$work/com2.rec" | tail -1)" == *" COM2 RTS 0" ]] ||
+    fail "the release kept COM2's RTS up"
 type_command PAM
 wait_for "Dostepna pamiec dla "
 message_line | grep -qE "Dostepna pamiec dla [0-9]+ QSO\`s" || fail "the message line: $(message_line)"

@@ -27,7 +27,7 @@ done
 grep -qxF "      $demo/keying-<PORT>.txt" <<<"$map" ||
     fail "the demo does not say where the keying is recorded: $map"
 named="$(bash "$root/scripts/demo.sh" --com2=/dev/null --list-ports)"
-grep -q '^COM2  2F8h  /dev/null$' <<<"$named" || fail "--com2 is not kept: $named"
+grep -q '^COM2  2F8h  /dev/null  (not a serial device)$' <<<"$named" || fail "--com2 is not kept: $named"
 grep -q "^COM1  3F8h  record:$demo/keying-COM1.txt\$" <<<"$named" ||
     fail "naming COM2 changed COM1: $named"
 

@@ -17,12 +17,9 @@ source "$root/tests/e2e/program_session.sh"
 
 cp "$root/data/POWIATY.DAT" "$work/POWIATY.DAT"
 
-# COM1 and LPT1 are recording ports; the machine's own serial devices, if any, follow as
-# COM2 and up, so the entry of LPT1 in the port list is one past the serial ports.
+# COM1 and LPT1 are recording ports, and with ports named the machine's own devices stay
+# out: the port list is 1. COM1 and 2. LPT1.
 ports=(--tone none --com1 "record:$work/com1.txt" --lpt1 "record:$work/lpt1.txt")
-serial_ports="$("$binary" "${ports[@]}" --list-ports | grep -c '^COM')"
-lpt_entry=$((serial_ports + 1))
-((lpt_entry <= 4)) || { echo "SKIPPED: this machine has too many serial ports"; exit 77; }
 
 start() {
     rm -f "$work/exit-code"
@@ -51,12 +48,8 @@ send_keys -l "jo90ab"
 send_keys Enter
 wait_for " CW PORT "
 wait_for "1. COM1"
-wait_for "$lpt_entry. LPT1"
-if ((lpt_entry == 2)); then
-    send_keys Enter # the bar starts on the second entry
-else
-    send_keys "$lpt_entry" Enter
-fi
+wait_for "2. LPT1"
+send_keys Enter # the bar starts on the second entry
 wait_for "L O K A T O R   :    JO90AB      <ENTER> = akceptuj, ↓↑ = od nowa..."
 [[ ! -e "$work/TEST.PAR" ]] || fail "the parameter file was written before the form was accepted"
 send_keys Enter
@@ -68,8 +61,8 @@ if LC_ALL=C grep -q -v $'\r$' "$work/TEST.PAR"; then
     fail "a line of the parameter file does not end with CR LF"
 fi
 expected=(SP9TAL KZ "JAN KOWALSKI" "UL. DLUGA 1" GORA "KF NADMOR" 890 JO90AB
-    "CQ TEST  SP9TAL  SP9TAL" "" "TU  SP9TAL" SP9TAL "" "QRZ ? SP9TAL" "RST?" "?"
-    "SRI QSO B4 " "" 0 FALSE)
+    "CQ TEST  SP9TAL  SP9TAL" "%2 KZ" "TU  SP9TAL" SP9TAL "%1" "QRZ ? SP9TAL" "RST?" "?"
+    "SRI QSO B4 " "%1#### %2 KZ" 0 FALSE)
 for i in "${!expected[@]}"; do
     line="$(param_line $((i + 1)))"
     [[ "$line" == "${expected[$i]}"$'\r' ]] ||

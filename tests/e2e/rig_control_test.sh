@@ -11,54 +11,17 @@ set -euo pipefail
 binary="$(readlink -f "$1")"
 root="$(readlink -f "$2")"
 
-for tool in rigctld rigctl; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: $tool (Debian package libhamlib-utils) is not installed"
-        exit 77
-    fi
-done
-if ! "$binary" --help 2>/dev/null | grep -q -- '--rigctld HOST'; then
-    echo "SKIPPED: $binary was built without rig control"
-    exit 77
-fi
-
 source "$root/tests/e2e/program_session.sh"
+source "$root/tests/e2e/rigctld_support.sh"
 export LC_ALL=C.UTF-8
 
 keys() { tmux -L "$socket" send-keys -t main "$@"; }
 text() { tmux -L "$socket" send-keys -t main -l "$1"; }
 colours() { tmux -L "$socket" capture-pane -p -e -t main; }
 
-# A free loopback port: one that nothing listens on.
-port=""
-for candidate in $(shuf -i 20000-60000 -n 20); do
-    if ! (exec 3<>"/dev/tcp/127.0.0.1/$candidate") 2>/dev/null; then
-        port="$candidate"
-        break
-    fi
-done
-[[ -n "$port" ]] || fail "no free loopback port"
-
-daemon_pid=""
-start_daemon() {
-    rigctld -m 1 -T 127.0.0.1 -t "$port" >/dev/null 2>&1 &
-    daemon_pid=$!
-    for _ in $(seq 1 50); do
-        rigctl -m 2 -r "127.0.0.1:$port" f >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    fail "rigctld did not start"
-}
-stop_daemon() {
-    if [[ -n "$daemon_pid" ]]; then
-        kill "$daemon_pid" 2>/dev/null || true
-        wait "$daemon_pid" 2>/dev/null || true
-        daemon_pid=""
-    fi
-}
 trap 'stop_daemon; cleanup' EXIT
 tune() { # frequency in Hz, mode
-    rigctl -m 2 -r "127.0.0.1:$port" F "$1" M "$2" 0 >/dev/null || fail "rigctl could not set $1 $2"
+    rig F "$1" M "$2" 0 >/dev/null || fail "rigctl could not set $1 $2"
 }
 
 # The row of the new line or of a contact: its band and mode columns.
@@ -75,6 +38,15 @@ wait_for_row() {
 }
 # Row 25 of the strip on the right (character-wise: the frame to the left is multi-byte).
 strip() { screen | sed -n 25p | cut -c62-80; }
+# The cursor's screen row (1-based).
+wait_for_cursor_row() {
+    for _ in $(seq 1 60); do
+        [[ "$(( $(tmux -L "$socket" display-message -p -t main '#{cursor_y}') + 1 ))" == "$1" ]] &&
+            return 0
+        sleep 0.1
+    done
+    fail "the cursor never reached row $1"
+}
 wait_for_strip() {
     for _ in $(seq 1 60); do
         [[ "$(strip)" == *"$1"* ]] && return 0
@@ -115,9 +87,9 @@ text "SP2XYZ"; keys Enter Enter Enter; text "KR"; keys Enter
 wait_for_row 10 'SP2XYZ +40 +59 +59 +KR +S'
 
 # 145.5 MHz in an HF contest: no change, the frequency in the warning colour (red on cyan).
+# The strip is drawn once the follow has decided on the reading, so the row is checked then.
 tune 145500000 FM
 wait_for_strip "145500.0 kHz FM"
-sleep 0.6
 log_row 3 | grep -Eq '^. +3 +40 +59 +59 +S' || fail "a 2 m frequency changed the new line: $(log_row 3)"
 colours | sed -n 25p | grep -q $'\e\\[31' || fail "the out-of-contest frequency is not in red"
 
@@ -125,10 +97,9 @@ colours | sed -n 25p | grep -q $'\e\\[31' || fail "the out-of-contest frequency 
 tune 3560000 USB
 wait_for_row 11 '^. +3 +80 +59 +59 +S'
 keys Up
-sleep 0.3
+wait_for_cursor_row 10
 tune 7010000 CW
 wait_for_strip "7010.0 kHz CW"
-sleep 0.5
 log_row 2 | grep -Eq 'SP2XYZ +40 +59 +59 +KR +S' || fail "the corrected line changed: $(log_row 2)"
 keys Down
 wait_for_row 11 '^. +3 +40 +599 599 +C'

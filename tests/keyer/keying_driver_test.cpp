@@ -126,14 +126,32 @@ TEST_F(KeyingDriverTest, ADeviceThatCannotBeOpenedLeavesNoDriver) {
     pc.com[0].FailOpen("/dev/ttyS0: brak uprawnien");
     EXPECT_EQ(UsePort(1, 0, Com1Register), "");
     EXPECT_EQ(selectedDriver, nullptr);
-    EXPECT_EQ(RowText(25, 3, 60).substr(0, 48), "  COM1 nie otwarty: /dev/ttyS0: brak uprawnien  ");
-    EXPECT_EQ(AttributeAt(3, 25), 0x6F);
+    // Kept for the start to say once the main screen stands, which would cover it now.
+    EXPECT_EQ(KeyingPortNotice(), "  COM1 nie otwarty: /dev/ttyS0: brak uprawnien");
+    EXPECT_EQ(PanelPortText(portName), "BRAK");
 
     // The engine goes on with the side-tone only.
     Install();
     ReplaceSendQueue("E");
     EXPECT_EQ(TraceText(), "D9 U31");
     EXPECT_TRUE(pc.com[0].Events().empty());
+}
+
+// A port change whose new device does not open: the old port is given up all the same (its
+// DTR and RTS down), the message line says why, and the panel that no port keys.
+TEST_F(KeyingDriverTest, APortThatFailsToOpenOnChangeIsSaidAndTheOldOneReleased) {
+    UsePort(2, 0, Com1Register);
+    ToggleRts();
+    pc.com[1].FailOpen("/dev/null to nie port szeregowy");
+    SelectComPort('2');
+    EXPECT_EQ(selectedDriver, nullptr);
+    EXPECT_EQ(platform::PortIn(Com1Register) & 0x03, 0x00);
+    EXPECT_EQ(LinesOf(pc.com[0].Events()), "RTS1 RTS0");
+    EXPECT_EQ(RowText(25, 3, 60).substr(0, 51),
+              "  COM2 nie otwarty: /dev/null to nie port szeregowy");
+    EXPECT_EQ(AttributeAt(3, 25), 0x6F);
+    EXPECT_EQ(RowText(7, 20, 23), "BRAK");
+    EXPECT_EQ(RowText(7, 25, 29), "0 V  ");
 }
 
 TEST_F(KeyingDriverTest, SerialDriverKeysDtr) {
@@ -266,7 +284,10 @@ TEST_F(KeyingDriverTest, ComCommandSelectsAnotherSerialPort) {
     EXPECT_EQ(selectedDriver, &ComDriver);
     EXPECT_EQ(portName, "COM2");
     EXPECT_EQ(RowText(7, 20, 23), "COM2");
-    EXPECT_EQ(platform::PortIn(Com1Register), 0x02) << "old port: OUT2 and DTR released";
+    EXPECT_EQ(platform::PortIn(Com1Register), 0x00) << "old port: OUT2, DTR and RTS released";
+    // The key goes up first, then the release: OUT2, RTS, DTR.
+    EXPECT_EQ(LinesOf(pc.com[0].Events()), "DTR1 RTS1 OUT21 DTR0 OUT20 RTS0");
+    EXPECT_EQ(RowText(7, 25, 29), "0 V  ") << "the new port's RTS";
     EXPECT_EQ(pc.com[1].OpenCount(), 1);
     const platform::WindowRect log = platform::CurrentWindow();
     EXPECT_EQ(log.left, 1);

@@ -163,8 +163,10 @@ TEST_F(CallDatabaseTest, AFinishedLineTeachesTheDatabaseItsCall) {
         {"appended behind the lines there", Hf, known, "SP1ABC", "GD",
          known + "SP1ABC        GD\r\n"},
         {"a call found is not learned again", Hf, known, "SP2XYZ", "", known},
-        {"a file without a last line end is appended to as it is", Hf, "SP2XYZ        KR",
-         "SP1ABC", "GD", "SP2XYZ        KRSP1ABC        GD\r\n"},
+        {"a file without a last line end gets CR LF first", Hf, "SP2XYZ        KR", "SP1ABC",
+         "GD", "SP2XYZ        KR\r\nSP1ABC        GD\r\n"},
+        {"a last line ended by LF alone is left as it is", Hf, "SP2XYZ        KR\n", "SP1ABC",
+         "GD", "SP2XYZ        KR\nSP1ABC        GD\r\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -216,14 +218,88 @@ TEST_F(CallDatabaseTest, AFileRemovedWhileTheProgramRunsIsMadeAnewAndTheContactK
     EXPECT_EQ(LogBytes().substr(22, 6), "SP1ABC");
 }
 
-TEST_F(CallDatabaseTest, TheAppendIsOnDiskBeforeTheLineIsStored) {
-    // The append is synced first: when that fails the program stops and the line is not in
-    // the log, so the log never holds a contact the database missed.
+// The contact is stored first; a database file that then refuses the line is said on the
+// message line, learning stops for the run and the contest goes on.
+TEST_F(CallDatabaseTest, AFailedAppendCostsTheLearningNeverTheContact) {
+    struct Row {
+        const char* name;
+        std::string database;
+        platform::FileOperation operation;
+        int error;
+        int skip; // operations of that kind that go through first: 1 is the store of line 2
+        const char* message;
+    };
+    const Row rows[] = {
+        {"the disk full", DbLine("SP2XYZ", "KR"), platform::FileOperation::Write, ENOSPC, 1,
+         "  Zapis TL_HF.DAT: No space left on device; nauka WYL."},
+        {"the disk full after the line end put first", "SP2XYZ        KR",
+         platform::FileOperation::Write, ENOSPC, 2,
+         "  Zapis TL_HF.DAT: No space left on device; nauka WYL."},
+        {"the sync fails", DbLine("SP2XYZ", "KR"), platform::FileOperation::Sync, EIO, 1,
+         "  Zapis TL_HF.DAT: Input/output error; nauka WYL."},
+        {"the open is refused", DbLine("SP2XYZ", "KR"), platform::FileOperation::Open, EACCES, 1,
+         "  Zapis TL_HF.DAT: Permission denied; nauka WYL."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string& database = row.database;
+        Contest(Hf, true, database, RecordImage(Contact(1, "SP1AAA")));
+        Type("SP1ABC\r\r\rGD\r");
+        LogContact("SP3QQQ", "KR");
+        // Just before the Enter that finishes line 2 (13 keys left with the 12 of line 3):
+        // the store of line 2 (open, seek, write, sync) goes first and takes none of the
+        // faults; the database append meets it.
+        // The message line as line 3 begins, before its duplicate window covers it.
+        std::string messageAfterLine2;
+        pc.keyboard.SetBeforeKeyHook([this, &row, &messageAfterLine2] {
+            if (pc.keyboard.Remaining() == 13) {
+                pc.files.FailNext(row.operation, row.error, row.skip);
+            }
+            if (pc.keyboard.Remaining() == 12) {
+                messageAfterLine2 = ScreenText(25, 25, 3, 60);
+            }
+        });
+        RunUntilIdle();
+        pc.keyboard.SetBeforeKeyHook(nullptr);
+        EXPECT_EQ(pc.files.ReadFile("TL_HF.DAT"), database);
+        ASSERT_EQ(LogBytes().size(), 3U * 58);
+        EXPECT_EQ(LogBytes().substr(58 + 22, 6), "SP1ABC");
+        EXPECT_EQ(LogBytes().substr(2 * 58 + 22, 6), "SP3QQQ");
+        EXPECT_EQ(messageAfterLine2, row.message);
+        EXPECT_EQ(callDatabase.lineCount, 1);
+        EXPECT_EQ(logTable.newIndex, 4);
+    }
+}
+
+// A directory in the database file's place: the start says so, the contacts are stored, and
+// the lookup and Alt-D find nothing.
+TEST_F(CallDatabaseTest, ADatabaseFileThatCannotBeWrittenIsSaidAtTheStart) {
+    const std::string saidAtStart = "  Zapis TL_HF.DAT: Is a directory; nauka WYL.";
     Contest(Hf, true, "");
-    pc.files.FailNext(platform::FileOperation::Sync, EIO);
+    std::filesystem::remove(std::string(pc.files.Root()) + "/TL_HF.DAT");
+    std::filesystem::create_directory(std::string(pc.files.Root()) + "/TL_HF.DAT");
+    RunUntilIdle();
+    EXPECT_EQ(ScreenText(25, 25, 3, 60), saidAtStart);
+
+    Restart();
     LogContact("SP1ABC", "GD");
-    EXPECT_EQ(RunToEnd(), 101);
-    EXPECT_EQ(LogBytes(), "");
+    Press(Ext(scan::AltD));
+    Type("abc\r");
+    RunUntilIdle();
+    EXPECT_EQ(Rows(3, 24, 47, 75), "  Brak zapisu...");
+    ASSERT_EQ(LogBytes().size(), 58U);
+    EXPECT_EQ(LogBytes().substr(22, 6), "SP1ABC");
+    EXPECT_TRUE(std::filesystem::is_directory(std::string(pc.files.Root()) + "/TL_HF.DAT"));
+
+    // With the option off nothing is said; switched on, the first line to learn says it.
+    Contest(Hf, false, "");
+    std::filesystem::remove(std::string(pc.files.Root()) + "/TL_HF.DAT");
+    std::filesystem::create_directory(std::string(pc.files.Root()) + "/TL_HF.DAT");
+    Type("DB\r");
+    LogContact("SP1ABC", "GD");
+    RunUntilIdle();
+    EXPECT_EQ(ScreenText(25, 25, 3, 60), saidAtStart);
+    EXPECT_EQ(LogBytes().size(), 58U);
 }
 
 TEST_F(CallDatabaseTest, AFileOfMoreThan3000LinesIsHeldByItsFirst3000) {

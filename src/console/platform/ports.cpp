@@ -181,6 +181,21 @@ bool OpenKeyingDevice(std::uint16_t keyingRegister, char* reason, std::size_t re
     return true;
 }
 
+TextKeyer* KeyingTextKeyer(std::uint16_t keyingRegister) {
+    PortSlot* slot = SlotOfRegister(keyingRegister);
+    if (slot == nullptr || !slot->open.load()) {
+        return nullptr;
+    }
+    PortDevice* device = slot->device.load();
+    return device != nullptr ? device->Text() : nullptr;
+}
+
+const char* KeyingDeviceText(std::uint16_t keyingRegister) {
+    const PortSlot* slot = SlotOfRegister(keyingRegister);
+    const PortDevice* device = slot != nullptr ? slot->device.load() : nullptr;
+    return device != nullptr ? device->Describe() : "";
+}
+
 void CloseAllPortDevices(bool crash) {
     // The open flag goes first, so that no tick reaches a device while it closes. Only
     // lock-free atomics and the devices' own Close are used: safe in a crash handler.

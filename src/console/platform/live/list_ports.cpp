@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "console/platform/exit_codes.h"
@@ -12,6 +13,7 @@ namespace platform::live {
 namespace {
 
 constexpr std::string_view RecordPrefix = "record:";
+constexpr std::string_view WinkeyerPrefix = "winkeyer:";
 
 std::string CheckRecording(const std::string& file) {
     if (access(file.c_str(), F_OK) == 0) {
@@ -24,10 +26,33 @@ std::string CheckRecording(const std::string& file) {
     return access(directory.c_str(), W_OK) == 0 ? "" : "cannot be created";
 }
 
+// The class the kernel files a character device under ("tty", "ppdev", "mem"), from its
+// entry in /sys/dev/char; empty where sysfs does not say.
+std::string DeviceClass(const struct stat& status) {
+    const std::string entry = "/sys/dev/char/" + std::to_string(major(status.st_rdev)) + ":" +
+                              std::to_string(minor(status.st_rdev)) + "/subsystem";
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(entry, error);
+    return error ? std::string() : target.filename().string();
+}
+
+// A path that is no device of the port's kind (a file, a directory, /dev/null) would take
+// the keying without a word.
+bool WrongKindOfDevice(const struct stat& status, PortKind kind) {
+    if (!S_ISCHR(status.st_mode)) {
+        return true;
+    }
+    const std::string deviceClass = DeviceClass(status);
+    return !deviceClass.empty() && deviceClass != (kind == PortKind::Serial ? "tty" : "ppdev");
+}
+
 std::string CheckDevicePath(const std::string& path, PortKind kind) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) {
         return "does not exist";
+    }
+    if (WrongKindOfDevice(status, kind)) {
+        return kind == PortKind::Serial ? "not a serial device" : "not a parallel port device";
     }
     if (access(path.c_str(), R_OK | W_OK) != 0) {
         return kind == PortKind::Serial ? "no permission: join the group dialout"
@@ -55,6 +80,15 @@ void AddLine(std::string& text, std::string_view name, std::uint16_t base, const
 std::string CheckDevice(std::string_view description, PortKind kind) {
     if (description == "none") {
         return "";
+    }
+    if (description == "rig") {
+        return ""; // the radio is asked when the port opens
+    }
+    if (description.starts_with(WinkeyerPrefix)) {
+        std::string device;
+        int baud = 0;
+        ParseWinkeyerTarget(std::string(description.substr(WinkeyerPrefix.size())), device, baud);
+        return CheckDevicePath(device, kind);
     }
     if (description.starts_with(RecordPrefix)) {
         return CheckRecording(std::string(description.substr(RecordPrefix.size())));
@@ -90,6 +124,11 @@ int ListPorts(const LiveOptions& options, std::FILE* out, std::FILE* err) {
         return ExitUsage;
     }
     std::fputs(PortListText(ports.Map()).c_str(), out);
+    std::fputs(AnyPortNamed(options)
+                   ? "Only the ports named by --com1 .. --lpt3 exist in this run.\n"
+                   : "The machine's own devices in order; naming any port with --com1 .. "
+                     "--lpt3\nleaves them out.\n",
+               out);
     return ExitRegular;
 }
 

@@ -1,5 +1,7 @@
 #include "console/platform/live/live_options.h"
 
+#include "console/platform/live/rig_connection.h"
+
 #include <cstring>
 #include <string_view>
 
@@ -64,6 +66,13 @@ bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, std::string& 
                 error = "the option --" + std::string(name) + " needs a value";
                 return false;
             }
+            // A missing value must not swallow the next option (and the one after it
+            // become the contest name).
+            if (value.substr(0, 2) == "--") {
+                error = "the option --" + std::string(name) + " needs a value, not the option " +
+                        std::string(value);
+                return false;
+            }
             return true;
         };
         auto flag = [&](bool& target) -> bool {
@@ -95,6 +104,14 @@ bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, std::string& 
                 return false;
             }
             options.tone = std::string(value);
+        } else if (name == "voice") {
+            if (!takeValue() || !ParseVoiceChoice(value, options.voice, error)) {
+                return false;
+            }
+        } else if (name == "ptt") {
+            if (!takeValue() || !ParsePttChoice(value, options.pttOnRig, error)) {
+                return false;
+            }
         } else if (name == "list-ports") {
             if (!flag(options.listPorts)) {
                 return false;
@@ -120,6 +137,12 @@ bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, std::string& 
             const bool parsed = name == "rig" ? ParseRigTarget(text, options.rig, error)
                                               : ParseRigctldTarget(text, options.rig, error);
             if (!parsed) {
+                return false;
+            }
+            std::string message;
+            if (name == "rig" && !RigModelKnown(options.rig.model, message)) {
+                error = "--rig: model " + std::to_string(options.rig.model) +
+                        " is unknown to the rig-control library (" + message + ")";
                 return false;
             }
         } else if (name == "version") {

@@ -8,7 +8,9 @@
 
 #include "console/platform/live/parallel_port_device.h"
 #include "console/platform/live/recording_port_device.h"
+#include "console/platform/live/rig_port_device.h"
 #include "console/platform/live/serial_port_device.h"
+#include "console/platform/live/winkeyer_device.h"
 #include "console/platform/port_lines.h"
 
 namespace platform::live {
@@ -106,35 +108,65 @@ std::unique_ptr<PortDevice> MakePortDevice(PortKind kind, const std::string& por
         return std::make_unique<RecordingPortDevice>(kind, portName,
                                                      target.substr(Record.size()));
     }
+    constexpr std::string_view Winkeyer = "winkeyer:";
+    const bool winkeyer = target.compare(0, Winkeyer.size(), Winkeyer) == 0;
+    if ((winkeyer || target == "rig") && kind != PortKind::Serial) {
+        error = portName + ": " + (winkeyer ? "winkeyer:" : "rig") + " is a COM port's device";
+        return nullptr;
+    }
+    if (target == "rig") {
+        return std::make_unique<RigPortDevice>();
+    }
+    if (winkeyer) {
+        std::string device;
+        int baud = 0;
+        if (!ParseWinkeyerTarget(target.substr(Winkeyer.size()), device, baud)) {
+            error = portName + ": winkeyer: takes DEVICE or DEVICE:BAUD (1200 to 115200), not \"" +
+                    target + "\"";
+            return nullptr;
+        }
+        return std::make_unique<WinkeyerDevice>(device, baud);
+    }
     if (kind == PortKind::Serial) {
         return std::make_unique<SerialPortDevice>(target);
     }
     return std::make_unique<ParallelPortDevice>(target);
 }
 
+bool ParseWinkeyerTarget(const std::string& value, std::string& device, int& baud) {
+    device = value;
+    baud = winkeyer::DefaultBaud;
+    const std::size_t colon = value.rfind(':');
+    if (colon != std::string::npos) {
+        const std::string_view digits = std::string_view(value).substr(colon + 1);
+        int number = 0;
+        const auto [end, problem] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (problem != std::errc() || end != digits.data() + digits.size() ||
+            BaudConstant(number) == 0) {
+            return false;
+        }
+        device = value.substr(0, colon);
+        baud = number;
+    }
+    return !device.empty();
+}
+
 namespace {
 
-// One kind's ports: the options' targets, then the system's devices that no option names
-// in the unset ports, then "none" below the highest port that has a device.
+// One kind's ports: the options' targets, or else the system's devices in order (the caller
+// passes none when an option names a port), then "none" below the highest port that has a
+// device.
 bool MapKind(PortKind kind, const PortMapping* options, int count,
              const std::vector<std::string>& system, std::unique_ptr<PortDevice>* devices,
              std::string& error) {
     std::vector<std::string> targets(static_cast<std::size_t>(count));
-    std::vector<std::string> unused;
-    for (const std::string& path : system) {
-        const bool named = std::any_of(options, options + count, [&](const PortMapping& option) {
-            return option.set && option.target == path;
-        });
-        if (!named) {
-            unused.push_back(path);
-        }
-    }
     std::size_t next = 0;
     for (int i = 0; i < count; ++i) {
         if (options[i].set) {
             targets[static_cast<std::size_t>(i)] = options[i].target;
-        } else if (next < unused.size()) {
-            targets[static_cast<std::size_t>(i)] = unused[next++];
+        } else if (next < system.size()) {
+            targets[static_cast<std::size_t>(i)] = system[next++];
         }
     }
     int highest = -1;
@@ -161,10 +193,28 @@ bool MapKind(PortKind kind, const PortMapping* options, int count,
 
 } // namespace
 
+bool AnyPortNamed(const LiveOptions& options) {
+    const auto set = [](const PortMapping& option) { return option.set; };
+    return std::any_of(std::begin(options.com), std::end(options.com), set) ||
+           std::any_of(std::begin(options.lpt), std::end(options.lpt), set);
+}
+
 bool BuildPortMap(const LiveOptions& options, const SystemPorts& system, LivePortMap& map,
                   std::string& error) {
-    return MapKind(PortKind::Serial, options.com, MaxComPorts, system.serial, map.com, error) &&
-           MapKind(PortKind::Parallel, options.lpt, MaxLptPorts, system.parallel, map.lpt,
+    for (int i = 0; i < MaxComPorts; ++i) {
+        if (options.com[i].set && options.com[i].target == "rig" && !options.rig.set) {
+            error = std::string(PortName(PortKind::Serial, i)) +
+                    ": rig keys through rig control: give --rigctld or --rig as well";
+            return false;
+        }
+    }
+    // A port named on the command line says which ports this run may key: the machine's
+    // own devices stay out of the map, so that a practice run with a recording port cannot
+    // reach a real transmitter through a port the operator never named.
+    const SystemPorts none;
+    const SystemPorts& unnamed = AnyPortNamed(options) ? none : system;
+    return MapKind(PortKind::Serial, options.com, MaxComPorts, unnamed.serial, map.com, error) &&
+           MapKind(PortKind::Parallel, options.lpt, MaxLptPorts, unnamed.parallel, map.lpt,
                    error);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The port map of the live program: which device stands behind COM1..COM4 and LPT1..LPT3.
-// The options --com1 .. --lpt3 name a device path, "record:FILE" or "none"; the ports they
-// leave unset take the serial and parallel devices the system has, in order. Nothing is
-// opened here: a device is opened when its port becomes the keying port.
+// The options --com1 .. --lpt3 name a device path, "record:FILE" or "none"; once any of them
+// is given, only the named ports exist. Without them the ports take the serial and parallel
+// devices the system has, in order. Nothing is opened here: a device is opened when its port
+// becomes the keying port.
 
 #include <atomic>
 #include <memory>
@@ -50,15 +51,24 @@ struct LivePortMap {
     PortMap Map() const;
 };
 
-// The device a target names for the port ("COM1".."LPT3"): "none", "record:FILE" or a
-// device path; nullptr with a message in error for an empty target or recording name.
+// The device a target names for the port ("COM1".."LPT3"): "none", "record:FILE", a device
+// path, and for a COM port also "winkeyer:DEV[:BAUD]" (a keyer in host mode) or "rig" (the
+// radio's own keyer); nullptr with a message in error for a target that names no device.
 std::unique_ptr<PortDevice> MakePortDevice(PortKind kind, const std::string& portName,
                                            const std::string& target, std::string& error);
 
-// Builds the map from the options and the system's devices. Ports the options leave unset
-// take the system devices no option names, lowest port first. A port below one that has a
-// device gets "none" rather than staying absent, so that every port keeps the number it was
-// given. False with a message when an option's target is not usable.
+// The value after "winkeyer:": the device and the baud rate (1200 when not given); false
+// for a rate termios has no constant for, or no device.
+bool ParseWinkeyerTarget(const std::string& value, std::string& device, int& baud);
+
+// True when an option names the device of any serial or parallel port.
+bool AnyPortNamed(const LiveOptions& options);
+
+// Builds the map from the options and the system's devices. Without port options the ports
+// take the system's devices, lowest port first; with any, only the named ports have a
+// device. A port below one that has a device gets "none" rather than staying absent, so that
+// every port keeps the number it was given. False with a message when an option's target is
+// not usable.
 bool BuildPortMap(const LiveOptions& options, const SystemPorts& system, LivePortMap& map,
                   std::string& error);
 
