@@ -12,6 +12,7 @@
 #include "console/platform/services.h"
 #include "console/platform/text_output.h"
 #include "console/platform/timer.h"
+#include "core/contact_frequencies.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
 #include "core/qso_record.h"
@@ -112,6 +113,19 @@ void KeepOriginal(const LoadDamage& damage) {
     SetRepairNotice(damage, backup);
 }
 
+// The frequency file names each contact by its place in the log file; when records of no
+// contact were left out, the lines behind them moved up and take their frequencies along.
+// filePlaces[line] is the place of line 1..contacts (ascending, never below the line).
+void MoveFrequenciesToLines(const std::uint16_t* filePlaces, unsigned contacts,
+                            std::uint32_t fileRecords) {
+    for (unsigned line = 1; line <= contacts; ++line) {
+        SetContactFrequencyHz(line, ContactFrequencyHz(filePlaces[line]));
+    }
+    for (unsigned line = contacts + 1; line <= fileRecords; ++line) {
+        SetContactFrequencyHz(line, 0);
+    }
+}
+
 // A slot that held a record of no contact gets back the empty template of AllocateLog.
 void ClearSlot(std::uint16_t index) {
     QsoRecord& record = logTable.Record(index);
@@ -177,6 +191,7 @@ void ClearLine() {
         typeAhead.Clear();
         typeAheadOn = false;
     }
+    SetContactFrequencyHz(logTable.current, 0);
     const int row = logTable.cursorRow;
     platform::GoTo(41, row);
     platform::WriteText(programState.currentBand == 1 ? std::string_view("     ")
@@ -218,6 +233,7 @@ void LoadLog(LogLoad load) {
     LoadDamage damage;
     damage.tailBytes = file.TailBytes();
     std::uint32_t noContact = 0; // records whose fields hold no contact at all
+    std::uint16_t filePlaces[MaxLogRecords + 1] = {}; // each line's place in the file, 1-based
     SetCurrentLine(0);
     for (std::uint32_t i = 0; i < count; ++i) {
         const auto index = static_cast<std::uint16_t>(logTable.current + 1);
@@ -229,6 +245,7 @@ void LoadLog(LogLoad load) {
             continue;
         }
         SetCurrentLine(index);
+        filePlaces[index] = static_cast<std::uint16_t>(i + 1);
         const RecordRepair repair =
             RepairRecord(record, programState.currentBand, programState.currentMode);
         damage.repaired += repair.Any() ? 1U : 0U;
@@ -250,13 +267,17 @@ void LoadLog(LogLoad load) {
     QsoRecord& newLine = logTable.Record(logTable.newIndex);
     newLine.rstSent = DefaultReports[programState.currentMode];
     newLine.rstReceived = DefaultReports[programState.currentMode];
+    LoadFrequencyFile();
+    if (damage.emptyRecords > 0) {
+        MoveFrequenciesToLines(filePlaces, logTable.newIndex - 1U, count);
+    }
     if (load == LogLoad::InMemory || !damage.Any()) {
         return;
     }
     KeepOriginal(damage);
     if (damage.emptyRecords > 0) {
-        // The contacts behind a record left out moved up one place: the file gets them at
-        // their new places now, so that a line stored later lands where it belongs.
+        // The contacts behind a record left out moved up: the file gets them at their new
+        // places now, so that a line stored later lands where it belongs.
         WriteWholeLog();
     }
 }
@@ -270,6 +291,7 @@ void WriteWholeLog() {
         file.Write(&logTable.Record(i));
     }
     file.Close();
+    WriteFrequencyFile();
 }
 
 void ReleaseLog() {
@@ -287,4 +309,5 @@ void ResetLogTable() {
     }
     logTable = LogTable{};
     repairNotice.Clear();
+    ResetContactFrequencies();
 }

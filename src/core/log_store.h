@@ -14,8 +14,8 @@ constexpr std::size_t HeapBytesPerRecord = 100;
 // Sizes the table from the largest free heap block and allocates every record: all bytes
 // zero, serial text set. current, newIndex and cursorRow start at 1.
 void AllocateLog();
-// Empties date, time, call, exchange and points of the current line, the type-ahead text,
-// and blanks the line's exchange and points columns on screen.
+// Empties date, time, call, exchange, points and frequency of the current line, the
+// type-ahead text, and blanks the line's exchange and points columns on screen.
 void ClearLine();
 // Writes record index to its place in the log file (created when missing) and syncs it;
 // nothing for the line behind a full log.
@@ -28,11 +28,13 @@ enum class LogLoad { Contest, InMemory };
 // message and leaves the file as it is. Records whose fields are all empty are left out.
 // When records were repaired or left out or bytes follow the last record, a Contest load
 // copies the file as it was to NAME.BAK; when records were left out it then writes the log
-// anew, so that every contact has its place in the file.
+// (and NAME.FRQ) anew, so that every contact has its place in the file. The contacts'
+// frequencies are read from NAME.FRQ.
 void LoadLog(LogLoad load = LogLoad::Contest);
 // What the last LoadLog repaired, for the message line; empty when nothing.
 std::string_view LogRepairNotice();
-// Writes records 1..newIndex-1 as a new log file (temporary file, synced, renamed).
+// Writes records 1..newIndex-1 as a new log file (temporary file, synced, renamed), and
+// their frequencies as a new NAME.FRQ.
 void WriteWholeLog();
 void ReleaseLog();
 

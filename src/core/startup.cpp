@@ -10,6 +10,7 @@
 #include "console/platform/exit_codes.h"
 #include "console/platform/exit_path.h"
 #include "console/platform/files.h"
+#include "console/platform/keyboard.h"
 #include "console/platform/line_input.h"
 #include "console/platform/program.h"
 #include "console/platform/speaker.h"
@@ -95,8 +96,7 @@ void ClearScreen() {
 
 void KeyerDefaults() {
     platform::HoldTicks hold(platform::tickLock);
-    morseEngine.elementStep = 0;
-    morseEngine.elementTicks = 0;
+    RestartCharacter();
     keyerSettings.speedWpm = 32;
     keyerSettings.spaceRatio = 1.0;
     keyerSettings.dashFactor = 900;
@@ -158,7 +158,8 @@ void AskContestName() {
 // file beside the file it was to replace; the start clears them away, for every file the
 // program writes whole: the contest's own, the callsign databases and the keyer set-ups.
 void RemoveStaleTemporaryFiles() {
-    for (const std::string_view extension : {".LOG", ".PAR", ".CBR", ".ADI", ".HTML", ".BAK"}) {
+    for (const std::string_view extension :
+         {".LOG", ".PAR", ".FRQ", ".CBR", ".ADI", ".HTML", ".BAK"}) {
         LenStr<13> name = programState.contestName;
         name.Append(extension);
         platform::RemoveStaleTemporaries(name.View());
@@ -252,8 +253,12 @@ void RunProgram() {
     }
     RunCommand("POMOC");
     CheckDuplicate("SP", "", "");
-    // Said once, on the message line below the duplicate window: a machine without sound
-    // works silently.
+    // Said once, on the message line below the duplicate window: what a terminal multiplexer
+    // needs set for the keys (the notices after it matter more and write over it), and that
+    // a machine without sound works silently.
+    if (!platform::KeyboardNotice().empty()) {
+        ShowMessageLine(platform::KeyboardNotice(), 60);
+    }
     if (!platform::SpeakerNotice().empty()) {
         ShowMessageLine(platform::SpeakerNotice());
     }

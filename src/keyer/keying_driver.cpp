@@ -77,8 +77,7 @@ void ToneAfterElement(bool dash) {
 // The resets every StopSending shares, after its key-up writes.
 void StopResets() {
     platform::NoSound();
-    morseEngine.elementTicks = 0;
-    morseEngine.elementStep = 0;
+    RestartCharacter();
     sendQueue = " ";
     cqCounter = 0;
     cqSuspended = true;
@@ -101,6 +100,9 @@ void ComKeyDash() {
 }
 void ComKeyUp() {
     ClearRegisterBit(DtrBit);
+}
+bool ComKeyIsDown() {
+    return TestBit(platform::PortIn(keyerSettings.keyingRegister), Mask(DtrBit));
 }
 void ComStop() {
     ComKeyUp();
@@ -125,6 +127,9 @@ void LptKeyDash() {
 void LptKeyUp() {
     SetRegisterBit(SelectInBit);
 }
+bool LptKeyIsDown() {
+    return !TestBit(platform::PortIn(keyerSettings.keyingRegister), Mask(SelectInBit));
+}
 void LptStop() {
     LptKeyUp();
     SetRegisterBit(StrobeBit);
@@ -145,8 +150,50 @@ void NullKeyDash() {
     NullElement(keyerTiming.dashTicks, true);
 }
 void NullKeyUp() {}
+bool NullKeyIsDown() {
+    return true;
+}
 void NullStop() {
     StopResets();
+}
+
+// The text keyer of the TextDriver, selected with it (with the ticks held off).
+platform::TextKeyer* selectedText = nullptr;
+
+void TextKeyUp() {
+    if (selectedText != nullptr) {
+        selectedText->Clear();
+    }
+}
+void TextStop() {
+    TextKeyUp();
+    StopResets();
+}
+bool TextHandOver(char character) {
+    if (selectedText == nullptr) {
+        return true;
+    }
+    switch (selectedText->Send(character, keyerTiming.speedWpm)) {
+    case platform::TextKeyer::Answer::Taken:
+        return true;
+    case platform::TextKeyer::Answer::Wait:
+        return false;
+    case platform::TextKeyer::Answer::Stopped:
+        break;
+    }
+    // The operator keys with the paddle: what was queued is not sent after it.
+    TextStop();
+    return false;
+}
+
+// The driver for a port opened on keying register reg, with the ticks held off: the
+// TextDriver when its device takes text.
+const KeyingDriver* DriverOfOpenPort(std::uint16_t reg, bool serial) {
+    selectedText = platform::KeyingTextKeyer(reg);
+    if (selectedText != nullptr) {
+        return &TextDriver;
+    }
+    return serial ? &ComDriver : &LptDriver;
 }
 
 bool IsSerialRegister(std::uint16_t reg) {
@@ -251,7 +298,7 @@ void SelectPort(char digit, bool serial) {
         }
         if (exists) {
             keyerSettings.keyingRegister = reg;
-            selectedDriver = opened ? (serial ? &ComDriver : &LptDriver) : nullptr;
+            selectedDriver = opened ? DriverOfOpenPort(reg, serial) : nullptr;
             portName = opened ? name : LenStr<4>{};
             if (opened && !serial) {
                 SetRegisterBit(StrobeBit);
@@ -335,9 +382,11 @@ void RegisterExitHook() {
 
 } // namespace
 
-const KeyingDriver ComDriver{ComKeyDot, ComKeyDash, ComStop, ComKeyUp};
-const KeyingDriver LptDriver{LptKeyDot, LptKeyDash, LptStop, LptKeyUp};
-const KeyingDriver NullDriver{NullKeyDot, NullKeyDash, NullStop, NullKeyUp};
+const KeyingDriver ComDriver{ComKeyDot, ComKeyDash, ComStop, ComKeyUp, nullptr, ComKeyIsDown};
+const KeyingDriver LptDriver{LptKeyDot, LptKeyDash, LptStop, LptKeyUp, nullptr, LptKeyIsDown};
+const KeyingDriver NullDriver{NullKeyDot, NullKeyDash, NullStop, NullKeyUp, nullptr, NullKeyIsDown};
+const KeyingDriver TextDriver{NullKeyDot,  NullKeyDash,  TextStop,
+                              TextKeyUp,   TextHandOver, NullKeyIsDown};
 
 const KeyingDriver& ActiveDriver() {
     return selectedDriver != nullptr ? *selectedDriver : NullDriver;
@@ -390,6 +439,9 @@ LenStr<4> IdentifyPort() {
     if (driver == &LptDriver) {
         SetRegisterBit(StrobeBit);
         SetRegisterBit(SelectInBit);
+    }
+    if (driver != nullptr) {
+        driver = DriverOfOpenPort(reg, driver == &ComDriver);
     }
     selectedDriver = driver;
     portName = name;
@@ -447,6 +499,12 @@ void StopSendingHeld() {
 void StopSending() {
     platform::HoldTicks hold(platform::tickLock);
     StopSendingHeld();
+}
+
+void StopSendingAfterElementHeld(std::string_view text) {
+    ReplaceQueueAfterElementHeld(text);
+    cqCounter = 0;
+    cqSuspended = true;
 }
 
 void SideToneCommand(std::string_view digits) {

@@ -100,7 +100,8 @@ TEST_F(LoggingTest, TheStartRemovesTheStaleTemporaryFilesOfEveryFileItRewrites) 
     const Names stale = {".TEST.LOG.talmir-a1B2c3", ".TEST.PAR.talmir-Zz9999",
                          ".test.log.talmir-qwerty", ".TEST.CBR.talmir-AAAAAA",
                          ".TEST.ADI.talmir-x0x0x0", ".TEST.HTML.talmir-h7ml00",
-                         ".TEST.BAK.talmir-bak123", ".TL_HF.DAT.talmir-db0001",
+                         ".TEST.BAK.talmir-bak123", ".TEST.FRQ.talmir-frq001",
+                         ".TL_HF.DAT.talmir-db0001",
                          ".TL_VHF.DAT.talmir-db0002", ".JAN.SET.talmir-set001",
                          ".contest.set.talmir-SET002"};
     // Hidden files of the user's own, and temporary files of other contests' files.

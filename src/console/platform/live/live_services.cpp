@@ -1,15 +1,18 @@
 #include "console/platform/live/live_services.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <unistd.h>
 
 #include "console/platform/exit_path.h"
 #include "console/platform/interrupts.h"
+#include "console/platform/keyboard.h"
 #include "console/platform/live/live_rig.h"
 #include "console/platform/live/live_speaker.h"
 #include "console/platform/live/live_system.h"
 #include "console/platform/live/live_timer.h"
+#include "console/platform/live/multiplexer_notice.h"
 #include "console/platform/live/port_map.h"
 #include "console/platform/live/signals.h"
 #include "console/platform/live/speaker_audio.h"
@@ -37,7 +40,8 @@ struct LiveServiceSet {
     LiveTimer timer;
     LivePortMap ports;
     std::unique_ptr<LiveRig> rig; // only with --rigctld or --rig
-    std::unique_ptr<LiveVoiceOutput> voice; // null without a voice output
+    VoiceChoice voiceChoice;
+    std::unique_ptr<LiveVoiceOutput> voice; // opened at start-up when there are messages
 };
 
 LiveServiceSet* live = nullptr;
@@ -68,6 +72,15 @@ void RestoreTerminal(ExitReason reason) {
     }
 }
 
+// The voice output, opened when the start-up finds a message to play; null when it cannot
+// be opened (the voice keys then key CW).
+VoiceOutput* OpenLiveVoice() {
+    std::string problem;
+    live->voice = OpenVoiceBackend(live->voiceChoice,
+                                  dynamic_cast<AudioSpeaker*>(live->speaker.get()), problem);
+    return live->voice.get();
+}
+
 } // namespace
 
 std::string_view LiveToneNotice() {
@@ -95,7 +108,9 @@ bool InstallLiveServices(const LiveOptions& options, std::string& error) {
     SetExitHook(ExitStage::Terminal, RestoreTerminal);
 
     live->keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, &live->display);
-    live->keyboard->Decoder().LoadTerminfo(TerminfoString);
+    live->keyboard->Decoder().LoadTerminfo(TerminfoString, std::getenv("TERM"));
+    SetKeyboardNotice(
+        MultiplexerNotice(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM")));
     ChosenSpeaker tone = MakeLiveSpeaker(options);
     live->speaker = std::move(tone.speaker);
     live->toneNotice = std::move(tone.notice);
@@ -110,10 +125,8 @@ bool InstallLiveServices(const LiveOptions& options, std::string& error) {
         }
         live->keyboard->FollowRig(live->rig.get());
     }
-    std::string voiceProblem;
-    live->voice = OpenVoiceOutput(options.voice, dynamic_cast<AudioSpeaker*>(live->speaker.get()),
-                                  voiceProblem);
-    InstallVoiceOutput(live->voice.get());
+    live->voiceChoice = options.voice;
+    SetVoiceOutputOpener(OpenLiveVoice);
     SetPttOnRig(options.rig.set && options.pttOnRig);
     InstallServices({live->keyboard.get(), &live->display, &live->clock, live->speaker.get(),
                      &live->files, &live->memory, live->program.get(), &live->timer,
