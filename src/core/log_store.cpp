@@ -263,14 +263,18 @@ void LoadLog(LogLoad load) {
     if (IsNoLog(noContact, records)) {
         RefuseDamagedLog(noContact, records);
     }
-    logTable.newIndex = static_cast<std::uint16_t>(logTable.current + 1);
+    const std::uint16_t contacts = logTable.current;
+    // The frequency file counts the contacts by their places in the file, so it is read
+    // with every place in the log, and its frequencies then follow the lines that moved up.
+    logTable.newIndex = static_cast<std::uint16_t>(count + 1);
+    LoadFrequencyFile();
+    logTable.newIndex = static_cast<std::uint16_t>(contacts + 1);
+    if (damage.emptyRecords > 0) {
+        MoveFrequenciesToLines(filePlaces, contacts, count);
+    }
     QsoRecord& newLine = logTable.Record(logTable.newIndex);
     newLine.rstSent = DefaultReports[programState.currentMode];
     newLine.rstReceived = DefaultReports[programState.currentMode];
-    LoadFrequencyFile();
-    if (damage.emptyRecords > 0) {
-        MoveFrequenciesToLines(filePlaces, logTable.newIndex - 1U, count);
-    }
     if (load == LogLoad::InMemory || !damage.Any()) {
         return;
     }

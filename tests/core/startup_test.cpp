@@ -10,6 +10,7 @@
 #include "console/platform/exit_path.h"
 #include "console/platform/runtime_error.h"
 #include "console/platform/text_page.h"
+#include "core/contact_frequencies.h"
 #include "console/platform/speaker.h"
 #include "core/contest_params.h"
 #include "core/contest_setup.h"
@@ -251,6 +252,8 @@ TEST_F(LoggingTest, RecordsOfNoContactAreKeptInTheBackupAndNotLoaded) {
     const std::string second = RecordImage(Contact(2, "SP1A02"));
     const std::string log = first + zeros + second + emptyFields + zeros;
     ExistingContest(log);
+    // The frequency file counts contacts by their places in the log file: SP1A02 is third.
+    pc.files.WriteFile("TEST.FRQ", "1 3512000\r\n3 3534000\r\n");
     LogContact("SP4NEW", "GD");
     RunUntilIdle();
     EXPECT_EQ(logTable.newIndex, 4);
@@ -263,6 +266,10 @@ TEST_F(LoggingTest, RecordsOfNoContactAreKeptInTheBackupAndNotLoaded) {
     EXPECT_EQ(stored.substr(0, 2 * 58), first + second);
     EXPECT_EQ(stored.substr(2 * 58, 5), "\x04   3");
     EXPECT_EQ(stored.substr(2 * 58 + 21, 7), "\x06SP4NEW");
+    EXPECT_EQ(ContactFrequencyHz(1), 3512000U);
+    EXPECT_EQ(ContactFrequencyHz(2), 3534000U) << "the frequency follows its contact";
+    EXPECT_EQ(ContactFrequencyHz(3), 0U);
+    EXPECT_EQ(pc.files.ReadFile("TEST.FRQ"), "1 3512000\r\n2 3534000\r\n");
 
     // A file of nothing but such records is an empty log, the original kept; a record with
     // points is no empty one: it is loaded and repaired.
