@@ -12,6 +12,7 @@
 #include "core/program_state.h"
 #include "editor/field_editors.h"
 #include "editor/log_page.h"
+#include "keyer/keyer_display.h"
 #include "scoring/call_database.h"
 #include "scoring/duplicates.h"
 #include "rig/rig_follow.h"
@@ -42,7 +43,6 @@ CommandResult RunCommandOnLine(QsoRecord& line, const LenStr<14>* storedCall) {
 // A callsign has been typed: warning, duplicate check and database lookup.
 void AcceptCallsign() {
     QsoRecord& line = logTable.Current();
-    WarnNoDigit(line.call);
     if (logTable.current == logTable.newIndex) {
         platform::HoldTicks hold(platform::tickLock);
         line.band = BandNames[programState.currentBand];
@@ -60,6 +60,10 @@ void AcceptCallsign() {
     if (programState.dupeFlag) {
         line.SetPoints(0);
     }
+    // After the duplicate window and the lookup, which draw over the lower rows: the
+    // warning stays in view while the line is completed.
+    WarnNoDigit(line.call);
+    SelectLogWindow();
 }
 
 EntryState CallField() {
@@ -185,8 +189,11 @@ EntryState ExchangeField() {
             ShowLogFullMessage();
             return EntryState::ExchangeField;
         }
-        // A 2 m exchange without a valid locator is refused: the loop stays here.
+        // A 2 m exchange without a valid locator is refused: the loop stays here, and the
+        // message line says why.
         if (!ScoreContact(line)) {
+            ShowMessageLine("  Ostatnie 6 znakow to nie lokator (np. 001JO90AB)", 60);
+            SelectLogWindow();
             return EntryState::ExchangeField;
         }
         FinishLine();
