@@ -242,7 +242,13 @@ bool IsValidFileName(std::string_view name) {
         return false;
     }
     constexpr std::string_view refused = " ()*+,./:;<=>?[\\]";
-    return name.find_first_of(refused) == std::string_view::npos;
+    // A control character breaks the screens and files that show the name; a byte above 127
+    // is a code page 437 letter that makes no valid file name on a UTF-8 system.
+    const bool plainAscii = std::all_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7F;
+    });
+    return plainAscii && name.find_first_of(refused) == std::string_view::npos;
 }
 
 void ContestSetup() {

@@ -22,8 +22,8 @@ inline constexpr CategoryChoice CategoryTable[] = {
     {"6. SPR LOG UKF",  "DO KONTR.UKF", 3, 1},
 };
 
-// A contest or configuration name: not empty, and none of its first 12 characters a blank
-// or one of ( ) * + , . / : ; < = > ? [ \ ].
+// A contest or configuration name: not empty, and none of its first 12 characters a blank,
+// a control character, a byte above 127 or one of ( ) * + , . / : ; < = > ? [ \ ].
 bool IsValidFileName(std::string_view name);
 // The set-up form of a contest that has no parameter file: the station data, the category,
 // the locator and the keying port. Writes the file, or ends the program on Esc without

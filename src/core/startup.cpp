@@ -112,16 +112,24 @@ void TakeArgumentName() {
     const std::string_view argument = platform::Argument(1);
     const LenStr<8> name = UpperLatin(LenStr<8>(argument));
     if (!IsValidFileName(name)) {
-        const int shown = static_cast<int>(std::min<std::size_t>(argument.size(), 40));
+        // The name as given, at most 40 bytes, its control bytes and bytes above 127 shown as
+        // '?' (a line end would break the message, half a UTF-8 letter the terminal).
+        char shown[41];
+        const std::size_t length = std::min(argument.size(), sizeof shown - 1);
+        for (std::size_t i = 0; i < length; ++i) {
+            const auto byte = static_cast<unsigned char>(argument[i]);
+            shown[i] = byte < 0x20 || byte >= 0x7F ? '?' : argument[i];
+        }
+        shown[length] = '\0';
         char message[96];
-        std::snprintf(message, sizeof message, "BLAD! Niedozwolona nazwa zawodow: \"%.*s\"", shown,
-                      argument.data());
-        char explanation[256];
+        std::snprintf(message, sizeof message, "BLAD! Niedozwolona nazwa zawodow: \"%s\"", shown);
+        char explanation[320];
         std::snprintf(explanation, sizeof explanation,
-                      "talmir: the contest name \"%.*s\" is refused: it is the base of file\n"
-                      "names in the current directory, so it must not be empty or hold a blank\n"
-                      "or any of ( ) * + , . / : ; < = > ? [ \\ ]\n",
-                      shown, argument.data());
+                      "talmir: the contest name \"%s\" is refused: it is the base of file\n"
+                      "names in the current directory, so it must not be empty or hold a blank,\n"
+                      "a control character, a letter outside ASCII or any of\n"
+                      "( ) * + , . / : ; < = > ? [ \\ ]\n",
+                      shown);
         RefuseStart(message, "Wykonanie programu wstrzymane.", platform::ExitContestNameRefused,
                     explanation);
     }

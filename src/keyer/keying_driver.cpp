@@ -271,18 +271,16 @@ void SelectPort(char digit, bool serial) {
     ReturnToLogWindow();
 }
 
-// Up to 100 ms for the tick lock at exit: the tick holds it for microseconds, but an exit
-// from inside a held change (a programming error) must not hang with the key down.
+// Up to 100 ms of real time for the tick lock at exit: a tick holds it for microseconds,
+// and the wait counts real time, since a clock that only moves when asked (a test's) would
+// let the attempts pass in an instant while a busy tick thread holds the lock. An exit from
+// inside a held change (a programming error) cannot take the lock at all and must not hang
+// with the key down.
 bool TakeTicksForExit() {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (platform::tickLock.try_lock()) {
-            return true;
-        }
-        if (platform::services.clock != nullptr) {
-            platform::services.clock->SleepMicros(1000);
-        }
+    if (platform::TickLock::HeldHere()) {
+        return false;
     }
-    return false;
+    return platform::tickLock.TryLockFor(std::chrono::milliseconds(100));
 }
 
 // The key up and the lines released on the keying register by one write each, without the

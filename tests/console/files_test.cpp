@@ -12,20 +12,6 @@ using platform::test::ProgramExit;
 
 using FilesTest = PlatformTest;
 
-namespace {
-
-// Runs an operation that must end the program and returns the exit code.
-template <typename F> int ExitCodeOf(F&& operation) {
-    try {
-        operation();
-    } catch (const ProgramExit& exit) {
-        return exit.exitCode;
-    }
-    ADD_FAILURE() << "the operation did not end the program";
-    return -1;
-}
-
-} // namespace
 
 TEST_F(FilesTest, CreatedFilesGetUpperCaseNamesAndAreFoundInAnyCase) {
     TextFile file;
@@ -74,6 +60,41 @@ TEST_F(FilesTest, NumberLinesSkipLineEndsAndTheRestOfTheirLine) {
     EXPECT_EQ(file.ReadNumberLine(), 255);
     EXPECT_EQ(ExitCodeOf([&] { file.ReadNumberLine(); }), 106);
     EXPECT_EQ(pc.program.RuntimeErrorMessage(), "Runtime error 106");
+    EXPECT_EQ(pc.program.RuntimeErrorDetail(), "N.TXT: line 5: not a number: \"xyz\"");
+}
+
+// The detail of run-time error 106 names the file as it stands on disk and the line the
+// number was looked for on, counted over LF, CR LF and CR line ends alike.
+TEST_F(FilesTest, AMissingNumberNamesTheFileAndTheLine) {
+    struct Row {
+        const char* name;
+        const char* text;
+        int numbers; // read well before the one that fails
+        const char* detail;
+    };
+    const Row rows[] = {
+        {"second of CR LF lines", "1\r\nX2\r\n", 1, "num.txt: line 2: not a number: \"X2\""},
+        {"after blank lines", "1\r\n\r\n\r\n  +-3 rest\r\n", 1,
+         "num.txt: line 4: not a number: \"+-3\""},
+        {"LF and CR ends", "1\n2\r3\r\nA\n", 3, "num.txt: line 4: not a number: \"A\""},
+        {"a line missing at the end", "1\r\n2\r\n", 2, "num.txt: line 3: no number"},
+        {"control bytes shown as ?", "\x01\x7F$\r\n", 0,
+         "num.txt: line 1: not a number: \"??$\""},
+        {"a long text cut", "123456789012345678901234567890X\r\n", 0,
+         "num.txt: line 1: not a number: \"12345678901234567890\""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        pc.files.WriteFile("num.txt", row.text);
+        TextFile file;
+        file.OpenRead("NUM.TXT");
+        for (int i = 0; i < row.numbers; ++i) {
+            file.ReadNumberLine();
+        }
+        EXPECT_EQ(ExitCodeOf([&] { file.ReadNumberLine(); }), 106);
+        EXPECT_EQ(pc.program.RuntimeErrorDetail(), row.detail);
+        platform::ResetExitPath();
+    }
 }
 
 TEST_F(FilesTest, RecordsAreWrittenInPlaceAndReadBack) {

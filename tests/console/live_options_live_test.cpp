@@ -12,13 +12,13 @@ using namespace platform::live;
 namespace {
 
 bool Parse(std::vector<std::string> arguments, LiveOptions& options, std::string& error) {
-    arguments.insert(arguments.begin(), "talmir");
-    std::vector<char*> argv;
+    std::string program = "talmir";
+    std::vector<char*> argv{program.data()};
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
-    return ParseLiveOptions(static_cast<int>(arguments.size()), argv.data(), options, error);
+    return ParseLiveOptions(static_cast<int>(argv.size() - 1), argv.data(), options, error);
 }
 
 } // namespace
@@ -85,6 +85,14 @@ TEST(LiveOptionsTest, ErrorsNameTheOption) {
         {"bad tone", {"--tone", "loud"}, "--tone takes auto, audio, pcspkr, wav:FILE or none"},
         {"wav without a file", {"--tone", "wav:"}, "--tone takes"},
         {"flag with a value", {"--key-test=yes"}, "the option --key-test takes no value"},
+        // A missing value does not take the next option for its value.
+        {"next option as the value", {"--com1", "--tone", "none", "TEST"},
+         "the option --com1 needs a value, not the option --tone"},
+        {"next option as the summary", {"--summary", "--help"},
+         "the option --summary needs a value, not the option --help"},
+        {"an option given with =", {"--lpt1=--x"}, "the option --lpt1 needs a value, not the option --x"},
+        {"tone before an option", {"--tone", "--com1", "none"},
+         "the option --tone needs a value, not the option --com1"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -120,6 +128,7 @@ TEST(LiveOptionsTest, TheRadioOptions) {
         {{"--rig", "1035:/dev/ttyUSB0:fast"}, false, 0, "", ""},
         {{"--rig", "1:a", "--rigctld", "h"}, false, 0, "", ""},
         {{"--rigctld"}, false, 0, "", ""},
+        {{"--rigctld", "--tone", "none", "TEST"}, false, 0, "", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments.front() + (row.arguments.size() > 1 ? " " + row.arguments[1] : ""));

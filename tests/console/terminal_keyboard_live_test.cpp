@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -139,14 +140,33 @@ TEST_F(TerminalKeyboardTest, WaitingFlushesOnEntryAndAtEachPageChangeOfTheTicks)
     }
 }
 
+// A clock the test sets, for the keyboard's flush timing.
+std::atomic<std::int64_t> fakeNowMicros{0};
+std::int64_t FakeNowMicros() { return fakeNowMicros.load(); }
+
 TEST_F(TerminalKeyboardTest, PollingFlushesOnlyWhenAFlushIsDue) {
-    EXPECT_FALSE(keyboard_->KeyWaiting());
-    EXPECT_EQ(display_.flushes, 1);
-    EXPECT_FALSE(keyboard_->KeyWaiting());
-    EXPECT_EQ(display_.flushes, 1) << "a poll right after a flush does not flush";
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    EXPECT_FALSE(keyboard_->KeyWaiting());
-    EXPECT_EQ(display_.flushes, 2);
+    fakeNowMicros = 1'000'000;
+    TerminalKeyboard keyboard(readEnd_, &display_, FakeNowMicros);
+    struct Step {
+        const char* name;
+        std::int64_t advanceMicros; // before the poll
+        int flushes;                // after it
+    };
+    const std::int64_t due = TerminalKeyboard::PollFlushMicros;
+    const Step steps[] = {
+        {"the first poll flushes", 0, 1},
+        {"a poll right after a flush does not", 0, 1},
+        {"nor one at the end of the interval", due, 1},
+        {"one just after it does", 1, 2},
+        {"and the interval counts from that flush", due, 2},
+        {"past it again", 1, 3},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        fakeNowMicros += step.advanceMicros;
+        EXPECT_FALSE(keyboard.KeyWaiting());
+        EXPECT_EQ(display_.flushes, step.flushes);
+    }
 }
 
 TEST_F(TerminalKeyboardTest, TerminationSignalsEndTheProgramFromTheKeyWait) {

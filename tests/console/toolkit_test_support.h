@@ -35,12 +35,3 @@ inline void PaintPattern() {
     }
 }
 
-template <typename F> int ExitCodeOf(F&& operation) {
-    try {
-        operation();
-    } catch (const platform::test::ProgramExit& exit) {
-        return exit.exitCode;
-    }
-    ADD_FAILURE() << "the operation did not end the program";
-    return -1;
-}

@@ -19,26 +19,15 @@ using platform::test::RowText;
 
 namespace {
 
-// Contact 1 as typed: SP1ABC on 80 m SSB with the default reports and county GD, scored 1
-// point, stamped at 12:00 on 21 December 2026, the test clock's time.
-constexpr const char* GoldenTypedContact =
-    "04 20 20 20 31 "                               // serial "   1"
-    "06 32 31 31 32 32 36 "                         // date "211226"
-    "04 31 32 30 30 "                               // time "1200"
-    "03 38 30 20 "                                  // band "80 "
-    "06 53 50 31 41 42 43 00 00 00 00 00 00 00 00 " // call "SP1ABC"
-    "03 35 39 20 "                                  // report sent "59 "
-    "03 35 39 20 "                                  // report received "59 "
-    "02 47 44 00 00 00 00 00 00 00 "                // exchange "GD"
-    "01 53 "                                        // mode "S"
-    "01 00";                                        // points 1
+// Contact 1 as typed is GoldenContactHex: SP1ABC on 80 m SSB with the default reports and
+// county GD, stamped at the test clock's 12:00 on 21 December 2026.
 
 } // namespace
 
 TEST_F(LoggingTest, TheFirstFinishedLineMakesA58ByteFile) {
     LogContact("sp1abc", "gd");
     RunUntilIdle();
-    EXPECT_EQ(Hex(LogBytes()), GoldenTypedContact);
+    EXPECT_EQ(Hex(LogBytes()), GoldenContactHex);
     EXPECT_EQ(LogRow(1), "      1 1200 SP1ABC         80  59  59  GD         S    1");
     EXPECT_EQ(LogRow(2), "      2                     80  59  59             S");
     EXPECT_EQ(logTable.current, 2);

@@ -34,7 +34,7 @@ protected:
         QsoRecord& r = logTable.Record(i);
         r.serial = SerialText(i);
         r.date = "211226";
-        r.time = "1205";
+        r.time = "1200";
         r.band = band;
         r.call = call;
         r.rstSent = report;
@@ -44,31 +44,8 @@ protected:
         r.SetPoints(points);
     }
 
-    template <typename F> int ExitCodeOf(F&& operation) {
-        try {
-            operation();
-        } catch (const ProgramExit& exit) {
-            return exit.exitCode;
-        }
-        ADD_FAILURE() << "the operation did not end the program";
-        return -1;
-    }
-
     std::string LogBytes() const { return pc.files.ReadFile("TEST.LOG"); }
 };
-
-// The image of contact 1: SP1ABC on 80 m SSB, 59 both ways, county GD, 1 point.
-constexpr const char* GoldenContact1 =
-    "04 20 20 20 31 "                                     // serial "   1"
-    "06 32 31 31 32 32 36 "                               // date "211226"
-    "04 31 32 30 35 "                                     // time "1205"
-    "03 38 30 20 "                                        // band "80 "
-    "06 53 50 31 41 42 43 00 00 00 00 00 00 00 00 "       // call "SP1ABC"
-    "03 35 39 20 "                                        // report sent "59 "
-    "03 35 39 20 "                                        // report received "59 "
-    "02 47 44 00 00 00 00 00 00 00 "                      // exchange "GD"
-    "01 53 "                                              // mode "S"
-    "01 00";                                              // points 1
 
 } // namespace
 
@@ -134,7 +111,7 @@ TEST_F(LogStoreTest, TheFirstStoredLineMakesA58ByteFile) {
     FillContact(1, "SP1ABC", "80 ", "S", "59 ", 1);
     EXPECT_FALSE(pc.files.Exists("TEST.LOG"));
     StoreLine(1);
-    EXPECT_EQ(Hex(LogBytes()), GoldenContact1);
+    EXPECT_EQ(Hex(LogBytes()), GoldenContactHex);
     EXPECT_EQ(pc.files.Names(), (std::vector<std::string>{"TEST.LOG"}));
 }
 

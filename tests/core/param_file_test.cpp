@@ -51,6 +51,9 @@ TEST(ContestNameTest, IsValidFileNameRefusesEmptyNamesAndTheDosSeparators) {
         {"A*", false},         {"A+B", false},         {"A,B", false},
         {"A;B", false},        {"A<B", false},         {"A=B", false},
         {"A>B", false},        {"A?", false},          {"[A]", false},
+        {"A\nB", false},       {"\tAB", false},        {"AB\x1B", false},
+        {"A\x7F", false},      {"\x82T", false},       {"\xC5\x81ODZ", false},
+        {"~A", true},
         // Only the first twelve characters are looked at.
         {"ABCDEFGHIJKL.X", true}, {"ABCDEFGHIJK.X", false},
     };

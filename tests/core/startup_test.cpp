@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -404,16 +405,27 @@ TEST_F(LoggingTest, TheContestNameOnTheCommandLineNamesTheFiles) {
 }
 
 TEST_F(LoggingTest, AContestNameThatIsNoFileNameIsRefusedAndNothingIsCreated) {
-    const char* refused[] = {"../X", "A/B", "..", "TEST.1", "MY LOG", "", "C:", "A*"};
-    for (const char* argument : refused) {
-        SCOPED_TRACE(argument);
+    struct Row {
+        const char* argument;
+        const char* shown; // in the messages: control bytes and bytes above 127 as '?'
+    };
+    const Row rows[] = {
+        {"../X", "../X"}, {"A/B", "A/B"}, {"..", ".."},           {"TEST.1", "TEST.1"},
+        {"MY LOG", "MY LOG"}, {"", ""}, {"C:", "C:"},             {"A*", "A*"},
+        {"A\nB", "A?B"},   {"\tX", "?X"}, {"A\x7F", "A?"},
+        {"\xC5\x81ODZ", "??ODZ"}, // a UTF-8 letter, which would be cut in the middle
+        {"ABCDEFG\xE9", "ABCDEFG?"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shown);
         Restart();
-        pc.program.SetArguments({argument});
+        pc.program.SetArguments({row.argument});
         EXPECT_EQ(RunToEnd(), platform::ExitContestNameRefused);
-        EXPECT_EQ(RowText(1).substr(0, 34), "BLAD! Niedozwolona nazwa zawodow: ");
+        EXPECT_EQ(RowText(1).substr(0, 34 + std::strlen(row.shown) + 2),
+                  "BLAD! Niedozwolona nazwa zawodow: \"" + std::string(row.shown) + "\"");
         EXPECT_EQ(ScreenText(2, 2), "Wykonanie programu wstrzymane.");
         // The restored terminal tells the reason again, in English.
-        const std::string told = "talmir: the contest name \"" + std::string(argument) + "\" is";
+        const std::string told = "talmir: the contest name \"" + std::string(row.shown) + "\" is";
         EXPECT_EQ(pc.program.ExitMessage().substr(0, told.size()), told);
         // A termination signal now would not write anything either.
         platform::RunExitStage(platform::ExitStage::SaveFiles, platform::ExitReason::Signal);
@@ -428,6 +440,20 @@ TEST_F(LoggingTest, WithoutAnArgumentTheNameIsAskedForUntilItIsValid) {
     RunUntilIdle();
     EXPECT_EQ(programState.contestName, "mylogx");
     EXPECT_TRUE(pc.files.Exists("MYLOGX.PAR"));
+}
+
+// A letter outside ASCII typed at the prompt (code page 437 0x82, e acute) is asked again,
+// as a separator is.
+TEST_F(LoggingTest, ANameWithALetterOutsideAsciiIsAskedAgain) {
+    pc.program.SetArguments({});
+    pc.keyboard.Press({'C', 0x82, 'F', KeyEnter});
+    TypeContestName("CAFE\r", true);
+    RunUntilIdle();
+    EXPECT_EQ(programState.contestName, "CAFE");
+    EXPECT_TRUE(pc.files.Exists("CAFE.PAR"));
+    for (const std::string& name : pc.files.Names()) {
+        EXPECT_EQ(name.find('\x82'), std::string::npos) << "a file was made of the refused name";
+    }
 }
 
 TEST_F(LoggingTest, ARefusedNameIsClearedBeforeTheNameIsAskedAgain) {
@@ -540,6 +566,8 @@ TEST_F(LoggingTest, AParameterFileWithoutANumberIsRuntimeError106) {
     pc.files.WriteFile("TEST.PAR", text);
     EXPECT_EQ(RunToEnd(), 106);
     EXPECT_EQ(pc.program.RuntimeErrorMessage(), "Runtime error 106");
+    // The keying register is the seventh line of the parameter file.
+    EXPECT_EQ(pc.program.RuntimeErrorDetail(), "TEST.PAR: line 7: not a number: \"COM\"");
 }
 
 TEST_F(LoggingTest, AFullLogFileStopsTheStartAndIsNotTouched) {

@@ -75,6 +75,15 @@ wait_for_row() {
 }
 # Row 25 of the strip on the right (character-wise: the frame to the left is multi-byte).
 strip() { screen | sed -n 25p | cut -c62-80; }
+# The cursor's screen row (1-based).
+wait_for_cursor_row() {
+    for _ in $(seq 1 60); do
+        [[ "$(( $(tmux -L "$socket" display-message -p -t main '#{cursor_y}') + 1 ))" == "$1" ]] &&
+            return 0
+        sleep 0.1
+    done
+    fail "the cursor never reached row $1"
+}
 wait_for_strip() {
     for _ in $(seq 1 60); do
         [[ "$(strip)" == *"$1"* ]] && return 0
@@ -115,9 +124,9 @@ text "SP2XYZ"; keys Enter Enter Enter; text "KR"; keys Enter
 wait_for_row 10 'SP2XYZ +40 +59 +59 +KR +S'
 
 # 145.5 MHz in an HF contest: no change, the frequency in the warning colour (red on cyan).
+# The strip is drawn once the follow has decided on the reading, so the row is checked then.
 tune 145500000 FM
 wait_for_strip "145500.0 kHz FM"
-sleep 0.6
 log_row 3 | grep -Eq '^. +3 +40 +59 +59 +S' || fail "a 2 m frequency changed the new line: $(log_row 3)"
 colours | sed -n 25p | grep -q $'\e\\[31' || fail "the out-of-contest frequency is not in red"
 
@@ -125,10 +134,9 @@ colours | sed -n 25p | grep -q $'\e\\[31' || fail "the out-of-contest frequency 
 tune 3560000 USB
 wait_for_row 11 '^. +3 +80 +59 +59 +S'
 keys Up
-sleep 0.3
+wait_for_cursor_row 10
 tune 7010000 CW
 wait_for_strip "7010.0 kHz CW"
-sleep 0.5
 log_row 2 | grep -Eq 'SP2XYZ +40 +59 +59 +KR +S' || fail "the corrected line changed: $(log_row 2)"
 keys Down
 wait_for_row 11 '^. +3 +40 +599 599 +C'

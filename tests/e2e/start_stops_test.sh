@@ -65,6 +65,17 @@ grep -q '^talmir: TEST.LOG holds 2001 contacts, but memory takes only 2000' "$wo
 [[ "$(files_of "$big")" == "POWIATY.DAT TEST.LOG TEST.PAR " ]] ||
     fail "the stop wrote: $(files_of "$big")"
 
+# --- a malformed number in the parameter file: run-time error 106 names the file and line --
+bad="$work/bad"
+mkdir -p "$bad"
+cp "$root/data/POWIATY.DAT" "$bad/"
+printf '%s\r\n' SP9TAL KZ JAN HOME FIELD "KF NADMOR" 10x20 JO90AB "" "" "" "" "" "" "" "" "" "" \
+    0 FALSE >"$bad/TEST.PAR"
+code="$(run_stop "$bad" TEST)"
+[[ "$code" == 106 ]] || fail "a parameter file without a number ends with exit code $code"
+[[ "$(cat "$work/err")" == $'Runtime error 106\ntalmir: TEST.PAR: line 7: not a number: "10x20"' ]] ||
+    fail "stderr of run-time error 106: $(cat "$work/err")"
+
 # --- an unknown option, before the terminal is taken -------------------------------------
 set +e
 "$binary" --no-such-option >/dev/null 2>"$work/err"
@@ -72,5 +83,25 @@ code=$?
 set -e
 [[ "$code" == 2 ]] || fail "an unknown option ends with exit code $code"
 grep -q '^talmir: unknown option --no-such-option' "$work/err" || fail "stderr: $(cat "$work/err")"
+
+# --- a missing option value does not swallow the next option -----------------------------
+set +e
+(cd "$named" && "$binary" --com1 --tone none TEST >/dev/null 2>"$work/err")
+code=$?
+set -e
+[[ "$code" == 2 ]] || fail "--com1 without a value ends with exit code $code"
+grep -q '^talmir: the option --com1 needs a value, not the option --tone$' "$work/err" ||
+    fail "stderr: $(cat "$work/err")"
+[[ "$(files_of "$named")" == "POWIATY.DAT " ]] || fail "the refused options wrote: $(files_of "$named")"
+
+# --- a contest name with a line end or a letter outside ASCII ----------------------------
+for name in $'A\nB' $'\xC5\x81OD' $'K\xC3\xB3D'; do
+    printf '%s' "$name" >"$work/name"
+    code="$(run_stop "$named" "\"\$(cat '$work/name')\"")"
+    [[ "$code" == 12 ]] || fail "the name $(od -An -c "$work/name") ends with exit code $code"
+    grep -q '^talmir: the contest name "[A-Z?]*" is refused' "$work/err" ||
+        fail "stderr for the name $(od -An -c "$work/name"): $(cat "$work/err")"
+    [[ "$(files_of "$named")" == "POWIATY.DAT " ]] || fail "the stop wrote: $(files_of "$named")"
+done
 
 echo "PASS: each start-up stop has its own exit code and an English reason on stderr"

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,19 @@
 #include "support/platform_fixture.h"
 
 namespace keyer_test {
+
+// The 39 characters the keyer sends, with their patterns of the international Morse code
+// (ITU-R M.1677-1), written out here so that decoding does not rest on the engine's table.
+inline const std::pair<char, const char*> InternationalMorse[39] = {
+    {'A', ".-"},    {'B', "-..."},  {'C', "-.-."},  {'D', "-.."},   {'E', "."},
+    {'F', "..-."},  {'G', "--."},   {'H', "...."},  {'I', ".."},    {'J', ".---"},
+    {'K', "-.-"},   {'L', ".-.."},  {'M', "--"},    {'N', "-."},    {'O', "---"},
+    {'P', ".--."},  {'Q', "--.-"},  {'R', ".-."},   {'S', "..."},   {'T', "-"},
+    {'U', "..-"},   {'V', "...-"},  {'W', ".--"},   {'X', "-..-"},  {'Y', "-.--"},
+    {'Z', "--.."},  {'0', "-----"}, {'1', ".----"}, {'2', "..---"}, {'3', "...--"},
+    {'4', "....-"}, {'5', "....."}, {'6', "-...."}, {'7', "--..."}, {'8', "---.."},
+    {'9', "----."}, {'?', "..--.."}, {'=', "-...-"}, {'/', "-..-."},
+};
 
 constexpr std::uint16_t Com1Register = 0x3FC;
 constexpr std::uint16_t Com2Register = 0x2FC;
@@ -140,11 +154,8 @@ protected:
     // a character, one longer than a letter gap and an element gap is a word space.
     static std::string Decode(const std::vector<KeyRun>& runs, const KeyerTiming& timing) {
         std::map<std::string, char> letters;
-        for (int c = 0; c < 256; ++c) {
-            const std::string_view pattern = MorsePattern(static_cast<char>(c));
-            if (!pattern.empty()) {
-                letters[std::string(pattern)] = static_cast<char>(c);
-            }
+        for (const auto& [character, pattern] : InternationalMorse) {
+            letters[pattern] = character;
         }
         const int dashFrom = (timing.dotTicks + timing.dashTicks + 1) / 2;
         const int letterFrom = (timing.elementGapTicks + 2 + timing.letterGapTicks + 3) / 2;

@@ -191,6 +191,32 @@ TEST_F(KeyerThreadTest, ExitWhileTheTicksRunLeavesTheKeyUp) {
     EXPECT_NE(platform::GetVector(0x08).routine, &TickHandler);
 }
 
+// A tick that keeps the lock for 20 ms of real time while the exit begins: the exit waits
+// for it (the test clock, which moves only when asked, does not count the wait) and then
+// stops the sending and takes the keyer's routines away, instead of falling back to a bare
+// key-up that a later tick could undo.
+TEST_F(KeyerThreadTest, ExitWaitsForATickThatHoldsTheLock) {
+    ReplaceSendQueue(std::string(50, 'T'));
+    std::atomic<bool> held{false};
+    std::thread slowTick([&held] {
+        platform::HoldTicks hold(platform::tickLock);
+        platform::RaiseInterrupt(0x08);
+        held.store(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
+    while (!held.load()) {
+        std::this_thread::yield();
+    }
+    try {
+        platform::ExitProgram(0);
+    } catch (const platform::test::ProgramExit&) {
+    }
+    slowTick.join();
+    EXPECT_NE(platform::GetVector(0x08).routine, &TickHandler) << "the keyer was taken away";
+    EXPECT_EQ(pc.com[0].Register() & 0x01, 0);
+    EXPECT_EQ(pc.com[0].CloseCount(), 1);
+}
+
 // The live timer itself, sleeping through the quiet ticks: the same foreground changes
 // while it sleeps and wakes, with the same rule of one acknowledgement a tick.
 TEST_F(KeyerThreadTest, ForegroundChangesWhileTheLiveTimerSleepsAndWakes) {

@@ -452,4 +452,17 @@ TEST_F(KeyerTest, DecodedTextMatchesTheQueue) {
     EXPECT_EQ(SentText(), "CQ TEST SP9XYZ 5NN? =/");
 }
 
+TEST_F(KeyerTest, EveryCharacterIsKeyedWithItsInternationalPattern) {
+    UsePort(0, 1, keyer_test::Lpt1Register);
+    Install();
+    std::string all;
+    for (const auto& [character, pattern] : keyer_test::InternationalMorse) {
+        all += character;
+        all += ' ';
+    }
+    all.pop_back();
+    ReplaceSendQueue(all);
+    EXPECT_EQ(SentText(), all);
+}
+
 } // namespace

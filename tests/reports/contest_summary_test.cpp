@@ -88,6 +88,11 @@ TEST_F(SummaryTest, TheFiguresOfAnHfLogAreThoseTheProgramShows) {
     const std::string parBefore = pc.files.ReadFile("TEST.PAR");
 
     const ContestSummary summary = Summarise();
+    // By hand: 1 + 1 + 0 (the duplicate) + 1 + 3 + 2 + 1 = 9 points; GD and KR on 80 m and GD
+    // on 40 m are 3 multipliers; 9 x 3 = 27.
+    EXPECT_EQ(summary.total.points, 9);
+    EXPECT_EQ(summary.multipliers, 3);
+    EXPECT_EQ(summary.claimedScore, 27);
     EXPECT_EQ(summary.total.contacts, static_cast<unsigned>(shown.contacts));
     EXPECT_EQ(summary.total.points, shown.points);
     EXPECT_EQ(summary.multipliers, shown.multipliersOrBonus);
@@ -128,6 +133,11 @@ TEST_F(SummaryTest, TheFiguresOfA2mLogAreThoseTheProgramShows) {
     const PanelFigures shown = ShownFigures();
 
     const ContestSummary summary = Summarise();
+    // By hand, from JO90AB (50.0625 N, 0.125 E; subsquare centres, km per radian 6377.02,
+    // the fraction cut off): KO02MJ 333 km, JO91AA 106 km, KO02AA 259 km, the duplicate 0;
+    // 698 points and the big squares KO02 and JO91: 698 + 2 x 500 = 1698.
+    EXPECT_EQ(summary.total.points, 698);
+    EXPECT_EQ(summary.claimedScore, 1698);
     EXPECT_TRUE(summary.vhf);
     EXPECT_EQ(summary.total.contacts, static_cast<unsigned>(shown.contacts));
     EXPECT_EQ(summary.total.points, shown.points);
@@ -166,7 +176,8 @@ TEST_F(SummaryTest, RateBucketsFollowTheClockAcrossHoursAndMidnight) {
     };
     unsigned serial = 0;
     for (const Stamp& stamp : stamps) {
-        QsoRecord record = Contact(++serial, "SP1A" + std::to_string(serial), "GD", stamp.band);
+        ++serial;
+        QsoRecord record = Contact(serial, "SP1A" + std::to_string(serial), "GD", stamp.band);
         record.date = stamp.date;
         record.time = stamp.time;
         log += RecordImage(record);

@@ -107,15 +107,6 @@ protected:
         ++logTable.newIndex;
     }
 
-    template <typename F> int ExitCodeOf(F&& operation) {
-        try {
-            operation();
-        } catch (const platform::test::ProgramExit& exit) {
-            return exit.exitCode;
-        }
-        ADD_FAILURE() << "the operation did not end the program";
-        return -1;
-    }
 
     // Runs the operation until the key script runs out; false when it ended before that.
     template <typename F> bool RunUntilKeysRunOut(F&& operation) {

@@ -1,9 +1,12 @@
 #include "console/platform/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "console/platform/exit_path.h"
 #include "console/platform/file_commit.h"
 #include "console/platform/number_text.h"
 #include "console/platform/runtime_error.h"
@@ -46,6 +49,8 @@ void TextFile::OpenRead(std::string_view name) {
     fd_ = OpenExisting(name, O_RDONLY, finalName_);
     mode_ = Mode::Read;
     ended_ = false;
+    lineNumber_ = 1;
+    afterCr_ = false;
     position_ = filled_ = 0;
 }
 
@@ -107,6 +112,10 @@ int TextFile::NextByte() {
     const int c = PeekByte();
     if (c >= 0) {
         ++position_;
+        if (c == '\r' || (c == '\n' && !afterCr_)) {
+            ++lineNumber_;
+        }
+        afterCr_ = c == '\r';
     }
     return c;
 }
@@ -143,6 +152,7 @@ std::int64_t TextFile::ReadNumberLine() {
            (IsBlank(PeekByte()) || PeekByte() == '\r' || PeekByte() == '\n')) {
         NextByte();
     }
+    const int numberLine = lineNumber_;
     char token[64];
     std::size_t length = 0;
     while (PeekByte() >= 0 && !IsBlank(PeekByte()) && PeekByte() != '\r' && PeekByte() != '\n') {
@@ -155,9 +165,31 @@ std::int64_t TextFile::ReadNumberLine() {
     ReadLine(rest, 0);
     const auto value = ParseInteger(std::string_view(token, length));
     if (!value) {
-        RunError(RuntimeErrorCode::InvalidNumericFormat);
+        NoNumber(std::string_view(token, length), numberLine);
     }
     return *value;
+}
+
+void TextFile::NoNumber(std::string_view token, int line) const {
+    // What stood there, at most 20 bytes, control bytes shown as '?'.
+    char shown[21];
+    const std::size_t length = std::min(token.size(), sizeof shown - 1);
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(token[i]);
+        shown[i] = c < 0x20 || c == 0x7F ? '?' : token[i];
+    }
+    shown[length] = '\0';
+    const std::string_view name = finalName_.View();
+    char detail[160];
+    const int n = length == 0
+                      ? std::snprintf(detail, sizeof detail, "%.*s: line %d: no number",
+                                      static_cast<int>(name.size()), name.data(), line)
+                      : std::snprintf(detail, sizeof detail, "%.*s: line %d: not a number: \"%s\"",
+                                      static_cast<int>(name.size()), name.data(), line,
+                                      shown);
+    SetRuntimeErrorDetail(
+        {detail, n > 0 ? std::min(static_cast<std::size_t>(n), sizeof detail - 1) : 0});
+    RunError(RuntimeErrorCode::InvalidNumericFormat);
 }
 
 void TextFile::FlushBuffer() {

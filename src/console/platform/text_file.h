@@ -36,7 +36,7 @@ public:
         text = std::string_view(line, n);
     }
     // A number (blanks and line ends before it skipped, the rest of its line skipped);
-    // run-time error 106 when there is none.
+    // run-time error 106 when there is none, its detail naming the file and the line.
     std::int64_t ReadNumberLine();
 
     void Write(std::string_view text);
@@ -47,7 +47,9 @@ public:
 private:
     enum class Mode { Closed, Read, Create, Append };
     int PeekByte();  // -1 at the end
-    int NextByte();
+    int NextByte();  // counts the line ends it passes
+    // Run-time error 106, its detail naming the file, the line and what stood there.
+    [[noreturn]] void NoNumber(std::string_view token, int line) const;
     void FillBuffer();
     void FlushBuffer();
     void RequireMode(Mode mode) const;
@@ -56,6 +58,8 @@ private:
     int fd_ = -1;
     Mode mode_ = Mode::Closed;
     bool ended_ = false;
+    int lineNumber_ = 1;     // of the next byte to be read
+    bool afterCr_ = false;   // the last byte read was a CR (a CR LF ends one line)
     std::size_t position_ = 0;
     std::size_t filled_ = 0;
     char buffer_[BufferSize] = {};

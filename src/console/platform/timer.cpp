@@ -1,6 +1,7 @@
 #include "console/platform/timer.h"
 
 #include <atomic>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -38,6 +39,17 @@ bool TickLock::try_lock() {
     tickLockHeldHere = true;
     if (observer_ != nullptr) {
         observer_->Taken(mutex_);
+    }
+    return true;
+}
+
+bool TickLock::TryLockFor(std::chrono::microseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!try_lock()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     return true;
 }

@@ -14,6 +14,7 @@
 // state as 200 separate ticks a second would have left it, and the end of a hold wakes the
 // timer to plan again (text may have been queued, a setting changed).
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 
@@ -37,6 +38,10 @@ public:
     void lock();
     void unlock();
     bool try_lock();
+    // Tries to take the lock until it is had or the time (real time, whatever clock the
+    // program runs on) has passed: a tick thread that takes the lock again at once cannot
+    // keep it from a waiter that only tries now and then.
+    bool TryLockFor(std::chrono::microseconds limit);
 
     // The mutex itself, for the tick thread, which takes it without telling the observer.
     std::mutex& Mutex() { return mutex_; }

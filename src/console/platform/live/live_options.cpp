@@ -64,6 +64,13 @@ bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, std::string& 
                 error = "the option --" + std::string(name) + " needs a value";
                 return false;
             }
+            // A missing value must not swallow the next option (and the one after it
+            // become the contest name).
+            if (value.substr(0, 2) == "--") {
+                error = "the option --" + std::string(name) + " needs a value, not the option " +
+                        std::string(value);
+                return false;
+            }
             return true;
         };
         auto flag = [&](bool& target) -> bool {

@@ -44,8 +44,8 @@ void DrainPageChanges(int fd) {
 
 } // namespace
 
-TerminalKeyboard::TerminalKeyboard(int inputFd, Display* display)
-    : inputFd_(inputFd), display_(display) {
+TerminalKeyboard::TerminalKeyboard(int inputFd, Display* display, MicrosClock nowMicros)
+    : inputFd_(inputFd), display_(display), nowMicros_(nowMicros) {
     if (PageChangeFd() >= 0) {
         SetTickPageChangeNotifier(WakeForPageChange);
     }
@@ -102,7 +102,7 @@ bool TerminalKeyboard::ReadInput(std::int64_t timeoutMicros, bool rigEvents) {
         }
         const ssize_t got = read(inputFd_, buffer, room);
         if (got > 0) {
-            decoder_.Feed(buffer, static_cast<std::size_t>(got), MonotonicNowMicros());
+            decoder_.Feed(buffer, static_cast<std::size_t>(got), nowMicros_());
             return woken;
         }
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
@@ -118,7 +118,7 @@ bool TerminalKeyboard::ReadInput(std::int64_t timeoutMicros, bool rigEvents) {
 bool TerminalKeyboard::KeyWaiting() {
     ServiceSignals();
     ReadInput(0);
-    const std::int64_t now = MonotonicNowMicros();
+    const std::int64_t now = nowMicros_();
     if (now - lastFlushMicros_ > PollFlushMicros) {
         FlushDisplay(now);
     }
@@ -130,10 +130,10 @@ KeyCode TerminalKeyboard::WaitKey() { return Wait(false); }
 KeyCode TerminalKeyboard::WaitKeyOrRigEvent() { return Wait(rig_ != nullptr); }
 
 KeyCode TerminalKeyboard::Wait(bool rigEvents) {
-    FlushDisplay(MonotonicNowMicros());
+    FlushDisplay(nowMicros_());
     for (;;) {
         ServiceSignals();
-        std::int64_t now = MonotonicNowMicros();
+        std::int64_t now = nowMicros_();
         if (decoder_.HasKey(now)) {
             return decoder_.TakeKey(now);
         }
@@ -147,7 +147,7 @@ KeyCode TerminalKeyboard::Wait(bool rigEvents) {
         const std::int64_t deadline = decoder_.DeadlineMicros();
         if (ReadInput(deadline >= 0 ? std::max<std::int64_t>(deadline - now, 0) : -1,
                       rigEvents)) {
-            FlushDisplay(MonotonicNowMicros());
+            FlushDisplay(nowMicros_());
         }
     }
 }

@@ -15,13 +15,17 @@
 
 namespace platform::live {
 
+std::int64_t MonotonicNowMicros();
+
 class TerminalKeyboard final : public Keyboard {
 public:
     static constexpr std::int64_t PollFlushMicros = 20'000;
+    using MicrosClock = std::int64_t (*)();
 
-    // inputFd: the terminal; display: flushed while waiting (may be null). The tick routines'
-    // page-change notices go to the keyboard made last.
-    TerminalKeyboard(int inputFd, Display* display);
+    // inputFd: the terminal; display: flushed while waiting (may be null); nowMicros: the
+    // monotonic clock of the Escape timeout and the flushes (a test gives its own). The tick
+    // routines' page-change notices go to the keyboard made last.
+    TerminalKeyboard(int inputFd, Display* display, MicrosClock nowMicros = MonotonicNowMicros);
 
     KeyDecoder& Decoder() { return decoder_; }
 
@@ -45,9 +49,8 @@ private:
     KeyDecoder decoder_;
     LiveRig* rig_ = nullptr;
     bool rigEventPending_ = false;
+    MicrosClock nowMicros_;
     std::int64_t lastFlushMicros_ = 0;
 };
-
-std::int64_t MonotonicNowMicros();
 
 } // namespace platform::live
