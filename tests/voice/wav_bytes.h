@@ -13,7 +13,7 @@ struct WavSpec {
     std::uint16_t channels = 1;
     std::uint32_t rateHz = 16000;
     std::uint16_t bits = 16;
-    std::string extraChunk;     // the whole chunk, header included, put before "data"
+    std::string extraChunk = {}; // the whole chunk, header included, put before "data"
     bool dataBeforeFormat = false;
     std::uint32_t claimedDataBytes = 0; // 0: the real size
 };
