@@ -35,8 +35,10 @@ if ! command -v "$cxx" >/dev/null 2>&1 ||
 fi
 
 build="$root/build/fuzz"
+# Warnings are errors here as in the other builds of the test script.
 CXX="$cxx" cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTALMIR_BUILD_FUZZ=ON -DTALMIR_BUILD_TESTS=OFF -DTALMIR_BUILD_BENCH=OFF >/dev/null
+    -DTALMIR_WERROR=ON -DTALMIR_BUILD_FUZZ=ON -DTALMIR_BUILD_TESTS=OFF -DTALMIR_BUILD_BENCH=OFF \
+    >/dev/null
 if ! cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" >"$probe/build.log" 2>&1; then
     tail -40 "$probe/build.log"
     echo "FAIL: the fuzz targets did not build"

@@ -31,6 +31,8 @@ constexpr const char* Usage =
     "                            record:FILE, or none\n"
     "  --list-ports              list the ports found and how they are mapped\n"
     "  --tone MODE               side-tone: auto, audio, pcspkr, wav:FILE or none\n"
+    "  --voice MODE              voice messages (VOICE/F1.WAV..F10.WAV) in SSB:\n"
+    "                            audio, wav:FILE or none\n"
     "  --key-test                show the PC name and code of each key pressed\n"
     "                            (Esc three times leaves)\n"
     "  --summary NAME            write NAME.HTML, a summary page of the contest NAME\n"
@@ -50,7 +52,9 @@ constexpr const char* RigUsage =
     "  --rigctld HOST[:PORT]     the radio served by a rigctld daemon (port 4532\n"
     "                            by default)\n"
     "  --rig MODEL:DEVICE[:BAUD] open the radio itself: a model number of\n"
-    "                            'rigctl --list' and its serial device\n";
+    "                            'rigctl --list' and its serial device\n"
+    "  --ptt MODE                the PTT of voice messages: rig (the default) or\n"
+    "                            none (the radio's VOX)\n";
 
 constexpr const char* NoRigUsage =
     "\n"

@@ -7,6 +7,7 @@
 #include "console/platform/text_file.h"
 #include "console/platform/timer.h"
 #include "core/contest_params.h"
+#include "core/contest_setup.h"
 #include "core/program_state.h"
 #include "keyer/cw_buffers.h"
 #include "keyer/keyer_settings.h"
@@ -56,6 +57,24 @@ std::int32_t StoredWorkingTime(std::int64_t stored) {
     return stored < 0 || stored > INT32_MAX ? 0 : static_cast<std::int32_t>(stored);
 }
 
+// The band a contest starts on before its log is read: its category's, as the set-up form
+// chose it (a check log's too). A category of no row is told by its first letter, K for
+// 80 m and U for 2 m; with neither, the band stays.
+std::uint8_t CategoryBand(const LenStr<12>& category, std::uint8_t band) {
+    for (const CategoryChoice& choice : CategoryTable) {
+        if (category == choice.category) {
+            return choice.band;
+        }
+    }
+    if (category.Length() > 0 && category.At(1) == 'K') {
+        return 1;
+    }
+    if (category.Length() > 0 && category.At(1) == 'U') {
+        return 3;
+    }
+    return band;
+}
+
 } // namespace
 
 LenStr<12> ParamFileName() {
@@ -88,14 +107,9 @@ void ReadParams() {
     file.Close();
 
     contestParams = params;
-    if (params.category.Length() > 0) {
-        if (params.category.At(1) == 'K') {
-            programState.currentBand = 1;
-        } else if (params.category.At(1) == 'U') {
-            programState.currentBand = 3;
-        }
-    }
-    if (programState.currentBand == 3) {
+    programState.currentBand = CategoryBand(params.category, programState.currentBand);
+    // Every category scores 2 m contacts from the own position, a check log's too.
+    if (IsValidLocator(params.locator.View())) {
         LocatorToLonLat(params.locator.View(), ownLon, ownLat);
     }
     programState.databaseUse = !(databaseOption == "FALSE");

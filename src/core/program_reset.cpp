@@ -13,6 +13,7 @@
 #include "scoring/locator.h"
 #include "scoring/multipliers.h"
 #include "scoring/statistics.h"
+#include "voice/voice_keyer.h"
 
 void ResetProgram() {
     ResetProgramState();
@@ -28,4 +29,5 @@ void ResetProgram() {
     ResetCallDatabase();
     ResetRigFollow();
     ResetCabrillo();
+    voice::ResetVoiceKeyer();
 }

@@ -36,6 +36,7 @@
 #include "scoring/duplicates.h"
 #include "scoring/multipliers.h"
 #include "scoring/statistics.h"
+#include "voice/voice_keyer.h"
 
 namespace {
 
@@ -237,6 +238,7 @@ void RunProgram() {
     SaveFilesOnSignal();
 
     LoadCallDatabase();
+    voice::LoadVoiceMessages();
     DrawStatusPanel(IdentifyPort(), {});
     RefreshStatistics(logTable.newIndex, 1);
     {
@@ -249,6 +251,10 @@ void RunProgram() {
     // works silently.
     if (!platform::SpeakerNotice().empty()) {
         ShowMessageLine(platform::SpeakerNotice());
+    }
+    // A voice message that cannot be played, by name, and voice keys that fall back to CW.
+    if (!voice::VoiceNotice().empty()) {
+        ShowMessageLine(voice::VoiceNotice(), 60);
     }
     ShowCallDatabaseNotice();
     if (!LogRepairNotice().empty()) {

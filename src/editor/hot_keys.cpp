@@ -20,6 +20,7 @@
 #include "reports/program_config.h"
 #include "scoring/call_database.h"
 #include "scoring/duplicates.h"
+#include "voice/voice_keyer.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ void PlainHotKey(KeyCode key, const FieldPlace& place, EditResult& result) {
 bool SharedExtendedKey(std::uint8_t scanCode, const FieldPlace& place, EditResult& result) {
     const bool call = place.kind == FieldKind::Call;
     if (IsFunctionKey(scanCode)) {
-        SendFunctionKey(scanCode);
+        voice::SendMessageKey(scanCode);
         result = EditResult::Keep;
         ReturnToField(place);
         return true;
@@ -171,7 +172,7 @@ bool SharedExtendedKey(std::uint8_t scanCode, const FieldPlace& place, EditResul
             const QsoRecord& line = logTable.Current();
             programState.dupeFlag = CheckDuplicate(line.call, line.band, line.mode);
         }
-        SendFunctionKey(scan::Insert);
+        voice::SendMessageKey(scan::Insert);
         result = EditResult::Keep;
         ReturnToField(place);
         return true;

@@ -5,6 +5,7 @@
 #include "console/platform/timer.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
+#include "voice/voice_keyer.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ void FillNewLine() {
     line.mode = ModeLetters[programState.currentMode];
     line.rstSent = DefaultReports[programState.currentMode];
     line.rstReceived = DefaultReports[programState.currentMode];
+    voice::NoteLineModeHeld(programState.currentBand, programState.currentMode);
 }
 
 void DrawFixedColumns() {

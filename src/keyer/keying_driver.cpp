@@ -9,6 +9,7 @@
 #include "keyer/keyer_display.h"
 #include "keyer/keyer_settings.h"
 #include "keyer/morse_engine.h"
+#include "voice/voice_keyer.h"
 
 std::uint8_t comCount = 0;
 std::uint8_t lptCount = 0;
@@ -439,6 +440,7 @@ void ReleaseForLpt() {
 }
 
 void StopSendingHeld() {
+    voice::StopVoiceHeld();
     ActiveDriver().StopSending();
 }
 

@@ -17,6 +17,7 @@
 #include "keyer/keying_driver.h"
 #include "keyer/morse_code.h"
 #include "keyer/step_machine.h"
+#include "voice/voice_keyer.h"
 
 KeyerSettings keyerSettings;
 KeyerTiming keyerTiming;
@@ -373,9 +374,10 @@ void ClockTickHandler() {
         ++workTicks;
     }
     // Only with automatic CQ on: a counter left above the interval by a configuration loaded
-    // with it off must not start a transmission.
+    // with it off must not start a transmission. In a spoken mode F1's recorded message is
+    // the CQ where there is one (StartVoiceCqHeld starts it), and a message playing waits.
     if (keyerSettings.cqAuto && cqCounter > keyerSettings.cqIntervalTicks && sendQueue.Empty() &&
-        !cqSuspended) {
+        !cqSuspended && !voice::VoicePlayingHeld() && !voice::StartVoiceCqHeld()) {
         morseEngine.elementTicks = 0;
         morseEngine.elementStep = 0;
         sendQueue = CwBuffers[1];

@@ -71,6 +71,10 @@ void WriteLabelled(platform::TextFile& file, std::string_view label, std::string
 } // namespace
 
 std::int32_t ClaimedScore() {
+    // A check log claims what the statistics column shows: its band decides the rule.
+    if (!IsHfCategory() && !HasLocatorLine()) {
+        return PanelScore();
+    }
     const bool hf = IsHfCategory();
     const std::int64_t points = hf ? std::int64_t{modePoints[1]} + modePoints[2]
                                    : std::int64_t{modePoints[1]} + modePoints[2] + modePoints[3];

@@ -23,7 +23,8 @@ void CabrilloDialog();
 void WriteCabrillo(std::uint16_t power, const LenStr<20>& email);
 
 // The claimed score of the header, from the statistics of the last refresh: points times
-// multipliers in the HF categories, points plus the big-square bonus in the others (32 bits).
+// multipliers in the HF categories, points plus the big-square bonus in UKF (32 bits); a
+// check log's is the statistics column's WYNIK.
 std::int32_t ClaimedScore();
 
 void ResetCabrillo();

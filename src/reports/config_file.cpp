@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <system_error>
+#include <type_traits>
 
-#include "console/platform/runtime_error.h"
+#include "console/platform/files.h"
+#include "console/platform/number_text.h"
 #include "console/platform/text_file.h"
 #include "console/platform/timer.h"
 #include "console/text_utils.h"
@@ -25,37 +27,83 @@ void WriteFlag(platform::TextFile& file, bool on) {
     file.WriteLine(on ? "TRUE" : "FALSE");
 }
 
-// Only the exact, upper-case word counts; every other text is false.
-bool ReadFlag(platform::TextFile& file) {
-    LenStr<14> text;
-    file.ReadLine(text);
-    return text == "TRUE";
-}
-
 bool IsBlankText(std::string_view text) {
     return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-// A real as a number line is read: blank lines and blanks before it skipped, the rest of
-// its line discarded; run-time error 106 when there is none.
-double ReadRealLine(platform::TextFile& file) {
-    char line[255];
-    std::string_view text;
-    do {
-        if (file.Eof()) {
-            platform::RunError(platform::RuntimeErrorCode::InvalidNumericFormat);
+// Reads the file line by line as its formats say, counting the lines for a fault: a number
+// line skips blank lines and blanks before its number and discards the rest of its line.
+class ConfigReader {
+public:
+    ConfigReader(platform::TextFile& file, ConfigReadFault& fault) : file_(file), fault_(fault) {}
+
+    // Only the exact, upper-case word counts; every other text is false.
+    bool Flag(bool& on) {
+        std::string_view text;
+        if (!NextLine(text)) {
+            return false;
         }
-        text = std::string_view(line, file.ReadLine(line, sizeof line));
-    } while (IsBlankText(text));
-    const std::size_t start = text.find_first_not_of(" \t");
-    const std::size_t end = text.find_first_of(" \t", start);
-    double value = 0;
-    if (!ParseConfigReal(text.substr(start, end == std::string_view::npos ? end : end - start),
-                         value)) {
-        platform::RunError(platform::RuntimeErrorCode::InvalidNumericFormat);
+        on = text.substr(0, 14) == "TRUE";
+        return true;
     }
-    return value;
-}
+
+    template <typename T> bool Integer(T& value) {
+        std::string_view token;
+        if (!NumberToken(token)) {
+            return false;
+        }
+        const auto parsed = platform::ParseInteger(token);
+        if (!parsed) {
+            return Fault(ConfigReadFault::Kind::NoNumber);
+        }
+        // Kept in the value's width, as the file's numbers always were.
+        value = static_cast<T>(static_cast<std::make_unsigned_t<T>>(*parsed));
+        return true;
+    }
+
+    bool Real(double& value) {
+        std::string_view token;
+        if (!NumberToken(token)) {
+            return false;
+        }
+        return ParseConfigReal(token, value) || Fault(ConfigReadFault::Kind::NoNumber);
+    }
+
+private:
+    bool Fault(ConfigReadFault::Kind kind) {
+        fault_.kind = kind;
+        fault_.line = kind == ConfigReadFault::Kind::MissingLine ? line_ + 1 : line_;
+        return false;
+    }
+
+    bool NextLine(std::string_view& text) {
+        if (file_.Eof()) {
+            return Fault(ConfigReadFault::Kind::MissingLine);
+        }
+        text = std::string_view(buffer_, file_.ReadLine(buffer_, sizeof buffer_));
+        ++line_;
+        return true;
+    }
+
+    // The first word of the next line that is not blank.
+    bool NumberToken(std::string_view& token) {
+        std::string_view text;
+        do {
+            if (!NextLine(text)) {
+                return false;
+            }
+        } while (IsBlankText(text));
+        const std::size_t start = text.find_first_not_of(" \t");
+        const std::size_t end = text.find_first_of(" \t", start);
+        token = text.substr(start, end == std::string_view::npos ? end : end - start);
+        return true;
+    }
+
+    platform::TextFile& file_;
+    ConfigReadFault& fault_;
+    int line_ = 0;
+    char buffer_[255] = {};
+};
 
 } // namespace
 
@@ -110,24 +158,27 @@ void WriteConfigFile(std::string_view fileName, const ProgramConfig& config) {
     file.Close();
 }
 
-ProgramConfig ReadConfigFile(std::string_view fileName) {
-    ProgramConfig config;
+bool ReadConfigFile(std::string_view fileName, ProgramConfig& config, ConfigReadFault& fault) {
+    fault = ConfigReadFault{};
+    if (!platform::FileExists(fileName)) {
+        fault.kind = ConfigReadFault::Kind::NoFile;
+        return false;
+    }
+    ProgramConfig read;
     platform::TextFile file;
     file.OpenRead(fileName);
-    config.speedWpm = static_cast<std::uint8_t>(file.ReadNumberLine() & 0xFF);
-    config.qrqStep = static_cast<std::uint8_t>(file.ReadNumberLine() & 0xFF);
-    config.cutNumbers = ReadFlag(file);
-    config.toneHz = static_cast<std::uint16_t>(file.ReadNumberLine() & 0xFFFF);
-    // Line 5 repeats the QRQ step; its value is the one that stays.
-    config.qrqStep = static_cast<std::uint8_t>(file.ReadNumberLine() & 0xFF);
-    config.partialCheck = ReadFlag(file);
-    config.spaceRatio = ReadRealLine(file);
-    config.dashFactor = static_cast<std::uint16_t>(file.ReadNumberLine() & 0xFFFF);
-    config.cqAuto = ReadFlag(file);
-    config.cqIntervalTicks =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(file.ReadNumberLine()));
+    ConfigReader reader(file, fault);
+    // Line 5 repeats the QRQ step of line 2; its value is the one that stays.
+    const bool complete = reader.Integer(read.speedWpm) && reader.Integer(read.qrqStep) &&
+                          reader.Flag(read.cutNumbers) && reader.Integer(read.toneHz) &&
+                          reader.Integer(read.qrqStep) && reader.Flag(read.partialCheck) &&
+                          reader.Real(read.spaceRatio) && reader.Integer(read.dashFactor) &&
+                          reader.Flag(read.cqAuto) && reader.Integer(read.cqIntervalTicks);
     file.Close();
-    return config;
+    if (complete) {
+        config = read;
+    }
+    return complete;
 }
 
 void ApplyConfig(const ProgramConfig& config) {

@@ -20,9 +20,17 @@ struct ProgramConfig {
 ProgramConfig ConfigInForce();
 // Replaces the file only once it is complete; a failure is a run-time error.
 void WriteConfigFile(std::string_view fileName, const ProgramConfig& config);
-// The whole file, read before anything changes; a missing file or a number line without a
-// number is a run-time error.
-ProgramConfig ReadConfigFile(std::string_view fileName);
+// Why a configuration file did not read.
+struct ConfigReadFault {
+    enum class Kind : std::uint8_t { None, NoFile, MissingLine, NoNumber };
+    Kind kind = Kind::None;
+    int line = 0; // the line of the file at fault, 1-based
+};
+
+// The whole file, read before anything changes. False, with the fault, for a file that is
+// gone, ends before its tenth line, or holds no number on a number line; config is then
+// left as it was.
+bool ReadConfigFile(std::string_view fileName, ProgramConfig& config, ConfigReadFault& fault);
 // Takes the settings over, with the ticks held off. Automatic CQ switched on by a file waits
 // for F1 or CQCQ before it starts.
 void ApplyConfig(const ProgramConfig& config);

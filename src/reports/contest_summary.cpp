@@ -5,6 +5,7 @@
 
 #include "core/contest_params.h"
 #include "core/log_table.h"
+#include "core/program_state.h"
 #include "core/qso_record.h"
 #include "reports/cabrillo.h"
 #include "scoring/duplicates.h"
@@ -197,7 +198,8 @@ std::string StampText(std::int64_t minute) {
 
 ContestSummary ComputeSummary() {
     ContestSummary summary;
-    summary.vhf = !(contestParams.category.Length() > 0 && contestParams.category.chars[0] == 'K');
+    // The sections of the screen's scoring: its band decides, for a check log as well.
+    summary.vhf = programState.currentBand == 3;
     const auto last = static_cast<std::uint16_t>(
         std::min<unsigned>(logTable.newIndex > 0 ? logTable.newIndex - 1U : 0, logTable.capacity));
     PrepareDuplicateScan(last);

@@ -1,5 +1,7 @@
 #include "reports/program_config.h"
 
+#include <cstdio>
+
 #include "commands/main_screen.h"
 #include "console/chooser.h"
 #include "console/dialog.h"
@@ -59,6 +61,26 @@ std::size_t ChooseConfigFile(const ConfigFileList& list) {
     return static_cast<std::size_t>(row + 1);
 }
 
+// The message line names the file and what is wrong with it; nothing was taken over.
+void ShowUnreadFile(std::string_view name, const ConfigReadFault& fault) {
+    char what[32];
+    switch (fault.kind) {
+    case ConfigReadFault::Kind::MissingLine:
+        std::snprintf(what, sizeof what, "brak linii %d", fault.line);
+        break;
+    case ConfigReadFault::Kind::NoNumber:
+        std::snprintf(what, sizeof what, "linia %d bez liczby", fault.line);
+        break;
+    default:
+        std::snprintf(what, sizeof what, "brak pliku");
+        break;
+    }
+    char message[80];
+    std::snprintf(message, sizeof message, "  BLAD %.*s: %s; nie wczytano",
+                  static_cast<int>(name.size()), name.data(), what);
+    ShowMessageLine(message, 60);
+}
+
 } // namespace
 
 void SaveConfig() {
@@ -83,12 +105,19 @@ void LoadConfig() {
     if (list.count == 0) {
         return;
     }
+    // Esc gives 0; the hot key behind the last name chooses a row without a file.
     const std::size_t chosen = ChooseConfigFile(list);
-    if (chosen > 0) {
+    if (chosen > 0 && chosen <= list.count) {
         const platform::FileName& fileName = list.names[chosen - 1];
-        ApplyConfig(ReadConfigFile(fileName.View()));
-        SetSpeed(keyerSettings.speedWpm);
-        DrawStatusPanel(portName, LenStr<12>(fileName.View()));
+        ProgramConfig config;
+        ConfigReadFault fault;
+        if (ReadConfigFile(fileName.View(), config, fault)) {
+            ApplyConfig(config);
+            SetSpeed(keyerSettings.speedWpm);
+            DrawStatusPanel(portName, LenStr<12>(fileName.View()));
+        } else {
+            ShowUnreadFile(fileName.View(), fault);
+        }
     }
     ReturnToLogWindow(x, y);
 }

@@ -114,7 +114,9 @@ void DrawRigStrip() {
     const std::uint8_t attribute = platform::TextAttribute();
 
     const platform::RigReading& reading = rigFollow.shown;
-    char text[StripWidth + 8] = " RIG ?";
+    // Room for any reading the format can give; the strip shows its first StripWidth
+    // characters.
+    char text[64] = " RIG ?";
     bool warning = false;
     if (reading.answering) {
         const std::int64_t tenthsKhz = (reading.frequencyHz + 50) / 100;

@@ -8,6 +8,7 @@
 #include "core/program_state.h"
 #include "keyer/cw_buffers.h"
 #include "core/qso_record.h"
+#include "voice/voice_keyer.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ bool CheckDuplicate(std::string_view call, std::string_view bandText, std::strin
         }
         if (SameBandAndMode(*record, band, bandText, modeLetter)) {
             // The keyer's notice once for the line, however many earlier contacts it repeats.
-            if (!result) {
+            if (!result && !voice::VoiceDupeNotice()) {
                 SendDupeNotice();
             }
             platform::SetTextColor(12);

@@ -87,6 +87,13 @@ void DrawLayout(bool hf, std::int32_t ticks) {
 
 } // namespace
 
+std::int32_t PanelScore() {
+    const bool hf = programState.currentBand == 1 || programState.currentBand == 2;
+    const std::int32_t total = modePoints[1] + modePoints[2] + modePoints[3];
+    const auto multipliers = static_cast<std::int32_t>(multiplierCount);
+    return hf ? total * multipliers : total + 500 * multipliers;
+}
+
 void RefreshStatistics(std::uint16_t lines, std::uint8_t excludeLast) {
     odx = 0;
     for (int k = 1; k <= ModeCount; ++k) {
@@ -156,12 +163,10 @@ void RefreshStatistics(std::uint16_t lines, std::uint8_t excludeLast) {
     platform::WriteNumber(total, 4);
 
     const std::int32_t bonus = 500 * static_cast<std::int32_t>(multiplierCount);
-    const std::int32_t score =
-        hf ? total * static_cast<std::int32_t>(multiplierCount) : total + bonus;
     platform::GoTo(13, 15);
     platform::WriteNumber(hf ? multiplierCount : bonus, 5);
     platform::GoTo(13, 17);
-    platform::WriteNumber(score, 5);
+    platform::WriteNumber(PanelScore(), 5);
 
     platform::GoTo(13, 22);
     if (programState.databaseUse) {

@@ -8,4 +8,7 @@ extern std::int32_t modePoints[4];  // 1..3
 extern std::uint16_t odx;
 
 void RefreshStatistics(std::uint16_t lines, std::uint8_t excludeLast);
+// WYNIK as the panel shows it, from the sums of the last refresh and the multipliers: on
+// 80 m and 40 m the points times the multipliers, on 2 m the points plus 500 a big square.
+std::int32_t PanelScore();
 void ResetStatistics();

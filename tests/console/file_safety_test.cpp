@@ -57,7 +57,9 @@ public:
     const std::string& Reason() const { return reason_; }
     // Makes the mount read-only.
     bool Remount(bool readOnly) {
-        const unsigned long flags = MS_REMOUNT | (readOnly ? MS_RDONLY : 0UL);
+        const auto remount = static_cast<unsigned long>(MS_REMOUNT);
+        const auto readOnlyFlag = static_cast<unsigned long>(MS_RDONLY);
+        const unsigned long flags = remount | (readOnly ? readOnlyFlag : 0UL);
         return mount("talmir-test", directory_.c_str(), "tmpfs", flags, nullptr) == 0;
     }
 

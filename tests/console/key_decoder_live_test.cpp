@@ -388,8 +388,12 @@ TEST(KeyDecoderTest, TheEntryWinsOverTheGrammar) {
 
 TEST(KeyDecoderTest, EveryFunctionKeyWithEveryModifier) {
     // xterm's forms: F1..F4 as CSI 1;m P..S, F5..F12 as CSI n;m ~.
-    const char* forms[12] = {"1;%dP", "1;%dQ", "1;%dR", "1;%dS", "15;%d~", "17;%d~",
-                             "18;%d~", "19;%d~", "20;%d~", "21;%d~", "23;%d~", "24;%d~"};
+    struct Form {
+        int number;
+        char final;
+    };
+    const Form forms[12] = {{1, 'P'},  {1, 'Q'},  {1, 'R'},  {1, 'S'},  {15, '~'}, {17, '~'},
+                            {18, '~'}, {19, '~'}, {20, '~'}, {21, '~'}, {23, '~'}, {24, '~'}};
     struct Modifier {
         const char* name;
         int parameter;
@@ -398,10 +402,9 @@ TEST(KeyDecoderTest, EveryFunctionKeyWithEveryModifier) {
     KeyDecoder decoder = DecoderFor("xterm-256color");
     for (int n = 1; n <= 12; ++n) {
         for (const Modifier& modifier : modifiers) {
-            char bytes[32];
-            std::snprintf(bytes, sizeof bytes, "\033[%s", forms[n - 1]);
             char sequence[32];
-            std::snprintf(sequence, sizeof sequence, bytes, modifier.parameter);
+            std::snprintf(sequence, sizeof sequence, "\033[%d;%d%c", forms[n - 1].number,
+                          modifier.parameter, forms[n - 1].final);
             KeyCode expected = 0;
             const std::string name = std::string(modifier.name) + "-F" + std::to_string(n);
             if (n <= 10) {

@@ -12,13 +12,13 @@ using namespace platform::live;
 namespace {
 
 bool Parse(std::vector<std::string> arguments, LiveOptions& options, std::string& error) {
-    arguments.insert(arguments.begin(), "talmir");
-    std::vector<char*> argv;
+    std::string program = "talmir";
+    std::vector<char*> argv{program.data()};
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
-    return ParseLiveOptions(static_cast<int>(arguments.size()), argv.data(), options, error);
+    return ParseLiveOptions(static_cast<int>(argv.size() - 1), argv.data(), options, error);
 }
 
 } // namespace

@@ -93,8 +93,8 @@ protected:
         if (intervals.empty()) {
             return 0;
         }
-        std::nth_element(intervals.begin(), intervals.begin() + intervals.size() / 2,
-                         intervals.end());
+        const auto middle = intervals.begin() + static_cast<std::ptrdiff_t>(intervals.size() / 2);
+        std::nth_element(intervals.begin(), middle, intervals.end());
         return static_cast<double>(intervals[intervals.size() / 2]) / 1e6;
     }
     static void Start(LiveTimer& timer, std::uint32_t divisor) {
@@ -150,7 +150,8 @@ TEST_F(LiveTimerTest, NewDivisorTakesOverFromTheNextDeadline) {
         std::lower_bound(times.begin(), times.end(), changeNs) - times.begin());
     ASSERT_GT(firstAfter, 20U);
     ASSERT_LT(firstAfter + 10, times.size());
-    std::vector<std::int64_t> before(times.begin(), times.begin() + firstAfter);
+    std::vector<std::int64_t> before(times.begin(),
+                                     times.begin() + static_cast<std::ptrdiff_t>(firstAfter));
     EXPECT_NEAR(MedianIntervalMs(before, 0), 4.9925, 1.0);
     // The tick after the change still had the old deadline; the new period counts from it.
     EXPECT_NEAR(MedianIntervalMs(times, firstAfter), 19.97, 2.0);

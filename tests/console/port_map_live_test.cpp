@@ -104,13 +104,13 @@ std::vector<std::string> Describe(const LivePortMap& map) {
 
 bool ParseArguments(std::vector<std::string> arguments, LiveOptions& options,
                     std::string& error) {
-    arguments.insert(arguments.begin(), "talmir");
-    std::vector<char*> argv;
+    std::string program = "talmir";
+    std::vector<char*> argv{program.data()};
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
-    return ParseLiveOptions(static_cast<int>(arguments.size()), argv.data(), options, error);
+    return ParseLiveOptions(static_cast<int>(argv.size() - 1), argv.data(), options, error);
 }
 
 TEST(PortMapLive, OptionsAndTheSystemMakeTheMap) {

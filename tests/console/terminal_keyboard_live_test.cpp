@@ -140,9 +140,13 @@ TEST_F(TerminalKeyboardTest, WaitingFlushesOnEntryAndAtEachPageChangeOfTheTicks)
     }
 }
 
+namespace {
+
 // A clock the test sets, for the keyboard's flush timing.
 std::atomic<std::int64_t> fakeNowMicros{0};
 std::int64_t FakeNowMicros() { return fakeNowMicros.load(); }
+
+} // namespace
 
 TEST_F(TerminalKeyboardTest, PollingFlushesOnlyWhenAFlushIsDue) {
     fakeNowMicros = 1'000'000;

@@ -11,6 +11,7 @@
 #include "keyer/keyer_settings.h"
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
+#include "scoring/locator.h"
 #include "support/platform_fixture.h"
 
 namespace {
@@ -82,6 +83,41 @@ TEST_F(ParamFileTest, ReadingTakesEveryLine) {
     EXPECT_EQ(workTicks, 0) << "a negative working time is read as none";
     EXPECT_TRUE(programState.databaseUse);
     EXPECT_EQ(programState.currentBand, 3);
+}
+
+// The band a contest starts on is its category's; the own position comes from a valid
+// locator whatever the category (JO90AB: the centre of its subsquare, 18 1/24 E, 50 1/24 + 1/48 N).
+TEST_F(ParamFileTest, TheCategorySetsTheBandAndAValidLocatorTheOwnPosition) {
+    struct Row {
+        const char* category;
+        const char* locator;
+        std::uint8_t band;
+        bool positioned;
+    };
+    const Row rows[] = {
+        {"KF NADMOR", "JO90AB", 1, true},    {"KF QRP", "JO90AB", 1, true},
+        {"UKF", "JO90AB", 3, true},          {"DO KONTR.KF", "JO90AB", 1, true},
+        {"DO KONTR.UKF", "JO90AB", 3, true}, {"DO KONTR.UKF", "JO90", 3, false},
+        {"XYZ", "JO90AB", 2, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.category) + " " + row.locator);
+        std::string text = File("744", row.category);
+        text.replace(text.find("JO90AB"), 6, row.locator);
+        pc.files.WriteFile("TEST.PAR", text);
+        programState.currentBand = 2; // an unknown category keeps the band
+        ownLon = -1;
+        ownLat = -1;
+        ReadParams();
+        EXPECT_EQ(programState.currentBand, row.band);
+        if (row.positioned) {
+            EXPECT_NEAR(ownLon, 18.0 + 1.0 / 24, 1e-9);
+            EXPECT_NEAR(ownLat, 50.0 + 1.0 / 24 + 1.0 / 48, 1e-9);
+        } else {
+            EXPECT_EQ(ownLon, -1);
+            EXPECT_EQ(ownLat, -1);
+        }
+    }
 }
 
 TEST_F(ParamFileTest, AWorkingTimeOutsideTheSigned32BitRangeIsReadAsNone) {

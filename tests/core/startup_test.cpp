@@ -530,8 +530,10 @@ TEST_F(LoggingTest, AnHfCategoryStartsOn80mAndA2mCategoryOn2m) {
     const Row rows[] = {
         {"HF", "KF POZOST", 1, "      1                     80  59  59             S"},
         {"2 m", "UKF", 3, "      1                     2   59  59             S"},
-        {"check log keeps band 1", "DO KONTR.UKF", 1,
+        {"an HF check log on 80 m", "DO KONTR.KF", 1,
          "      1                     80  59  59             S"},
+        {"a 2 m check log on 2 m", "DO KONTR.UKF", 3,
+         "      1                     2   59  59             S"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

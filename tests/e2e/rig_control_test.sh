@@ -11,54 +11,17 @@ set -euo pipefail
 binary="$(readlink -f "$1")"
 root="$(readlink -f "$2")"
 
-for tool in rigctld rigctl; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: $tool (Debian package libhamlib-utils) is not installed"
-        exit 77
-    fi
-done
-if ! "$binary" --help 2>/dev/null | grep -q -- '--rigctld HOST'; then
-    echo "SKIPPED: $binary was built without rig control"
-    exit 77
-fi
-
 source "$root/tests/e2e/program_session.sh"
+source "$root/tests/e2e/rigctld_support.sh"
 export LC_ALL=C.UTF-8
 
 keys() { tmux -L "$socket" send-keys -t main "$@"; }
 text() { tmux -L "$socket" send-keys -t main -l "$1"; }
 colours() { tmux -L "$socket" capture-pane -p -e -t main; }
 
-# A free loopback port: one that nothing listens on.
-port=""
-for candidate in $(shuf -i 20000-60000 -n 20); do
-    if ! (exec 3<>"/dev/tcp/127.0.0.1/$candidate") 2>/dev/null; then
-        port="$candidate"
-        break
-    fi
-done
-[[ -n "$port" ]] || fail "no free loopback port"
-
-daemon_pid=""
-start_daemon() {
-    rigctld -m 1 -T 127.0.0.1 -t "$port" >/dev/null 2>&1 &
-    daemon_pid=$!
-    for _ in $(seq 1 50); do
-        rigctl -m 2 -r "127.0.0.1:$port" f >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    fail "rigctld did not start"
-}
-stop_daemon() {
-    if [[ -n "$daemon_pid" ]]; then
-        kill "$daemon_pid" 2>/dev/null || true
-        wait "$daemon_pid" 2>/dev/null || true
-        daemon_pid=""
-    fi
-}
 trap 'stop_daemon; cleanup' EXIT
 tune() { # frequency in Hz, mode
-    rigctl -m 2 -r "127.0.0.1:$port" F "$1" M "$2" 0 >/dev/null || fail "rigctl could not set $1 $2"
+    rig F "$1" M "$2" 0 >/dev/null || fail "rigctl could not set $1 $2"
 }
 
 # The row of the new line or of a contact: its band and mode columns.

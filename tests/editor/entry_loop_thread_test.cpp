@@ -49,7 +49,7 @@ private:
             for (std::size_t i = 1; i <= line.rstSent.Length(); ++i) {
                 sum += static_cast<unsigned char>(line.rstSent.At(i));
             }
-            sum += typeAhead.Length();
+            sum += static_cast<unsigned>(typeAhead.Length());
             if (line.call.length > 14 || line.rstSent.length > 3 || typeAhead.length > 4) {
                 malformed_ = true;
             }

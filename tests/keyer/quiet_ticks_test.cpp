@@ -4,6 +4,7 @@
 // separate ticks would have.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -103,7 +104,7 @@ void ExpectSameTimes(const std::vector<std::int64_t>& asleep,
                      const std::vector<std::int64_t>& ticked, const char* what) {
     ASSERT_EQ(asleep.size(), ticked.size()) << what;
     for (std::size_t i = 0; i < asleep.size(); ++i) {
-        ASSERT_NEAR(asleep[i], ticked[i], 2) << what << " " << i;
+        ASSERT_LE(std::abs(asleep[i] - ticked[i]), 2) << what << " " << i;
     }
 }
 

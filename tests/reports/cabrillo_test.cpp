@@ -8,6 +8,7 @@
 #include "console/platform/test/screen_reader.h"
 #include "reports/cabrillo.h"
 #include "reports/cabrillo_fields.h"
+#include "core/program_state.h"
 #include "reports_fixture.h"
 #include "scoring/multipliers.h"
 #include "scoring/statistics.h"
@@ -179,19 +180,23 @@ TEST_F(CabrilloTest, TheCategoryChoosesTheHeaderAndTheScore) {
         const char* locatorLine; // nullptr: none
         const char* categoryLine;
         const char* score;
+        std::uint8_t band; // the band in force
     };
-    // Points 10 + 20 + 30, 4 multipliers.
+    // Points 10 + 20 + 30, 4 multipliers. A check log claims what the statistics column
+    // shows as WYNIK: on 80 m all points times the multipliers, on 2 m the points plus 500
+    // a multiplier.
     const Row rows[] = {
-        {"KF NADMOR", nullptr, "CATEGORY: KF", "CLAIMED-SCORE: 120"},
-        {"KF POZOST", nullptr, "CATEGORY: KF", "CLAIMED-SCORE: 120"},
-        {"UKF", "LOCATOR : KO02MD", "CATEGORY: UKF", "CLAIMED-SCORE: 2060"},
-        {"DO KONTR.KF", nullptr, "CATEGORY: UKF", "CLAIMED-SCORE: 2060"},
-        {"DO KONTR.UKF", nullptr, "CATEGORY: UKF", "CLAIMED-SCORE: 2060"},
+        {"KF NADMOR", nullptr, "CATEGORY: KF", "CLAIMED-SCORE: 120", 1},
+        {"KF POZOST", nullptr, "CATEGORY: KF", "CLAIMED-SCORE: 120", 1},
+        {"UKF", "LOCATOR : KO02MD", "CATEGORY: UKF", "CLAIMED-SCORE: 2060", 3},
+        {"DO KONTR.KF", nullptr, "CATEGORY: UKF", "CLAIMED-SCORE: 240", 1},
+        {"DO KONTR.UKF", nullptr, "CATEGORY: UKF", "CLAIMED-SCORE: 2060", 3},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.category);
         VhfStation();
         contestParams.category = row.category;
+        programState.currentBand = row.band;
         modePoints[1] = 10;
         modePoints[2] = 20;
         modePoints[3] = 30;

@@ -30,7 +30,7 @@ protected:
     // Contests NAME01.PAR ... in the directory.
     void Contests(int count) {
         for (int i = 1; i <= count; ++i) {
-            char name[16];
+            char name[24];
             std::snprintf(name, sizeof name, "ZAW%02d.PAR", i);
             pc.files.WriteFile(name, "SP9TAL\r\n");
         }

@@ -162,6 +162,59 @@ TEST_F(SummaryTest, TheFiguresOfA2mLogAreThoseTheProgramShows) {
     EXPECT_NE(page.find("KO02MJ, " + std::to_string(summary.odxKm) + " km"), std::string::npos);
 }
 
+// A check log is scored on screen by its band: the summary shows those figures and
+// sections, and the Cabrillo header claims the same score. Reopened, a 2 m check log
+// measures from the own locator: JO90AA to JO91AA is one degree due north, 111 km.
+TEST_F(SummaryTest, TheFiguresOfACheckLogAreThoseTheProgramShows) {
+    struct Row {
+        const char* category;
+        bool vhf;
+        std::vector<std::pair<const char*, const char*>> contacts;
+        long points;
+        long score;
+    };
+    const Row rows[] = {
+        {"DO KONTR.KF", false, {{"SP1ABC", "GD"}, {"SP2XYZ", "KR"}, {"SP3AAA", "GD/M"}}, 4, 8},
+        {"DO KONTR.UKF", true, {{"SP1ABC", "1JO91AA"}, {"SP2XYZ", "2JO91AA"}}, 222, 722},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.category);
+        FreshStart();
+        std::string par = ParamFile(row.category);
+        par.replace(par.find("JO90AB"), 6, "JO90AA");
+        pc.files.WriteFile("TEST.PAR", par);
+        for (const auto& [call, exchange] : row.contacts) {
+            LogContact(call, exchange);
+        }
+        RunUntilIdle();
+        const PanelFigures typed = ShownFigures();
+        EXPECT_EQ(typed.points, row.points);
+        EXPECT_EQ(typed.score, row.score);
+
+        // Reopened: the screen shows the same figures.
+        Restart();
+        RunUntilIdle();
+        const PanelFigures reopened = ShownFigures();
+        EXPECT_EQ(reopened.points, row.points);
+        EXPECT_EQ(reopened.score, row.score);
+
+        const ContestSummary summary = Summarise();
+        EXPECT_EQ(summary.vhf, row.vhf);
+        EXPECT_EQ(summary.total.points, row.points);
+        EXPECT_EQ(summary.claimedScore, row.score);
+        EXPECT_EQ(CabrilloClaimedScore(pc), row.score);
+        if (row.vhf) {
+            EXPECT_EQ(summary.distancesKm, (std::vector<std::uint32_t>{111, 111}));
+            EXPECT_EQ(summary.multipliers, 1);
+        } else {
+            EXPECT_TRUE(summary.distancesKm.empty());
+            EXPECT_EQ(summary.multipliers, 2);
+            ASSERT_GE(summary.counties.size(), 2U);
+            EXPECT_TRUE(summary.counties[0].worked80);
+        }
+    }
+}
+
 TEST_F(SummaryTest, RateBucketsFollowTheClockAcrossHoursAndMidnight) {
     std::string log;
     struct Stamp {
@@ -176,7 +229,8 @@ TEST_F(SummaryTest, RateBucketsFollowTheClockAcrossHoursAndMidnight) {
     };
     unsigned serial = 0;
     for (const Stamp& stamp : stamps) {
-        QsoRecord record = Contact(++serial, "SP1A" + std::to_string(serial), "GD", stamp.band);
+        ++serial;
+        QsoRecord record = Contact(serial, "SP1A" + std::to_string(serial), "GD", stamp.band);
         record.date = stamp.date;
         record.time = stamp.time;
         log += RecordImage(record);

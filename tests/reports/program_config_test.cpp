@@ -132,7 +132,9 @@ TEST_F(ProgramConfigTest, ReadingTakesEveryLineAsItsFormatSays) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         pc.files.WriteFile("X.SET", row.file);
-        const ProgramConfig read = ReadConfigFile("X.SET");
+        ProgramConfig read;
+        ConfigReadFault fault;
+        ASSERT_TRUE(ReadConfigFile("X.SET", read, fault));
         EXPECT_EQ(read.speedWpm, row.expected.speedWpm);
         EXPECT_EQ(read.qrqStep, row.expected.qrqStep);
         EXPECT_EQ(read.cutNumbers, row.expected.cutNumbers);
@@ -145,33 +147,95 @@ TEST_F(ProgramConfigTest, ReadingTakesEveryLineAsItsFormatSays) {
     }
 }
 
-TEST_F(ProgramConfigTest, ALineWithoutANumberIsARuntimeErrorAndChangesNothing) {
+// A file that does not read is named on the message line with what is wrong; nothing is
+// taken over, the panel stays, and the program goes on.
+TEST_F(ProgramConfigTest, AFileThatDoesNotReadIsSaidAndChangesNothing) {
     struct Row {
         const char* name;
         std::string file;
+        const char* message;
     };
     const Row rows[] = {
-        {"a speed that is text", SetFile({"FAST", "0", "TRUE", "500", "0", "FALSE", "1", "900",
-                                          "FALSE", "0"})},
-        {"a ratio with a comma", SetFile({"40", "0", "TRUE", "500", "0", "FALSE", "1,5", "900",
-                                          "FALSE", "0"})},
-        {"a ratio that is no number", SetFile({"40", "0", "TRUE", "500", "0", "FALSE", "INF",
-                                               "900", "FALSE", "0"})},
-        {"a ratio beyond a real", SetFile({"40", "0", "TRUE", "500", "0", "FALSE", "1E999",
-                                           "900", "FALSE", "0"})},
-        {"the file ends before the last line", "40\r\n0\r\nTRUE\r\n500\r\n0\r\nFALSE\r\n1\r\n"},
-        {"the file ends before the ratio", "40\r\n0\r\nTRUE\r\n500\r\n0\r\nFALSE\r\n"},
+        {"a speed that is text",
+         SetFile({"FAST", "0", "TRUE", "500", "0", "FALSE", "1", "900", "FALSE", "0"}),
+         "  BLAD BAD.SET: linia 1 bez liczby; nie wczytano"},
+        {"a ratio with a comma",
+         SetFile({"40", "0", "TRUE", "500", "0", "FALSE", "1,5", "900", "FALSE", "0"}),
+         "  BLAD BAD.SET: linia 7 bez liczby; nie wczytano"},
+        {"a ratio that is no number",
+         SetFile({"40", "0", "TRUE", "500", "0", "FALSE", "INF", "900", "FALSE", "0"}),
+         "  BLAD BAD.SET: linia 7 bez liczby; nie wczytano"},
+        {"a ratio beyond a real",
+         SetFile({"40", "0", "TRUE", "500", "0", "FALSE", "1E999", "900", "FALSE", "0"}),
+         "  BLAD BAD.SET: linia 7 bez liczby; nie wczytano"},
+        {"a blank line counts as a line of the file",
+         "40\r\n0\r\nTRUE\r\n\r\nX500\r\n0\r\nFALSE\r\n1\r\n900\r\nFALSE\r\n0\r\n",
+         "  BLAD BAD.SET: linia 5 bez liczby; nie wczytano"},
+        {"the file ends before the last line", "40\r\n0\r\nTRUE\r\n500\r\n0\r\nFALSE\r\n1\r\n",
+         "  BLAD BAD.SET: brak linii 8; nie wczytano"},
+        {"the file ends before the ratio", "40\r\n0\r\nTRUE\r\n500\r\n0\r\nFALSE\r\n",
+         "  BLAD BAD.SET: brak linii 7; nie wczytano"},
+        {"the file ends before a switch", "40\r\n0\r\n",
+         "  BLAD BAD.SET: brak linii 3; nie wczytano"},
+        {"an empty file", "", "  BLAD BAD.SET: brak linii 1; nie wczytano"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        ResetWindowStack();
         pc.files.WriteFile("BAD.SET", row.file);
+        DrawStatusPanel(portName, {});
+        platform::GoTo(9, 6);
         pc.keyboard.Clear();
         pc.keyboard.Type("\r");
-        EXPECT_EQ(ExitCodeOf([] { LoadConfig(); }), 106);
+        LoadConfig();
+        EXPECT_EQ(ScreenText(25, 25, 3, 60), row.message);
         EXPECT_EQ(keyerSettings.speedWpm, 32);
+        EXPECT_EQ(keyerSettings.qrqStep, 0);
         EXPECT_EQ(keyerSettings.toneHz, 500);
         EXPECT_TRUE(keyerSettings.cutNumbers);
+        EXPECT_FALSE(programState.partialCheck);
+        EXPECT_FALSE(keyerSettings.cqAuto);
+        EXPECT_EQ(ConfigField(), "KONFIGUR. :  STAND.    ");
+        EXPECT_EQ(WindowStackCount(), 0);
+        EXPECT_EQ(platform::WhereX(), 9);
+        EXPECT_EQ(platform::WhereY(), 6);
+    }
+}
+
+// The chooser has one hot key more than files: that letter, and Enter on it, load nothing.
+TEST_F(ProgramConfigTest, TheHotKeyBehindTheLastFileLoadsNothing) {
+    struct Row {
+        const char* name;
+        int files;
+        const char* keys;
+    };
+    const Row rows[] = {
+        {"one file, B and Enter", 1, "B\r"},
+        {"two files, C and Enter", 2, "C\r"},
+        {"twenty files, U and Enter", 20, "U\r"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
         ResetWindowStack();
+        for (const std::string& name : pc.files.Names()) {
+            std::remove((std::string(pc.files.Root()) + "/" + name).c_str());
+        }
+        for (int i = 1; i <= row.files; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "C%02d.SET", i);
+            pc.files.WriteFile(name, SetFile({"40", "2", "FALSE", "700", "4", "TRUE", "1.2",
+                                              "1000", "TRUE", "360"}));
+        }
+        DrawStatusPanel(portName, {});
+        const std::string before = ScreenText();
+        pc.keyboard.Clear();
+        pc.keyboard.Type(row.keys);
+        LoadConfig();
+        EXPECT_EQ(pc.keyboard.Remaining(), 0U);
+        EXPECT_EQ(ScreenText(), before);
+        EXPECT_EQ(keyerSettings.speedWpm, 32);
+        EXPECT_TRUE(keyerSettings.cutNumbers);
+        EXPECT_EQ(WindowStackCount(), 0);
     }
 }
 
@@ -277,7 +341,9 @@ TEST_F(ProgramConfigTest, ASavedFileLoadsBackToTheSameSettings) {
     keyerSettings.spaceRatio = 0.8;
     keyerSettings.cqIntervalTicks = 2147483647;
     WriteConfigFile("ROUND.SET", ConfigInForce());
-    const ProgramConfig read = ReadConfigFile("ROUND.SET");
+    ProgramConfig read;
+    ConfigReadFault fault;
+    ASSERT_TRUE(ReadConfigFile("ROUND.SET", read, fault));
     EXPECT_EQ(read.speedWpm, 55);
     EXPECT_EQ(read.qrqStep, 3);
     EXPECT_DOUBLE_EQ(read.spaceRatio, 0.8);

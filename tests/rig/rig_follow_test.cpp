@@ -34,6 +34,7 @@ public:
         return true;
     }
     RigReading Latest() override { return latest_; }
+    void SetPtt(bool /*on*/) override {}
 
 private:
     std::deque<RigReading> queued_;

@@ -341,7 +341,7 @@ void FillGeneratedLog(std::uint32_t seed) {
     const char* const locators[] = {"001JO90BB", "002KO02MJ", "003JO91AA", "00012XYZ"};
     for (unsigned i = 1; i <= MaxLogRecords; ++i) {
         QsoRecord& record = logTable.Record(i);
-        const unsigned station = random() % 400;
+        const auto station = static_cast<unsigned>(random() % 400);
         std::string call = (station % 3 == 0 ? "DL" : (station % 3 == 1 ? "SP" : "SQ")) +
                            std::to_string(station % 10) + static_cast<char>('A' + station / 10 % 26) +
                            static_cast<char>('A' + station / 260);

@@ -17,18 +17,6 @@ namespace {
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (UpperAscii(a[i]) != UpperAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 FileName MakeName(std::string_view text) {
     FileName name;
     name.length = std::min(text.size(), MaxFileNameLength);
@@ -75,6 +63,19 @@ std::uint8_t AttributesOf(const struct stat& info, std::string_view name) {
 }
 
 } // namespace
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (UpperAscii(a[i]) != UpperAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
     return MatchFrom(name, pattern);

@@ -35,6 +35,9 @@ struct FileName {
     std::string_view View() const { return {text, length}; }
 };
 
+// Whether two names are the same but for the letter case of ASCII letters.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
 // The name of an existing entry matching name without regard to letter case.
 std::optional<FileName> FindExistingName(std::string_view name);
 // The name to write: the existing entry's name, or name in upper case when there is none.

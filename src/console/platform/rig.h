@@ -26,6 +26,8 @@ public:
     virtual bool TakeChange(RigReading& reading) = 0;
     // The latest reading, changed or not.
     virtual RigReading Latest() = 0;
+    // Keys the radio's PTT or releases it. Never waits: the rig thread carries it out.
+    virtual void SetPtt(bool on) = 0;
 };
 
 // The key code of a change of the radio; no key of the keyboard has scan code F0h.

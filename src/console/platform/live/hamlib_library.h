@@ -23,6 +23,7 @@ inline constexpr const char* NoRigControlText = "this build has no rig control";
     X(rig_cleanup)                                                                                 \
     X(rig_get_freq)                                                                                \
     X(rig_get_mode)                                                                                \
+    X(rig_set_ptt)                                                                                 \
     X(rig_token_lookup)                                                                            \
     X(rig_set_conf)                                                                                \
     X(rig_set_debug)                                                                               \

@@ -102,6 +102,14 @@ bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, std::string& 
                 return false;
             }
             options.tone = std::string(value);
+        } else if (name == "voice") {
+            if (!takeValue() || !ParseVoiceChoice(value, options.voice, error)) {
+                return false;
+            }
+        } else if (name == "ptt") {
+            if (!takeValue() || !ParsePttChoice(value, options.pttOnRig, error)) {
+                return false;
+            }
         } else if (name == "list-ports") {
             if (!flag(options.listPorts)) {
                 return false;

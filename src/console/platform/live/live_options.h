@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/platform/live/live_rig.h"
+#include "console/platform/live/voice_choice.h"
 
 namespace platform::live {
 
@@ -20,6 +21,8 @@ struct LiveOptions {
     PortMapping com[4]; // --com1 .. --com4
     PortMapping lpt[3]; // --lpt1 .. --lpt3
     std::string tone = "auto"; // --tone auto|audio|pcspkr|wav:FILE|none
+    VoiceChoice voice;         // --voice audio|wav:FILE|none
+    bool pttOnRig = true;      // --ptt rig|none: with rig control, rig unless none
     bool listPorts = false;    // --list-ports
     bool keyTest = false;      // --key-test
     bool help = false;         // --help

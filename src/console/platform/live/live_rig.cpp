@@ -94,6 +94,8 @@ public:
         return true;
     }
 
+    void SetPtt(bool on) { hamlib_.rig_set_ptt(rig_, RIG_VFO_CURR, on ? RIG_PTT_ON : RIG_PTT_OFF); }
+
 private:
     void SetConf(const char* name, const char* value) {
         const token_t token = hamlib_.rig_token_lookup(rig_, name);
@@ -208,8 +210,24 @@ void LiveRig::Stop() {
 
 bool LiveRig::Pause(int millis) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return !stopSignal_.wait_for(lock, std::chrono::milliseconds(millis),
-                                 [this] { return stopping_; });
+    stopSignal_.wait_for(lock, std::chrono::milliseconds(millis),
+                         [this] { return stopping_ || pttPending_; });
+    return !stopping_;
+}
+
+void LiveRig::SetPtt(bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pttOn_ = on;
+    pttPending_ = true;
+    stopSignal_.notify_all();
+}
+
+bool LiveRig::TakePtt(bool& on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    on = pttOn_;
+    const bool pending = pttPending_;
+    pttPending_ = false;
+    return pending;
 }
 
 void LiveRig::Publish(const RigReading& reading) {
@@ -260,7 +278,11 @@ void LiveRig::RunPolls() {
             // Two failed polls in a row count as a lost radio: one may be a passing fault.
             int failures = 0;
             RigReading reading;
+            bool ptt = false;
             while (failures < 2) {
+                if (TakePtt(ptt)) {
+                    connection.SetPtt(ptt);
+                }
                 if (connection.Read(reading)) {
                     failures = 0;
                     Publish(reading);
@@ -268,6 +290,10 @@ void LiveRig::RunPolls() {
                     ++failures;
                 }
                 if (!Pause(PollMillis)) {
+                    // The exit path's release of the PTT is carried out before the end.
+                    if (TakePtt(ptt)) {
+                        connection.SetPtt(ptt);
+                    }
                     return;
                 }
             }

@@ -50,6 +50,7 @@ public:
 
     bool TakeChange(RigReading& reading) override;
     RigReading Latest() override;
+    void SetPtt(bool on) override;
 
     // Readable while a change waits to be taken; the keyboard waits on it beside the terminal.
     int WakeFd() const { return wakeFd_; }
@@ -58,8 +59,11 @@ private:
     void Run();
     void RunPolls();
     void Publish(const RigReading& reading);
-    // Waits up to millis on the monotonic clock; false when the thread is to stop.
+    // Waits up to millis on the monotonic clock, or until a PTT request comes; false when the
+    // thread is to stop.
     bool Pause(int millis);
+    // The PTT request not yet carried out, if any: true with its state.
+    bool TakePtt(bool& on);
 
     RigTarget target_;
     std::thread thread_;
@@ -69,6 +73,8 @@ private:
     bool running_ = false;
     RigReading latest_;
     bool changed_ = false;
+    bool pttOn_ = false;      // the PTT asked for
+    bool pttPending_ = false; // not yet carried out
     int wakeFd_ = -1;
 };
 

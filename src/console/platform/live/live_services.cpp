@@ -13,11 +13,14 @@
 #include "console/platform/live/live_timer.h"
 #include "console/platform/live/port_map.h"
 #include "console/platform/live/signals.h"
+#include "console/platform/live/speaker_audio.h"
+#include "console/platform/live/voice_choice.h"
 #include "console/platform/live/terminal_display.h"
 #include "console/platform/live/terminal_keyboard.h"
 #include "console/platform/services.h"
 #include "console/platform/text_output.h"
 #include "console/platform/text_page.h"
+#include "console/platform/voice.h"
 
 namespace platform::live {
 namespace {
@@ -35,6 +38,7 @@ struct LiveServiceSet {
     LiveTimer timer;
     LivePortMap ports;
     std::unique_ptr<LiveRig> rig; // only with --rigctld or --rig
+    std::unique_ptr<LiveVoiceOutput> voice; // null without a voice output
 };
 
 LiveServiceSet* live = nullptr;
@@ -45,9 +49,17 @@ void RestoreTerminal(ExitReason reason) {
         if (live != nullptr && live->speaker != nullptr) {
             live->speaker->FinishFromSignal();
         }
+        if (live != nullptr && live->voice != nullptr) {
+            live->voice->FinishFromSignal();
+        }
     } else if (live != nullptr) {
+        // The keying stage has stopped the voice and asked for the PTT off: the rig thread
+        // carries that out before it closes the connection.
         if (live->rig != nullptr) {
             live->rig->Stop(); // closes the connection to the radio or the daemon
+        }
+        if (live->voice != nullptr && !live->voice->Finish()) {
+            std::fprintf(stderr, "talmir: voice: %s\n", live->voice->Problem());
         }
         live->display.Stop();
         // After the ticks have stopped: the tone is silenced and a WAV recording completed.
@@ -118,6 +130,11 @@ bool InstallLiveServices(const LiveOptions& options, std::string& error) {
         }
         live->keyboard->FollowRig(live->rig.get());
     }
+    std::string voiceProblem;
+    live->voice = OpenVoiceOutput(options.voice, dynamic_cast<AudioSpeaker*>(live->speaker.get()),
+                                  voiceProblem);
+    InstallVoiceOutput(live->voice.get());
+    SetPttOnRig(options.rig.set && options.pttOnRig);
     InstallServices({live->keyboard.get(), &live->display, &live->clock, live->speaker.get(),
                      &live->files, &live->memory, live->program.get(), &live->timer,
                      live->rig.get()});

@@ -41,7 +41,9 @@ bool PrepareSerialLines(int fd, const std::string& path, int& otherLines, char* 
     }
     // Hang up on close: should the program die where no handler runs (SIGKILL, the OOM
     // killer), the kernel's last close of the device still drops DTR and RTS. A device
-    // without termios keeps what it has; the lines were dropped above.
+    // without termios, or one that refuses the flag, keeps what it has: the lines were
+    // dropped above and every way out of the program drops them again, so the port still
+    // keys safely; only that last safety net is missing.
     termios settings{};
     if (tcgetattr(fd, &settings) == 0 && (settings.c_cflag & HUPCL) == 0) {
         settings.c_cflag |= HUPCL;

@@ -15,22 +15,19 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "console/platform/live/speaker_backend.h"
 #include "console/platform/live/speaker_tone.h"
+#include "console/platform/live/timed_wav_writer.h"
 
 namespace platform::live {
 
 constexpr std::uint32_t WavSampleRateHz = 22050;
-constexpr std::size_t WavHeaderBytes = 44;
 
-class WavSpeaker final : public LiveSpeaker {
+class WavSpeaker final : public LiveSpeaker, private TimedWavWriter {
 public:
     struct Options {
         std::uint32_t sampleRateHz = WavSampleRateHz;
@@ -42,8 +39,6 @@ public:
 
     WavSpeaker() = default;
     ~WavSpeaker() override;
-    WavSpeaker(const WavSpeaker&) = delete;
-    WavSpeaker& operator=(const WavSpeaker&) = delete;
 
     // Creates (or truncates) the file, writes the header and starts the clock and the
     // writer. False with the reason in problem when the file cannot be created.
@@ -51,15 +46,15 @@ public:
 
     void ToneOn(std::uint16_t toneHz) override;
     void ToneOff() override;
-    bool Finish() override;
-    void FinishFromSignal() override;
-    const char* Problem() const override;
+    bool Finish() override { return FinishRecording(); }
+    void FinishFromSignal() override { WriteSizesFromSignal(); }
+    const char* Problem() const override { return SinkProblem(); }
     const char* Name() const override { return "WAV file"; }
 
     // Samples written so far (the writer's count; exact after Finish).
-    std::uint64_t SamplesWritten() const;
+    using TimedWavWriter::SamplesWritten;
     // Changes that found the queue full and were lost (the writer fell seconds behind).
-    std::uint64_t DroppedChanges() const;
+    std::uint64_t DroppedChanges() const { return dropped_.load(); }
 
 private:
     struct Change {
@@ -67,48 +62,25 @@ private:
         std::uint32_t keyHz = 0;  // 0: tone off
     };
     static constexpr std::size_t QueueCapacity = 1024;
-    static constexpr std::size_t BufferSamples = 4096;
+    static constexpr std::size_t RenderSamples = 1024;
 
     void SetKey(std::uint32_t keyHz);
-    std::int64_t Now() const;
-    std::uint64_t SampleAt(std::int64_t nanos) const;
-    void WriterLoop();
-    void RenderUntil(std::uint64_t sample);
-    void WriteBuffer();
-    void WriteSizes();
-    void Fail(const char* what, int error);
+    void TakeRequestsLocked() override;
+    void RenderUntil(std::uint64_t sample) override;
+    void RenderToneUntil(std::uint64_t sample);
 
-    Options options_;
-    std::int64_t startNanos_ = 0;
-
-    // Shared between the callers and the writer, under mutex_.
-    std::mutex mutex_;
-    std::condition_variable wake_;
+    // Shared between the callers and the writer, under the request lock.
     std::array<Change, QueueCapacity> queue_{};
     std::size_t queued_ = 0;
-    bool open_ = false;
-    bool stopping_ = false;
     std::atomic<std::uint32_t> keyHz_{0}; // the last change asked for
     std::atomic<std::uint64_t> dropped_{0};
 
-    // The writer's own state (and Finish's, once the writer has ended).
-    std::thread writer_;
+    // The writer's own state.
     std::array<Change, QueueCapacity> taken_{};
+    std::size_t takenCount_ = 0;
     ToneShaper shaper_;
     std::uint32_t renderKeyHz_ = 0;
-    std::uint64_t rendered_ = 0;
-    std::uint64_t maxSamples_ = 0;
-    std::array<std::int16_t, BufferSamples> buffer_{};
-    std::size_t buffered_ = 0;
-    std::int64_t lastSizesNanos_ = 0;
-    bool failed_ = false;
-    std::string problem_;
-
-    // Read by the crash path, so atomic.
-    std::atomic<int> fd_{-1};
-    std::atomic<std::uint32_t> dataBytes_{0};
-    std::atomic<std::uint64_t> samplesWritten_{0};
-    bool finished_ = false;
+    std::array<std::int16_t, RenderSamples> rendering_{};
 };
 
 } // namespace platform::live

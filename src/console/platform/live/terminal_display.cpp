@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -137,10 +138,10 @@ GlyphMode SetUpLocale() {
     return GlyphMode::LocaleOrAscii;
 }
 
-void SetKeyboardModes(int inputFd) {
+bool SetKeyboardModes(int inputFd) {
     struct termios modes {};
     if (tcgetattr(inputFd, &modes) != 0) {
-        return;
+        return false;
     }
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
     modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
@@ -150,7 +151,7 @@ void SetKeyboardModes(int inputFd) {
     modes.c_cc[VLNEXT] = _POSIX_VDISABLE;
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;
-    tcsetattr(inputFd, TCSANOW, &modes);
+    return tcsetattr(inputFd, TCSANOW, &modes) == 0;
 }
 
 void RestoreTerminalAfterCrash() {
@@ -193,7 +194,12 @@ bool TerminalDisplay::Start(std::FILE* out, std::FILE* in, const char* termName,
     leaveok(stdscr, FALSE);
     scrollok(stdscr, FALSE);
     if (isatty(inFd) != 0) {
-        SetKeyboardModes(inFd);
+        if (!SetKeyboardModes(inFd)) {
+            error = std::string("the terminal's key modes could not be set: ") +
+                    std::strerror(errno);
+            Stop();
+            return false;
+        }
         def_prog_mode();
     }
 

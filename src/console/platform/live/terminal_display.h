@@ -131,7 +131,8 @@ void RestoreTerminalAfterCrash();
 
 // The terminal modes the keyboard needs: no flow control (Ctrl-S and Ctrl-Q reach the
 // program), no suspend or quit characters (a stopped program could leave the transmitter
-// keyed), no literal-next; Ctrl-C still raises SIGINT.
-void SetKeyboardModes(int inputFd);
+// keyed), no literal-next; Ctrl-C still raises SIGINT. False when the terminal refuses
+// them.
+bool SetKeyboardModes(int inputFd);
 
 } // namespace platform::live

@@ -1,0 +1,55 @@
+#include "console/platform/live/voice_choice.h"
+
+#include "console/platform/live/voice_wav.h"
+
+namespace platform::live {
+
+bool ParseVoiceChoice(std::string_view text, VoiceChoice& choice, std::string& error) {
+    constexpr std::string_view WavPrefix = "wav:";
+    VoiceChoice parsed;
+    if (text == "audio") {
+        parsed.backend = VoiceBackend::Audio;
+    } else if (text == "none") {
+        parsed.backend = VoiceBackend::None;
+    } else if (text.substr(0, WavPrefix.size()) == WavPrefix && text.size() > WavPrefix.size()) {
+        parsed.backend = VoiceBackend::Wav;
+        parsed.wavPath = std::string(text.substr(WavPrefix.size()));
+    } else {
+        error = "--voice takes audio, wav:FILE or none, not \"" + std::string(text) + "\"";
+        return false;
+    }
+    choice = std::move(parsed);
+    return true;
+}
+
+bool ParsePttChoice(std::string_view text, bool& onRig, std::string& error) {
+    if (text == "rig" || text == "none") {
+        onRig = text == "rig";
+        return true;
+    }
+    error = "--ptt takes rig or none, not \"" + std::string(text) + "\"";
+    return false;
+}
+
+std::unique_ptr<LiveVoiceOutput> OpenVoiceOutput(const VoiceChoice& choice, AudioSpeaker* sideTone,
+                                                 std::string& problem) {
+    switch (choice.backend) {
+    case VoiceBackend::None:
+        problem = "no voice asked for";
+        return nullptr;
+    case VoiceBackend::Wav: {
+        auto output = std::make_unique<VoiceWav>();
+        if (!output->Open(choice.wavPath, {}, problem)) {
+            return nullptr;
+        }
+        return output;
+    }
+    case VoiceBackend::Audio:
+        break;
+    }
+    (void)sideTone;
+    problem = "the sound card plays no voice yet";
+    return nullptr;
+}
+
+} // namespace platform::live

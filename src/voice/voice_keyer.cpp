@@ -1,0 +1,278 @@
+#include "voice/voice_keyer.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "console/platform/text_page.h"
+#include "console/platform/timer.h"
+#include "console/platform/voice.h"
+#include "console/platform/voice_files.h"
+#include "core/program_state.h"
+#include "keyer/cw_buffers.h"
+#include "keyer/keyer_settings.h"
+#include "keyer/keying_driver.h"
+#include "keyer/morse_engine.h"
+#include "shared/key_code.h"
+#include "shared/len_str.h"
+#include "voice/wav_file.h"
+
+namespace voice {
+
+namespace {
+
+constexpr std::uint8_t SsbMode = 1, FmMode = 3, TwoMetreBand = 3;
+// The status panel's keyer column, row 6 after the speed: screen columns 54..59.
+constexpr int IndicatorCell = (6 - 1) * 80 + (54 - 1);
+constexpr int IndicatorWidth = 6;
+
+struct VoiceKeyerState {
+    // F1..F10 at 1..10, converted for the output at start-up; empty: no message. Read-only
+    // once loaded.
+    std::array<std::vector<std::int16_t>, MessageCount + 1> messages;
+    LenStr<60> notice;
+
+    // Under the tick lock: what plays, and the new line's mode for the tick routines.
+    std::uint32_t lastId = 0;
+    std::uint32_t playingId = 0; // 0: nothing plays
+    int playingNumber = 0;
+    bool playingCq = false; // its end ends the CQ, as the end-of-CQ mark does in CW
+    bool lineSpoken = true; // the start values: SSB on 80 m
+};
+
+VoiceKeyerState state;
+
+bool SpokenMode(std::uint8_t band, std::uint8_t mode) {
+    return mode == SsbMode || (mode == FmMode && band == TwoMetreBand);
+}
+
+// The message a key plays: F1..F10 theirs, Insert F10, or F9 on a duplicate line.
+int MessageOfKey(std::uint8_t scanCode) {
+    if (scanCode >= scan::F1 && scanCode <= scan::F10) {
+        return scanCode - scan::F1 + 1;
+    }
+    if (scanCode == scan::Insert) {
+        return programState.dupeFlag ? 9 : 10;
+    }
+    return 0;
+}
+
+// Written into the page's cells directly, as the screen clock is, since a message also ends
+// on the output's thread; the panel's colours are already there.
+void ShowIndicator(int number) {
+    char text[IndicatorWidth + 1] = "      ";
+    if (number > 0) {
+        std::memcpy(text, "GL.F", 4);
+        text[4] = number == 10 ? '1' : static_cast<char>('0' + number);
+        text[5] = number == 10 ? '0' : ' ';
+    }
+    for (int i = 0; i < IndicatorWidth; ++i) {
+        platform::SetPageCharacter(IndicatorCell + i, static_cast<std::uint8_t>(text[i]));
+    }
+    platform::NoteTickPageChange();
+}
+
+void StartMessageHeld(int number, bool cq) {
+    platform::VoiceOutput* output = platform::InstalledVoiceOutput();
+    const bool wasPlaying = state.playingId != 0;
+    state.lastId = state.lastId == UINT32_MAX ? 1 : state.lastId + 1;
+    state.playingId = state.lastId;
+    state.playingNumber = number;
+    state.playingCq = cq;
+    output->Play(state.messages[static_cast<std::size_t>(number)], state.playingId);
+    // A message that replaces another keeps the PTT on.
+    if (!wasPlaying) {
+        platform::SetVoicePtt(true);
+    }
+    ShowIndicator(number);
+}
+
+void EndedHeld() {
+    state.playingId = 0;
+    state.playingNumber = 0;
+    state.playingCq = false;
+    platform::SetVoicePtt(false);
+    ShowIndicator(0);
+}
+
+// The output's thread, when a message has played to its end.
+void VoiceEnded(std::uint32_t id) {
+    platform::HoldTicks hold(platform::tickLock);
+    if (id == 0 || id != state.playingId) {
+        return; // stopped or replaced meanwhile
+    }
+    if (state.playingCq) {
+        cqCounter = 0;
+    }
+    EndedHeld();
+}
+
+// Whether a key plays its message now: a spoken mode, an output, and the message.
+bool Speaks(int number) {
+    return number > 0 && SpokenMode(programState.currentBand, programState.currentMode) &&
+           platform::InstalledVoiceOutput() != nullptr && MessageLoaded(number);
+}
+
+// What SendFunctionKey does around its queueing, for a spoken message: the CW being sent
+// stops (the tone and a message never mix), any key suspends the automatic CQ and F1 lifts
+// the suspension, and Insert starts the line's type-ahead.
+void PlayKeyHeld(std::uint8_t scanCode, int number) {
+    if (!sendQueue.Empty()) {
+        StopSendingHeld();
+        sendQueue.Clear();
+    }
+    if (keyerSettings.cqAuto) {
+        cqSuspended = true;
+    }
+    if (scanCode == scan::F1 && cqSuspended) {
+        cqSuspended = false;
+        cqCounter = static_cast<std::int32_t>(
+            std::max<std::int64_t>(INT32_MIN, std::int64_t{keyerSettings.cqIntervalTicks} - 5));
+    }
+    if (scanCode == scan::Insert) {
+        programState.insertUsed = true;
+        typeAhead.Clear();
+        typeAheadOn = true;
+    }
+    StartMessageHeld(number, scanCode == scan::F1);
+}
+
+// The notice of the start-up: the first unreadable file by name, and the keys that fall
+// back to CW for want of a sound output.
+void MakeNotice(int firstUnreadable, int unreadable, bool messagesWithoutOutput) {
+    char text[96] = "";
+    int length = 0;
+    if (firstUnreadable > 0) {
+        length = std::snprintf(text, sizeof text, "Zly plik VOICE/F%d.WAV", firstUnreadable);
+        if (unreadable > 1) {
+            length += std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length),
+                                    " (+%d)", unreadable - 1);
+        }
+    }
+    if (messagesWithoutOutput) {
+        std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "%s%s",
+                      length > 0 ? "; " : "", "brak dzwieku: F1-F10 na CW");
+    }
+    state.notice = text;
+}
+
+// One message read, checked and converted; false when its file cannot be played.
+bool LoadMessage(int number, std::vector<std::uint8_t>& bytes, bool& found) {
+    found = false;
+    const platform::VoiceFileRead read = platform::ReadVoiceFile(number, bytes);
+    if (read == platform::VoiceFileRead::Missing) {
+        return true;
+    }
+    WavFormat format;
+    if (read == platform::VoiceFileRead::Failed || ReadWavFormat(bytes, format) != nullptr ||
+        format.frames / format.sampleRateHz >= MaxMessageSeconds) {
+        return false;
+    }
+    found = true;
+    if (platform::VoiceOutput* output = platform::InstalledVoiceOutput()) {
+        const std::uint32_t rate = output->SampleRateHz();
+        std::vector<std::int16_t>& samples = state.messages[static_cast<std::size_t>(number)];
+        samples.resize(ConvertedLength(format, rate));
+        ConvertWav(bytes, format, rate, samples);
+    }
+    return true;
+}
+
+} // namespace
+
+void LoadVoiceMessages() {
+    platform::SetVoiceEndedRoutine(VoiceEnded);
+    std::vector<std::uint8_t> bytes;
+    int firstUnreadable = 0;
+    int unreadable = 0;
+    int found = 0;
+    for (int number = 1; number <= MessageCount; ++number) {
+        bool present = false;
+        if (!LoadMessage(number, bytes, present)) {
+            ++unreadable;
+            firstUnreadable = firstUnreadable == 0 ? number : firstUnreadable;
+        }
+        found += present ? 1 : 0;
+    }
+    MakeNotice(firstUnreadable, unreadable,
+               found > 0 && platform::InstalledVoiceOutput() == nullptr);
+}
+
+std::string_view VoiceNotice() { return state.notice.View(); }
+
+bool MessageLoaded(int number) {
+    return number >= 1 && number <= MessageCount &&
+           !state.messages[static_cast<std::size_t>(number)].empty();
+}
+
+void SendMessageKey(std::uint8_t scanCode) {
+    const int number = MessageOfKey(scanCode);
+    if (Speaks(number)) {
+        platform::HoldTicks hold(platform::tickLock);
+        PlayKeyHeld(scanCode, number);
+        return;
+    }
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        StopVoiceHeld();
+    }
+    SendFunctionKey(scanCode);
+}
+
+void StopVoiceHeld() {
+    if (state.playingId == 0) {
+        return;
+    }
+    if (platform::VoiceOutput* output = platform::InstalledVoiceOutput()) {
+        output->Stop();
+    }
+    EndedHeld();
+}
+
+bool VoicePlayingHeld() { return state.playingId != 0; }
+
+int PlayingMessageHeld() { return state.playingNumber; }
+
+bool VoiceDupeNotice() {
+    platform::HoldTicks hold(platform::tickLock);
+    if (state.playingId == 0) {
+        return false;
+    }
+    if (MessageLoaded(9)) {
+        StartMessageHeld(9, false); // in place of the message, the PTT kept on
+    } else {
+        StopVoiceHeld();
+    }
+    return true;
+}
+
+bool StartVoiceCqHeld() {
+    if (!state.lineSpoken || platform::InstalledVoiceOutput() == nullptr || !MessageLoaded(1)) {
+        return false;
+    }
+    StartMessageHeld(1, true);
+    return true;
+}
+
+void NoteLineModeHeld(std::uint8_t band, std::uint8_t mode) {
+    state.lineSpoken = SpokenMode(band, mode);
+}
+
+void ResetVoiceKeyer() {
+    platform::HoldTicks hold(platform::tickLock);
+    for (std::vector<std::int16_t>& message : state.messages) {
+        message.clear();
+    }
+    state.notice.Clear();
+    state.lastId = 0;
+    state.playingId = 0;
+    state.playingNumber = 0;
+    state.playingCq = false;
+    state.lineSpoken = true;
+    platform::SetVoiceEndedRoutine(VoiceEnded);
+}
+
+} // namespace voice

@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# End to end: the voice messages of VOICE/ in SSB, written by --voice wav:FILE, with the PTT
+# of a real rigctld's dummy radio read back by rigctl while the program runs.
+#   F1 plays F1.WAV: the recording holds its samples, and the PTT is on for its length.
+#   Esc halfway cuts it and the PTT goes off.
+#   F3.WAV at 44.1 kHz in stereo plays at its length.
+#   F2 without F2.WAV keys F2's CW text.
+#   CQCQ2 repeats F1's message with the pause of 2 s.
+#   SIGTERM while a message plays releases the PTT.
+#   $1  the talmir binary
+#   $2  the project root
+set -euo pipefail
+
+binary="$(readlink -f "$1")"
+root="$(readlink -f "$2")"
+
+for tool in sox od; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIPPED: $tool is not installed (scripts/install-deps.sh installs it)"
+        exit 77
+    fi
+done
+
+source "$root/tests/e2e/program_session.sh"
+source "$root/tests/e2e/rigctld_support.sh"
+export LC_ALL=C.UTF-8
+
+keys() { tmux -L "$socket" send-keys -t main "$@"; }
+text() { tmux -L "$socket" send-keys -t main -l "$1"; }
+
+watch_pid=""
+stop_helpers() {
+    if [[ -n "$watch_pid" ]]; then
+        kill "$watch_pid" 2>/dev/null || true
+        wait "$watch_pid" 2>/dev/null || true
+        watch_pid=""
+    fi
+    stop_daemon
+}
+trap 'stop_helpers; cleanup' EXIT
+# -P RIG: the PTT is the radio's own (CAT) one; the dummy has none otherwise.
+start_daemon -P RIG
+rig F 3700000 M LSB 0 >/dev/null || fail "rigctl could not tune the dummy radio"
+
+# The PTT read back as often as rigctl manages: "milliseconds level" lines.
+ptt_log="$work/ptt.txt"
+(
+    while true; do
+        level="$(rig t 2>/dev/null || echo '?')"
+        echo "$(date +%s%3N) $level"
+        sleep 0.02
+    done
+) >"$ptt_log" &
+watch_pid=$!
+now_ms() { date +%s%3N; }
+ptt_now() { tail -n 1 "$ptt_log" | cut -d' ' -f2; }
+wait_for_ptt() { # level
+    for _ in $(seq 1 300); do
+        [[ "$(ptt_now)" == "$1" ]] && return 0
+        sleep 0.02
+    done
+    fail "the PTT never read $1"
+}
+# How long the PTT read 1 in the log from the first reading at or after $1 (ms) on.
+ptt_on_ms() {
+    awk -v from="$1" '$1 >= from && $2 == "1" && !on { on = $1 }
+                      $1 >= from && $2 == "0" && on { print $1 - on; exit }' "$ptt_log"
+}
+
+# The messages: F1 a 1.2 s tone at the writer's own rate, mono, starting at its peak so that
+# its first sample marks where it begins; F3 0.8 s at 44.1 kHz in stereo; no F2.
+mkdir "$work/VOICE"
+sox -n -r 16000 -c 1 -b 16 "$work/VOICE/F1.WAV" synth 1.2 sine 440 0 25 vol 0.5
+sox -n -r 44100 -c 2 -b 16 "$work/VOICE/F3.WAV" synth 0.8 sine 660 vol 0.5
+sox "$work/VOICE/F1.WAV" -t raw "$work/f1.raw"
+
+cp "$root/data/POWIATY.DAT" "$work/POWIATY.DAT"
+printf '%s\r\n' SP9XYZ 599 OPERATOR HOME FIELD KSO 1020 KN09XX "CQ TEST" \
+    "EEE" "" "" "" "" "" "" "" "" 0 FALSE >"$work/TEST.PAR"
+record="$work/keying.txt"
+output="$work/voice.wav"
+tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
+    "'$binary' --tone none --voice 'wav:$output' --com1 'record:$record' --com2 none \
+     --com3 none --com4 none --lpt1 none --lpt2 none --lpt3 none \
+     --rigctld 127.0.0.1:$port TEST; echo \$? > '$work/exit-code'"
+leave_help
+wait_for " CZAS OK? "
+keys Escape
+wait_until_gone " CZAS OK? "
+wait_for "3700.0 kHz SSB"
+wait_for_ptt 0
+
+# The panel's keyer column (row 6, screen columns 54-59) names the message that plays.
+indicator() { screen | sed -n 6p | cut -c54-59; }
+wait_for_indicator() {
+    for _ in $(seq 1 300); do
+        [[ "$(indicator)" == "$1" ]] && return 0
+        sleep 0.02
+    done
+    fail "the panel never showed '$1' (it shows '$(indicator)')"
+}
+
+# F1: the whole message, the PTT on for its length.
+start=$(now_ms)
+keys F1
+wait_for_indicator "GL.F1 "
+wait_for_ptt 1
+wait_for_indicator "      "
+wait_for_ptt 0
+on=$(ptt_on_ms "$start")
+echo "F1 (1.2 s): PTT on for ${on} ms"
+(( on >= 1000 && on <= 1500 )) || fail "the PTT was on for $on ms for a 1.2 s message"
+
+# Esc 0.5 s into F1: cut, the PTT off at once.
+start=$(now_ms)
+keys F1
+wait_for_indicator "GL.F1 "
+sleep 0.5
+keys Escape
+wait_for_indicator "      "
+wait_for_ptt 0
+on=$(ptt_on_ms "$start")
+echo "F1 cut by Esc after 0.5 s: PTT on for ${on} ms"
+(( on >= 300 && on <= 900 )) || fail "the PTT was on for $on ms when Esc came after 0.5 s"
+
+# F3 at another rate and channel count.
+keys F3
+wait_for_indicator "GL.F3 "
+wait_for_indicator "      "
+wait_for_ptt 0
+
+# F2 has no message: its CW text is keyed, and the PTT stays off.
+dtr_before=$(grep -c ' COM1 DTR ' "$record" || true)
+keys F2
+for _ in $(seq 1 100); do
+    (( $(grep -c ' COM1 DTR ' "$record" || true) >= dtr_before + 6 )) && break
+    sleep 0.05
+done
+(( $(grep -c ' COM1 DTR ' "$record" || true) >= dtr_before + 6 )) ||
+    fail "F2 without F2.WAV keyed no CW"
+[[ "$(ptt_now)" == 0 ]] || fail "F2 in CW keyed the PTT"
+sleep 1
+
+# The automatic CQ every 2 s: F1's message three times, then Esc.
+text "CQCQ2"
+keys Enter
+wait_for "CQ2s"
+for round in 1 2 3; do
+    wait_for_indicator "GL.F1 "
+    wait_for_indicator "      "
+done
+keys Escape
+sleep 0.3
+
+# SIGTERM while F1 plays: the PTT goes off and the program ends through its exit path.
+keys F1
+wait_for_indicator "GL.F1 "
+wait_for_ptt 1
+shell_pid="$(tmux -L "$socket" display-message -p -t main '#{pane_pid}')"
+program_pid="$(pgrep -P "$shell_pid" | head -n 1)"
+[[ -n "$program_pid" ]] || fail "the program's process was not found"
+kill -TERM "$program_pid"
+code="$(wait_for_exit)"
+[[ "$(rig t)" == 0 ]] || fail "the PTT stayed on after SIGTERM"
+echo "SIGTERM during a message: exit code $code, PTT off"
+stop_helpers
+
+# The recording: the runs of sound (samples above 1/16 of full scale, gaps under 50 ms
+# bridged), in samples at 16 kHz.
+[[ "$(sox --i -r "$output")" == 16000 && "$(sox --i -c "$output")" == 1 ]] ||
+    fail "the recording is not 16 kHz mono"
+runs="$work/runs.txt"
+sox "$output" -t raw - | od -An -v -t d2 -w2 |
+    awk 'function abs(x) { return x < 0 ? -x : x }
+         { if (abs($1) > 2048) { if (!on) { start = NR - 1; on = 1 } last = NR - 1 }
+           else if (on && NR - 1 - last > 800) { print start, last - start + 1; on = 0 } }
+         END { if (on) print start, last - start + 1 }' >"$runs"
+cat "$runs"
+mapfile -t run < "$runs"
+(( ${#run[@]} == 7 )) || fail "the recording holds ${#run[@]} runs of sound, not 7"
+length() { echo "${run[$1]}" | cut -d' ' -f2; }
+begin() { echo "${run[$1]}" | cut -d' ' -f1; }
+within() { (( $1 >= $2 - $3 && $1 <= $2 + $3 )); }
+
+# Run 0: F1 whole, sample for sample.
+within "$(length 0)" 19200 40 || fail "F1 played $(length 0) samples, not 19200"
+cmp -s -i $((44 + 2 * $(begin 0))):0 -n $((2 * 19200)) "$output" "$work/f1.raw" ||
+    fail "the recording does not hold F1's samples"
+# Run 1: F1 cut after about 0.5 s.
+within "$(length 1)" 8000 2400 || fail "F1 cut by Esc played $(length 1) samples"
+# Run 2: F3, 0.8 s at 16 kHz.
+within "$(length 2)" 12800 40 || fail "F3 played $(length 2) samples, not 12800"
+# Runs 3-5: the automatic CQ, each F1 whole, 37 clock ticks (2.03 s) between them.
+for i in 3 4 5; do
+    within "$(length $i)" 19200 40 || fail "CQ $i played $(length $i) samples"
+done
+for i in 3 4; do
+    gap=$(( $(begin $((i + 1))) - $(begin $i) - $(length $i) ))
+    echo "pause after CQ: $((gap / 16)) ms"
+    within "$gap" 32520 1600 || fail "the pause between CQs was $((gap / 16)) ms, not 2030"
+done
+# Run 6: F1 cut by SIGTERM.
+(( $(length 6) < 19200 )) || fail "the message went on after SIGTERM"
+echo "PASS"

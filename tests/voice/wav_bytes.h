@@ -1,0 +1,57 @@
+#pragma once
+// WAV files made in memory for the voice tests: a RIFF header, a format chunk, optional
+// chunks before the samples, and 16-bit samples, little-endian.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace voice_test {
+
+struct WavSpec {
+    std::uint16_t formatTag = 1;
+    std::uint16_t channels = 1;
+    std::uint32_t rateHz = 16000;
+    std::uint16_t bits = 16;
+    std::string extraChunk;     // the whole chunk, header included, put before "data"
+    bool dataBeforeFormat = false;
+    std::uint32_t claimedDataBytes = 0; // 0: the real size
+};
+
+inline void PutLe(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+}
+
+inline std::string WavBytes(const WavSpec& spec, const std::vector<std::int16_t>& samples) {
+    std::string format = "fmt ";
+    const bool extensible = spec.formatTag == 0xFFFE;
+    PutLe(format, extensible ? 40 : 16, 4);
+    PutLe(format, spec.formatTag, 2);
+    PutLe(format, spec.channels, 2);
+    PutLe(format, spec.rateHz, 4);
+    PutLe(format, spec.rateHz * spec.channels * spec.bits / 8, 4);
+    PutLe(format, static_cast<std::uint32_t>(spec.channels * spec.bits / 8), 2);
+    PutLe(format, spec.bits, 2);
+    if (extensible) {
+        PutLe(format, 22, 2);           // extension size
+        PutLe(format, spec.bits, 2);    // valid bits
+        PutLe(format, 0, 4);            // channel mask
+        PutLe(format, 1, 2);            // sub-format: PCM, then the rest of its GUID
+        format += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+    }
+    std::string data = "data";
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    PutLe(data, spec.claimedDataBytes != 0 ? spec.claimedDataBytes : dataBytes, 4);
+    for (std::int16_t sample : samples) {
+        PutLe(data, static_cast<std::uint16_t>(sample), 2);
+    }
+    const std::string body = spec.dataBeforeFormat ? data + format : format + spec.extraChunk + data;
+    std::string file = "RIFF";
+    PutLe(file, static_cast<std::uint32_t>(4 + body.size()), 4);
+    file += "WAVE";
+    return file + body;
+}
+
+} // namespace voice_test
