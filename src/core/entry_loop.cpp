@@ -6,6 +6,7 @@
 #include "console/platform/text_output.h"
 #include "console/platform/timer.h"
 #include "core/confirm_quit.h"
+#include "core/contact_frequencies.h"
 #include "core/finish_line.h"
 #include "core/log_store.h"
 #include "core/log_table.h"
@@ -44,6 +45,9 @@ void AcceptCallsign() {
     QsoRecord& line = logTable.Current();
     WarnNoDigit(line.call);
     if (logTable.current == logTable.newIndex) {
+        // The contact is on the band the radio is on now, even just after a change of band.
+        const std::int64_t frequencyHz = FollowRigForCall();
+        SetContactFrequencyHz(logTable.current, frequencyHz);
         platform::HoldTicks hold(platform::tickLock);
         line.band = BandNames[programState.currentBand];
         line.mode = ModeLetters[programState.currentMode];

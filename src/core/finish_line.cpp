@@ -6,6 +6,7 @@
 #include "console/platform/text_output.h"
 #include "console/platform/timer.h"
 #include "core/clock_texts.h"
+#include "core/contact_frequencies.h"
 #include "core/log_store.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
@@ -56,6 +57,9 @@ void FinishLine() {
     // On row 11 this scrolls the log window up by one row.
     platform::EndLine();
     StoreLine(logTable.current);
+    if (newLine) {
+        AppendContactFrequency(logTable.current);
+    }
     // The contact is on disk before the database learns it: a database file that fails
     // costs the learning, never the contact.
     if (programState.databaseUse && !programState.foundInDatabase) {

@@ -12,6 +12,7 @@
 #include "console/platform/services.h"
 #include "console/platform/text_output.h"
 #include "console/platform/timer.h"
+#include "core/contact_frequencies.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
 #include "core/qso_record.h"
@@ -148,6 +149,7 @@ void ClearLine() {
         typeAhead.Clear();
         typeAheadOn = false;
     }
+    SetContactFrequencyHz(logTable.current, 0);
     const int row = logTable.cursorRow;
     platform::GoTo(41, row);
     platform::WriteText(programState.currentBand == 1 ? std::string_view("     ")
@@ -217,6 +219,7 @@ void LoadLog() {
     QsoRecord& newLine = logTable.Record(logTable.newIndex);
     newLine.rstSent = DefaultReports[programState.currentMode];
     newLine.rstReceived = DefaultReports[programState.currentMode];
+    LoadFrequencyFile();
 }
 
 void WriteWholeLog() {
@@ -228,6 +231,7 @@ void WriteWholeLog() {
         file.Write(&logTable.Record(i));
     }
     file.Close();
+    WriteFrequencyFile();
 }
 
 void ReleaseLog() {
@@ -245,4 +249,5 @@ void ResetLogTable() {
     }
     logTable = LogTable{};
     repairNotice.Clear();
+    ResetContactFrequencies();
 }

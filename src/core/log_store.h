@@ -14,8 +14,8 @@ constexpr std::size_t HeapBytesPerRecord = 100;
 // Sizes the table from the largest free heap block and allocates every record: all bytes
 // zero, serial text set. current, newIndex and cursorRow start at 1.
 void AllocateLog();
-// Empties date, time, call, exchange and points of the current line, the type-ahead text,
-// and blanks the line's exchange and points columns on screen.
+// Empties date, time, call, exchange, points and frequency of the current line, the
+// type-ahead text, and blanks the line's exchange and points columns on screen.
 void ClearLine();
 // Writes record index to its place in the log file (created when missing) and syncs it;
 // nothing for the line behind a full log.
@@ -23,11 +23,13 @@ void StoreLine(std::uint16_t index);
 // Reads the log file into the table, checks every record and scores it again. A file holding
 // more records than the table, or mostly records that are none, stops the start-up with a
 // message and leaves the file as it is. When records were repaired or bytes follow the last
-// record, the file as it was is copied to NAME.BAK first.
+// record, the file as it was is copied to NAME.BAK first. The contacts' frequencies are read
+// from NAME.FRQ.
 void LoadLog();
 // What the last LoadLog repaired, for the message line; empty when nothing.
 std::string_view LogRepairNotice();
-// Writes records 1..newIndex-1 as a new log file (temporary file, synced, renamed).
+// Writes records 1..newIndex-1 as a new log file (temporary file, synced, renamed), and
+// their frequencies as a new NAME.FRQ.
 void WriteWholeLog();
 void ReleaseLog();
 

@@ -1,8 +1,9 @@
-// The mode and band keys of the call field.
+// The mode and band keys of the call field; with rig control they tune the radio too.
 #include "console/platform/timer.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
 #include "editor/field_editors.h"
+#include "rig/rig_tuning.h"
 #include "scoring/statistics.h"
 #include "shared/key_code.h"
 
@@ -15,6 +16,7 @@ void SetModeKey(std::uint8_t scanCode) {
         // The new line takes the mode when the call field starts again.
         if (key == 1 || key == 2 || (key == 3 && programState.currentBand == 3)) {
             programState.currentMode = static_cast<std::uint8_t>(key);
+            TuneRigToNewLine();
         }
         RefreshStatistics(logTable.newIndex, 1);
         return;
@@ -34,6 +36,7 @@ void SetModeKey(std::uint8_t scanCode) {
 void ToggleBand() {
     if (logTable.current == logTable.newIndex) {
         programState.currentBand = static_cast<std::uint8_t>(programState.currentBand == 1 ? 2 : 1);
+        TuneRigToNewLine();
         return;
     }
     QsoRecord& line = logTable.Current();

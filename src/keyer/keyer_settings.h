@@ -22,6 +22,8 @@ struct KeyerTiming {
     std::uint16_t dashTicks = 28;
     std::uint16_t elementGapTicks = 6;
     std::uint16_t letterGapTicks = 28;
+    // The speed these counts were computed for: what a keying device that takes text is set to.
+    std::uint8_t speedWpm = 32;
 };
 
 extern KeyerSettings keyerSettings;

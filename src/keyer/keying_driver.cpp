@@ -149,6 +149,45 @@ void NullStop() {
     StopResets();
 }
 
+// The text keyer of the TextDriver, selected with it (with the ticks held off).
+platform::TextKeyer* selectedText = nullptr;
+
+void TextKeyUp() {
+    if (selectedText != nullptr) {
+        selectedText->Clear();
+    }
+}
+void TextStop() {
+    TextKeyUp();
+    StopResets();
+}
+bool TextHandOver(char character) {
+    if (selectedText == nullptr) {
+        return true;
+    }
+    switch (selectedText->Send(character, keyerTiming.speedWpm)) {
+    case platform::TextKeyer::Answer::Taken:
+        return true;
+    case platform::TextKeyer::Answer::Wait:
+        return false;
+    case platform::TextKeyer::Answer::Stopped:
+        break;
+    }
+    // The operator keys with the paddle: what was queued is not sent after it.
+    TextStop();
+    return false;
+}
+
+// The driver for a port opened on keying register reg, with the ticks held off: the
+// TextDriver when its device takes text.
+const KeyingDriver* DriverOfOpenPort(std::uint16_t reg, bool serial) {
+    selectedText = platform::KeyingTextKeyer(reg);
+    if (selectedText != nullptr) {
+        return &TextDriver;
+    }
+    return serial ? &ComDriver : &LptDriver;
+}
+
 bool IsSerialRegister(std::uint16_t reg) {
     for (int i = 1; i <= 4; ++i) {
         if (ComBases[i] != 0 &&
@@ -251,7 +290,7 @@ void SelectPort(char digit, bool serial) {
         }
         if (exists) {
             keyerSettings.keyingRegister = reg;
-            selectedDriver = opened ? (serial ? &ComDriver : &LptDriver) : nullptr;
+            selectedDriver = opened ? DriverOfOpenPort(reg, serial) : nullptr;
             portName = opened ? name : LenStr<4>{};
             if (opened && !serial) {
                 SetRegisterBit(StrobeBit);
@@ -338,6 +377,7 @@ void RegisterExitHook() {
 const KeyingDriver ComDriver{ComKeyDot, ComKeyDash, ComStop, ComKeyUp};
 const KeyingDriver LptDriver{LptKeyDot, LptKeyDash, LptStop, LptKeyUp};
 const KeyingDriver NullDriver{NullKeyDot, NullKeyDash, NullStop, NullKeyUp};
+const KeyingDriver TextDriver{NullKeyDot, NullKeyDash, TextStop, TextKeyUp, TextHandOver};
 
 const KeyingDriver& ActiveDriver() {
     return selectedDriver != nullptr ? *selectedDriver : NullDriver;
@@ -390,6 +430,9 @@ LenStr<4> IdentifyPort() {
     if (driver == &LptDriver) {
         SetRegisterBit(StrobeBit);
         SetRegisterBit(SelectInBit);
+    }
+    if (driver != nullptr) {
+        driver = DriverOfOpenPort(reg, driver == &ComDriver);
     }
     selectedDriver = driver;
     portName = name;

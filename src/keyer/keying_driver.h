@@ -14,6 +14,9 @@ struct KeyingDriver {
     void (*StopSending)() = nullptr;
     // The key up (the element being keyed ends), nothing else.
     void (*KeyUp)() = nullptr;
+    // Only for a keying device that takes text: the character the engine starts, handed
+    // to the device; false while the device is behind (the engine then waits a tick).
+    bool (*HandOver)(char character) = nullptr;
 };
 
 extern const KeyingDriver ComDriver;
@@ -21,6 +24,10 @@ extern const KeyingDriver LptDriver;
 // The engine's stand-in while no port is selected: it counts the elements with the same
 // timing and sounds the side-tone, and keys nothing (practice without a transmitter).
 extern const KeyingDriver NullDriver;
+// A COM port whose device takes text (a keyer in host mode, the radio's own keyer): the
+// engine times the elements and sounds the side-tone as the NullDriver does, and hands every
+// character to the device as it starts it.
+extern const KeyingDriver TextDriver;
 // The selected driver, or null before a port is identified. Changed together with
 // keyingRegister, with the ticks held off.
 extern const KeyingDriver* selectedDriver;

@@ -132,6 +132,19 @@ void RunCharacterStep(std::string_view pattern) {
     }
 }
 
+// A keying device that takes text is given each character on the first tick the engine
+// spends on it (step 0 with nothing counted yet, which every character passes exactly once).
+// While the device is behind, the engine stays on that tick, so it is never more than a few
+// characters ahead of what the device sends. False: nothing more this tick.
+bool HandOverCharacter(char character) {
+    const KeyingDriver& driver = ActiveDriver();
+    if (driver.HandOver == nullptr || morseEngine.elementStep != 0 ||
+        morseEngine.elementTicks != 0) {
+        return true;
+    }
+    return driver.HandOver(character);
+}
+
 void DrawScreenClock() {
     const LenStr<8> text = ClockText();
     bool changed = false;
@@ -240,6 +253,7 @@ void ComputeTiming(std::uint8_t speedWpm) {
     keyerTiming.elementGapTicks =
         static_cast<std::uint16_t>(std::clamp(std::isnan(gapTicks) ? 0.0 : gapTicks, 0.0, 65535.0));
     keyerTiming.letterGapTicks = keyerTiming.dashTicks;
+    keyerTiming.speedWpm = speedWpm;
 }
 
 void SetSpeed(std::uint8_t speedWpm) {
@@ -330,7 +344,9 @@ void MorseDispatcher() {
     const char character = UpperLatinChar(sendQueue.At(1));
     const std::string_view pattern = MorsePattern(character);
     if (character == ' ' || !pattern.empty()) {
-        RunCharacterStep(pattern);
+        if (HandOverCharacter(character)) {
+            RunCharacterStep(pattern);
+        }
         return;
     }
     switch (character) {

@@ -3,6 +3,7 @@
 #include "commands/message_bar.h"
 #include "console/platform/text_file.h"
 #include "core/clock_texts.h"
+#include "core/contact_frequencies.h"
 #include "core/contest_params.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
@@ -24,13 +25,17 @@ void WriteHeader(platform::TextFile& file) {
     file.WriteLine(" <eoh>");
 }
 
-// Up to four lines: call, date, time and band; mode and reports; the grid square when the
-// exchange holds a valid locator after its serial; the end of the record.
-void WriteRecord(platform::TextFile& file, const QsoRecord& record) {
+// Up to four lines: call, date, time and band, and the frequency where rig control knew it;
+// mode and reports; the grid square when the exchange holds a valid locator after its serial;
+// the end of the record.
+void WriteRecord(platform::TextFile& file, const QsoRecord& record, std::uint32_t frequencyHz) {
     AdifField(file, "<call:", AdifCall(record.call.View()).View());
     AdifField(file, "<qso_date:", AdifDate(record.date.View()).View(), true);
     AdifField(file, "<time_on:", record.time.View());
     AdifField(file, "<band:", AdifBand(record.band.View()).View());
+    if (frequencyHz != 0) {
+        AdifField(file, "<freq:", AdifFrequency(frequencyHz).View());
+    }
     file.WriteLine();
     AdifField(file, "<mode:", AdifMode(record.mode.View()).View());
     AdifField(file, RstTags[1], AdifReport(record.rstSent.View()).View());
@@ -53,7 +58,7 @@ void ExportAdif() {
     file.Create(name.View());
     WriteHeader(file);
     for (unsigned i = 1; i < logTable.newIndex; ++i) {
-        WriteRecord(file, logTable.Record(i));
+        WriteRecord(file, logTable.Record(i), ContactFrequencyHz(i));
     }
     file.Close();
 

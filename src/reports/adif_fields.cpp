@@ -1,5 +1,7 @@
 #include "reports/adif_fields.h"
 
+#include <cstdio>
+
 #include "console/platform/number_text.h"
 #include "keyer/keyer_display.h"
 #include "reports/field_text.h"
@@ -61,4 +63,16 @@ LenStr<3> AdifMode(std::string_view mode) {
 
 LenStr<3> AdifReport(std::string_view report) {
     return FirstWithoutBlanks<3>(report);
+}
+
+LenStr<12> AdifFrequency(std::uint32_t frequencyHz) {
+    char text[24];
+    int n = std::snprintf(text, sizeof text, "%u.%06u", frequencyHz / 1'000'000U,
+                          frequencyHz % 1'000'000U);
+    // Down to three decimals, the kHz.
+    const int point = n - 7;
+    while (n > point + 4 && text[n - 1] == '0') {
+        --n;
+    }
+    return std::string_view(text, n > 0 ? static_cast<std::size_t>(n) : 0);
 }

@@ -2,6 +2,7 @@
 // The fields of an ADIF record: the tag with the value's length, the value and one blank,
 // and the values taken from a log record's texts.
 
+#include <cstdint>
 #include <string_view>
 
 #include "console/platform/text_file.h"
@@ -21,6 +22,9 @@ LenStr<12> AdifCall(std::string_view call);
 LenStr<8> AdifDate(std::string_view date);
 // "80m", "40m" or "2m" for the band text without blanks; empty for any other band.
 LenStr<3> AdifBand(std::string_view band);
+// A frequency in MHz with at least three decimals and no trailing zeros beyond them:
+// 3512000 Hz gives "3.512", 3512500 Hz "3.5125".
+LenStr<12> AdifFrequency(std::uint32_t frequencyHz);
 // "SSB", "CW" or "FM" by the first letter of the mode; empty for any other.
 LenStr<3> AdifMode(std::string_view mode);
 // The text without blanks (a report).

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "console/platform/text_file.h"
+#include "core/contact_frequencies.h"
 #include "core/contest_params.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
@@ -28,8 +29,15 @@ bool HasLocatorLine() {
 }
 
 // "QSO: " and the frequency, or on a 2 m line of the VHF layout "QSO:144000": both keep the
-// columns. A band without a frequency text gets five blanks.
-void WriteFrequency(platform::TextFile& file, const QsoRecord& record, bool hf) {
+// columns. A band without a frequency text gets five blanks. A contact whose frequency rig
+// control knew has it in kHz instead of the band edge.
+void WriteFrequency(platform::TextFile& file, const QsoRecord& record, std::uint32_t frequencyHz,
+                    bool hf) {
+    if (frequencyHz != 0) {
+        file.Write("QSO:");
+        file.Write(FrequencyToCabrillo(frequencyHz).View());
+        return;
+    }
     if (!hf && record.band.View().substr(0, 3) == "2  ") {
         file.Write("QSO:144000");
         return;
@@ -39,8 +47,9 @@ void WriteFrequency(platform::TextFile& file, const QsoRecord& record, bool hf) 
     file.Write(frequency.Empty() ? std::string_view("     ") : frequency.View());
 }
 
-void WriteQsoLine(platform::TextFile& file, const QsoRecord& record, bool hf) {
-    WriteFrequency(file, record, hf);
+void WriteQsoLine(platform::TextFile& file, unsigned index, bool hf) {
+    const QsoRecord& record = logTable.Record(index);
+    WriteFrequency(file, record, ContactFrequencyHz(index), hf);
     const LenStr<2> mode = ModeToCabrillo(record.mode.View());
     file.Write(" ");
     file.Write(mode.Empty() ? std::string_view("  ") : mode.View());
@@ -110,7 +119,7 @@ void WriteCabrillo(std::uint16_t power, const LenStr<20>& email) {
     WriteLabelled(file, "SOAPBOX: ANT:", stationDescription.antenna.View());
     WriteLabelled(file, "SOAPBOX: SW:TALMIR ver ", VersionText);
     for (unsigned i = 1; i < logTable.newIndex; ++i) {
-        WriteQsoLine(file, logTable.Record(i), hf);
+        WriteQsoLine(file, i, hf);
     }
     file.WriteLine("END-OF-LOG:");
     file.Close();

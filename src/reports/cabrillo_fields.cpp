@@ -1,6 +1,7 @@
 #include "reports/cabrillo_fields.h"
 
 #include <array>
+#include <cstdio>
 
 #include "reports/field_text.h"
 
@@ -69,4 +70,10 @@ LenStr<5> PadNumber5(std::string_view text) {
     }
     number.Append(digits.View());
     return number;
+}
+
+LenStr<6> FrequencyToCabrillo(std::uint32_t frequencyHz) {
+    char text[16];
+    const int n = std::snprintf(text, sizeof text, "%6u", frequencyHz / 1000U);
+    return std::string_view(text, n > 0 ? static_cast<std::size_t>(n) : 0);
 }

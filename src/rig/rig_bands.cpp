@@ -22,6 +22,7 @@ std::uint8_t BandOfFrequency(std::int64_t frequencyHz) {
 std::uint8_t ModeOfRig(platform::RigMode mode) {
     switch (mode) {
     case platform::RigMode::Ssb:
+    case platform::RigMode::Am:
         return 1;
     case platform::RigMode::Cw:
         return 2;

@@ -9,6 +9,7 @@
 #include "core/program_state.h"
 #include "editor/log_page.h"
 #include "rig/rig_bands.h"
+#include "rig/rig_tuning.h"
 #include "scoring/statistics.h"
 
 namespace {
@@ -26,6 +27,9 @@ constexpr int StripWidth = 19;
 constexpr int StripBackground = 3;
 constexpr int StripColor = 15;
 constexpr int WarningColor = 4;
+// The longest the call's acceptance waits for a reading of the radio as it is then: one poll
+// and the reading itself.
+constexpr int FreshReadingMillis = 400;
 
 bool TwoMetreContest() { return programState.currentBand == 3; }
 
@@ -42,18 +46,23 @@ const char* ModeText(platform::RigMode mode) {
         return "SSB";
     case platform::RigMode::Fm:
         return "FM";
+    case platform::RigMode::Am:
+        return "AM";
     default:
         return "";
     }
 }
 
 // The band and mode of the new line as the band and mode keys would set them; true when
-// either changed. A band outside the contest, or a frequency outside every band, keeps the
-// band in force; FM is a mode of 2 m only.
+// either changed. A frequency outside the contest's bands changes nothing, its mode included
+// (the radio is then elsewhere, say tuned just below a band edge); FM is a mode of 2 m only.
 bool ApplyToNewLine(const platform::RigReading& reading) {
-    bool changed = false;
     const std::uint8_t band = BandOfFrequency(reading.frequencyHz);
-    if (band != 0 && ContestHasBand(band) && band != programState.currentBand) {
+    if (!reading.answering || band == 0 || !ContestHasBand(band) || BeforeTuning(reading)) {
+        return false;
+    }
+    bool changed = false;
+    if (band != programState.currentBand) {
         programState.currentBand = band;
         changed = true;
     }
@@ -73,11 +82,11 @@ void FollowRig(bool inCallField) {
     if (!platform::RigFollowed() || !platform::services.rig->TakeChange(reading)) {
         return;
     }
+    RememberRigFrequency(reading);
     // Only the call field of the new line follows at once, as only there the band and mode
     // keys work: a saved line being corrected keeps its band, and a line whose call was taken
     // keeps the band it is scored on. Either way the next new line starts on the radio's band.
-    if (inCallField && logTable.current == logTable.newIndex && reading.answering &&
-        ApplyToNewLine(reading)) {
+    if (inCallField && logTable.current == logTable.newIndex && ApplyToNewLine(reading)) {
         // The statistics show the mode in force and, on 80 m, the county sent.
         RefreshStatistics(logTable.newIndex, 1);
         // The line being typed shows its band, mode and reports at once; the editor puts the
@@ -94,10 +103,29 @@ void FollowRigOnNewLine() {
         return;
     }
     const platform::RigReading latest = platform::services.rig->Latest();
-    if (latest.answering && ApplyToNewLine(latest)) {
+    if (ApplyToNewLine(latest)) {
         RefreshStatistics(logTable.newIndex, 1);
         SelectLogWindow();
     }
+}
+
+std::int64_t FollowRigForCall() {
+    if (!platform::RigFollowed()) {
+        return 0;
+    }
+    const platform::RigReading reading = platform::services.rig->FreshReading(FreshReadingMillis);
+    RememberRigFrequency(reading);
+    if (ApplyToNewLine(reading)) {
+        RefreshStatistics(logTable.newIndex, 1);
+        FillNewLine();
+        DrawFixedColumns();
+        SelectLogWindow();
+    }
+    rigFollow.shown = reading;
+    DrawRigStrip();
+    const bool onLineBand = reading.answering && !BeforeTuning(reading) &&
+                            BandOfFrequency(reading.frequencyHz) == programState.currentBand;
+    return onLineBand ? reading.frequencyHz : 0;
 }
 
 void DrawRigStrip() {
@@ -136,4 +164,7 @@ void DrawRigStrip() {
     platform::GoTo(x, y);
 }
 
-void ResetRigFollow() { rigFollow = RigFollowState{}; }
+void ResetRigFollow() {
+    rigFollow = RigFollowState{};
+    ResetRigTuning();
+}

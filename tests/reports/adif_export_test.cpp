@@ -5,6 +5,7 @@
 
 #include "console/platform/files.h"
 #include "console/platform/test/screen_reader.h"
+#include "core/contact_frequencies.h"
 #include "reports/adif_export.h"
 #include "reports/adif_fields.h"
 #include "reports_fixture.h"
@@ -167,4 +168,33 @@ TEST(AdifFieldsTest, TheReportTagsAndTheValueConverters) {
     EXPECT_EQ(AdifReport("59 "), "59");
     EXPECT_EQ(AdifDate("0101A1"), "20A10101"); // year digits that are no number: century 20
     EXPECT_EQ(AdifDate("010191"), "19910101");
+}
+
+TEST_F(AdifExportTest, AKnownFrequencyIsGivenInMhzBesideTheBand) {
+    struct Row {
+        std::int64_t frequencyHz;
+        const char* first;
+    };
+    const Row rows[] = {
+        {3'512'000, "<call:6>SP1ABC <qso_date:8:d>20261221 <time_on:4>0712 <band:3>80m "
+                    "<freq:5>3.512 "},
+        {3'512'500, "<call:6>SP1ABC <qso_date:8:d>20261221 <time_on:4>0712 <band:3>80m "
+                    "<freq:6>3.5125 "},
+        {3'500'000, "<call:6>SP1ABC <qso_date:8:d>20261221 <time_on:4>0712 <band:3>80m "
+                    "<freq:5>3.500 "},
+        {144'300'001, "<call:6>SP1ABC <qso_date:8:d>20261221 <time_on:4>0712 <band:3>80m "
+                      "<freq:10>144.300001 "},
+        {0, "<call:6>SP1ABC <qso_date:8:d>20261221 <time_on:4>0712 <band:3>80m "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.frequencyHz);
+        logTable.newIndex = 1;
+        Add({"   1", "211226", "0712", "80 ", "SP1ABC", "59 ", "59 ", "GD", "S"});
+        SetContactFrequencyHz(1, row.frequencyHz);
+        ExportAdif();
+        const std::vector<std::string> lines = Lines(File());
+        ASSERT_GE(lines.size(), 3U);
+        EXPECT_EQ(lines[1], row.first);
+        EXPECT_EQ(lines[2], "<mode:3>SSB <rst_sent:2>59 <rst_rcvd:2>59 ");
+    }
 }

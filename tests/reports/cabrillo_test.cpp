@@ -6,6 +6,7 @@
 #include "console/platform/files.h"
 #include "console/platform/keyboard.h"
 #include "console/platform/test/screen_reader.h"
+#include "core/contact_frequencies.h"
 #include "reports/cabrillo.h"
 #include "reports/cabrillo_fields.h"
 #include "core/program_state.h"
@@ -321,4 +322,46 @@ TEST_F(CabrilloTest, AFailedWriteIsARuntimeErrorAndKeepsTheEarlierFile) {
     pc.files.FailNext(platform::FileOperation::Create, EACCES);
     EXPECT_EQ(ExitCodeOf([] { WriteCabrillo(100, ""); }), 5);
     EXPECT_EQ(File(), "earlier log\r\n");
+}
+
+TEST_F(CabrilloTest, AKnownFrequencyGoesInTheColumnInKhz) {
+    struct Row {
+        const char* name;
+        bool vhf;
+        Contact contact;
+        std::int64_t frequencyHz;
+        const char* start; // the line up to the mode
+    };
+    const Row rows[] = {
+        {"80 m", false, {"   1", "211226", "0712", "80 ", "SP1ABC", "599", "599", "GD", "C"},
+         3'512'000, "QSO:  3512 CW "},
+        {"40 m, the Hz cut to kHz", false,
+         {"   1", "211226", "0712", "40 ", "SP1ABC", "599", "599", "GD", "C"}, 7'025'900,
+         "QSO:  7025 CW "},
+        {"80 m unknown: the band edge", false,
+         {"   1", "211226", "0712", "80 ", "SP1ABC", "599", "599", "GD", "C"}, 0,
+         "QSO:  3500 CW "},
+        {"2 m fills the VHF column", true,
+         {"   1", "211226", "1803", "2  ", "SP5XYZ", "59 ", "59 ", "003JO91QA", "S"},
+         144'300'000, "QSO:144300 PH "},
+        {"2 m unknown", true,
+         {"   1", "211226", "1803", "2  ", "SP5XYZ", "59 ", "59 ", "003JO91QA", "S"}, 0,
+         "QSO:144000 PH "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        logTable.newIndex = 1;
+        if (row.vhf) {
+            VhfStation();
+        } else {
+            HfStation();
+        }
+        Add(row.contact);
+        SetContactFrequencyHz(1, row.frequencyHz);
+        const std::vector<std::string> lines = QsoLines();
+        ASSERT_EQ(lines.size(), 1U);
+        EXPECT_EQ(lines[0].substr(0, 14), row.start);
+        // The columns after the frequency stay where they were.
+        EXPECT_EQ(lines[0].substr(14, 11), "2026-12-21 ");
+    }
 }

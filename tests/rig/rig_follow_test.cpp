@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <deque>
 
 #include "console/platform/rig.h"
 #include "console/platform/services.h"
@@ -9,6 +8,9 @@
 #include "core/program_state.h"
 #include "rig/rig_bands.h"
 #include "rig/rig_follow.h"
+#include "rig/rig_tuning.h"
+#include "core/contact_frequencies.h"
+#include "test_rig.h"
 
 using logging_test::Ext;
 using platform::RigMode;
@@ -17,29 +19,6 @@ using platform::test::AttributeAt;
 using platform::test::RowText;
 
 namespace {
-
-// A radio moved by the test's key script: each reading queued is the change that the
-// foreground takes at the next RigEventKey, and the latest reading from then on.
-class TestRig final : public platform::Rig {
-public:
-    void Queue(const RigReading& reading) { queued_.push_back(reading); }
-    bool TakeChange(RigReading& reading) override {
-        if (queued_.empty()) {
-            reading = latest_;
-            return false;
-        }
-        latest_ = queued_.front();
-        queued_.pop_front();
-        reading = latest_;
-        return true;
-    }
-    RigReading Latest() override { return latest_; }
-    void SetPtt(bool /*on*/) override {}
-
-private:
-    std::deque<RigReading> queued_;
-    RigReading latest_;
-};
 
 RigReading On(std::int64_t hz, RigMode mode) { return {true, hz, mode}; }
 
@@ -132,7 +111,7 @@ TEST_F(RigFollowTest, ABandOutsideTheContestChangesNothingAndIsShownAsAWarning) 
     const Row rows[] = {
         {"2 m in an HF contest", "KF NADMOR", On(145'500'000, RigMode::Fm), "80 ", "S",
          "  145500.0 kHz FM  ", true},
-        {"20 m in an HF contest", "KF NADMOR", On(14'025'000, RigMode::Cw), "80 ", "C",
+        {"20 m in an HF contest", "KF NADMOR", On(14'025'000, RigMode::Cw), "80 ", "S",
          "   14025.0 kHz CW  ", true},
         {"80 m in a 2 m contest", "UKF", On(3'512'000, RigMode::Ssb), "2  ", "S",
          "    3512.0 kHz SSB ", true},
@@ -140,6 +119,12 @@ TEST_F(RigFollowTest, ABandOutsideTheContestChangesNothingAndIsShownAsAWarning) 
          "    3600.0 kHz FM  ", false},
         {"2 m in a 2 m contest", "UKF", On(144'300'000, RigMode::Fm), "2  ", "F",
          "  144300.0 kHz FM  ", false},
+        {"6.999999 MHz USB beside an 80 m CW line", "KF NADMOR", On(6'999'999, RigMode::Ssb),
+         "80 ", "S", "    7000.0 kHz SSB ", true},
+        {"AM is a phone mode, shown as AM", "KF NADMOR", On(7'150'000, RigMode::Am), "40 ", "S",
+         "    7150.0 kHz AM  ", false},
+        {"100 GHz", "KF NADMOR", On(100'000'000'000, RigMode::Cw), "80 ", "S",
+         "100000000.0 kHz CW ", true},
         {"no answer", "KF NADMOR", RigReading{}, "80 ", "S", " RIG ?             ", false},
     };
     for (const Row& row : rows) {
@@ -189,4 +174,108 @@ TEST_F(RigFollowTest, WithoutARadioNothingIsShown) {
     pc.files.WriteFile("TEST.PAR", ParamFile("KF NADMOR"));
     RunUntilIdle();
     EXPECT_EQ(Strip(), std::string(19, ' '));
+}
+
+TEST_F(RigFollowTest, ACallTakenJustAfterAChangeOfBandGoesOnTheNewBand) {
+    pc.files.WriteFile("TEST.PAR", ParamFile("KF NADMOR"));
+    RadioMoves(On(3'512'000, RigMode::Cw));
+    Type("SP1ABC");
+    // The radio is on 40 m, but the foreground has not been told yet when Enter comes.
+    rig.unseen.push_back(On(7'025'000, RigMode::Cw));
+    Type("\r\r\rKR\r");
+    RunUntilIdle();
+    EXPECT_EQ(StoredContact(1).band.View(), "40 ");
+    EXPECT_EQ(ContactFrequencyHz(1), 7'025'000U);
+}
+
+TEST_F(RigFollowTest, EveryFinishedContactsFrequencyIsAppendedToTheFrequencyFile) {
+    pc.files.WriteFile("TEST.PAR", ParamFile("KF NADMOR"));
+    RadioMoves(On(3'512'000, RigMode::Cw));
+    LogContact("SP1ABC", "GD");
+    RadioMoves(On(7'025'000, RigMode::Cw));
+    LogContact("SP2XYZ", "KR");
+    // Off the contest's bands the frequency is not the contact's: none is kept.
+    RadioMoves(On(14'025'000, RigMode::Cw));
+    LogContact("SP3QQQ", "KR");
+    RunUntilIdle();
+    EXPECT_EQ(pc.files.ReadFile("TEST.FRQ"), "1 3512000\r\n2 7025000\r\n");
+    EXPECT_EQ(ContactFrequencyHz(3), 0U);
+    // Read back with the log, without rig control, and written again with it at the end.
+    Restart();
+    platform::services.rig = nullptr;
+    pc.files.WriteFile("TEST.FRQ", "1 3512000\r\n2 7025000\r\n2 7025000\r\n");
+    Quit();
+    EXPECT_EQ(RunToEnd(), 0);
+    EXPECT_EQ(ContactFrequencyHz(1), 3'512'000U);
+    EXPECT_EQ(ContactFrequencyHz(2), 7'025'000U);
+    EXPECT_EQ(pc.files.ReadFile("TEST.FRQ"), "1 3512000\r\n2 7025000\r\n");
+}
+
+TEST_F(RigFollowTest, TheBandAndModeKeysTuneTheRadio) {
+    using platform::RigTuneMode;
+    using Tuning = TestRig::Tuning;
+    pc.files.WriteFile("TEST.PAR", ParamFile("KF NADMOR"));
+    RadioMoves(On(3'512'000, RigMode::Cw));
+    Press(KeyAltF(4)); // 40 m: the first CW frequency there
+    Press(KeyAltF(1)); // SSB on 40 m: LSB
+    Press(KeyAltF(4)); // back to 80 m SSB: the first SSB frequency there
+    Press(KeyAltF(2)); // 80 m CW: where the radio was on CW
+    RunUntilIdle();
+    const std::vector<Tuning> expected = {
+        {7'020'000, RigTuneMode::Cw},
+        {7'100'000, RigTuneMode::Lsb},
+        {3'700'000, RigTuneMode::Lsb},
+        {3'512'000, RigTuneMode::Cw},
+    };
+    EXPECT_EQ(rig.tunings, expected);
+    EXPECT_EQ(logTable.Current().band.View(), "80 ");
+    EXPECT_EQ(logTable.Current().mode.View(), "C");
+    EXPECT_EQ(Strip(), "    3512.0 kHz CW  ");
+}
+
+TEST_F(RigFollowTest, SsbAbove10MhzIsUsbAndFmOnlyOn2m) {
+    EXPECT_EQ(TuningMode(1, 9'999'999), platform::RigTuneMode::Lsb);
+    EXPECT_EQ(TuningMode(1, 10'000'000), platform::RigTuneMode::Usb);
+    EXPECT_EQ(TuningMode(1, 144'300'000), platform::RigTuneMode::Usb);
+    EXPECT_EQ(TuningMode(2, 144'050'000), platform::RigTuneMode::Cw);
+    EXPECT_EQ(TuningMode(3, 145'500'000), platform::RigTuneMode::Fm);
+    EXPECT_EQ(TuningFrequencyHz(3, 3), 145'500'000);
+    EXPECT_EQ(TuningFrequencyHz(3, 1), 144'300'000);
+    EXPECT_EQ(TuningFrequencyHz(1, 3), 0);
+    EXPECT_EQ(TuningFrequencyHz(0, 1), 0);
+}
+
+TEST_F(RigFollowTest, TheFollowWaitsForTheRadioToCarryTheTuningOut) {
+    pc.files.WriteFile("TEST.PAR", ParamFile("KF NADMOR"));
+    rig.followsTuning = false;
+    RadioMoves(On(3'512'000, RigMode::Cw));
+    Press(KeyAltF(4));
+    // A reading taken before the radio moved: it must not undo the key.
+    RadioMoves(On(3'512'100, RigMode::Cw));
+    RunUntilIdle();
+    EXPECT_EQ(rig.tunings.size(), 1U);
+    EXPECT_EQ(logTable.Current().band.View(), "40 ");
+}
+
+TEST_F(RigFollowTest, ARadioThatTunedElsewhereIsFollowedOnceItHasDone) {
+    pc.files.WriteFile("TEST.PAR", ParamFile("KF NADMOR"));
+    rig.followsTuning = false;
+    RadioMoves(On(3'512'000, RigMode::Cw));
+    Press(KeyAltF(4));
+    RigReading done = On(3'520'000, RigMode::Cw);
+    done.tunesDone = 1;
+    RadioMoves(done);
+    RunUntilIdle();
+    EXPECT_EQ(logTable.Current().band.View(), "80 ");
+}
+
+TEST_F(RigFollowTest, ARadioThatDoesNotAnswerLeavesTheKeysAsWithoutRigControl) {
+    pc.files.WriteFile("TEST.PAR", ParamFile("KF NADMOR"));
+    RadioMoves(RigReading{});
+    Press(KeyAltF(4));
+    Press(KeyAltF(2));
+    RunUntilIdle();
+    EXPECT_TRUE(rig.tunings.empty());
+    EXPECT_EQ(logTable.Current().band.View(), "40 ");
+    EXPECT_EQ(logTable.Current().mode.View(), "C");
 }

@@ -51,7 +51,7 @@ protected:
             const std::vector<std::int16_t> samples(static_cast<std::size_t>(100 * number),
                                                     static_cast<std::int16_t>(number));
             pc.files.WriteFile("VOICE/F" + std::to_string(number) + ".WAV",
-                               voice_test::WavBytes({1, 1, 8000}, samples));
+                               voice_test::WavBytes(voice_test::Format(1, 1, 8000), samples));
         }
     }
 
@@ -300,7 +300,8 @@ TEST_F(VoiceKeyerTest, NoFolderNothingToSay) {
 
 TEST_F(VoiceKeyerTest, TheFolderAndFilesAreFoundInAnyLetterCase) {
     std::filesystem::create_directory(std::string(pc.files.Root()) + "/voice");
-    pc.files.WriteFile("voice/f2.wav", voice_test::WavBytes({1, 2, 16000}, {100, 300, 5, 7}));
+    pc.files.WriteFile("voice/f2.wav",
+                       voice_test::WavBytes(voice_test::Format(1, 2, 16000), {100, 300, 5, 7}));
     platform::InstallVoiceOutput(&output);
     voice::LoadVoiceMessages();
     voice::SendMessageKey(scan::F2);

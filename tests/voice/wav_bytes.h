@@ -13,10 +13,21 @@ struct WavSpec {
     std::uint16_t channels = 1;
     std::uint32_t rateHz = 16000;
     std::uint16_t bits = 16;
-    std::string extraChunk;     // the whole chunk, header included, put before "data"
+    std::string extraChunk = {}; // the whole chunk, header included, put before "data"
     bool dataBeforeFormat = false;
     std::uint32_t claimedDataBytes = 0; // 0: the real size
 };
+
+// A plain file's format: the format tag, channels, rate and sample bits, the rest as above.
+inline WavSpec Format(std::uint16_t formatTag, std::uint16_t channels, std::uint32_t rateHz,
+                      std::uint16_t bits = 16) {
+    WavSpec spec;
+    spec.formatTag = formatTag;
+    spec.channels = channels;
+    spec.rateHz = rateHz;
+    spec.bits = bits;
+    return spec;
+}
 
 inline void PutLe(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {

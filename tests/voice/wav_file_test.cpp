@@ -12,6 +12,7 @@
 
 namespace {
 
+using voice_test::Format;
 using voice_test::WavBytes;
 using voice_test::WavSpec;
 
@@ -41,18 +42,19 @@ TEST(WavFileTest, FilesThatArePlayedAndThoseThatAreNot) {
     };
     const Row rows[] = {
         {"mono 16 kHz", {}, nullptr, 4},
-        {"stereo 44.1 kHz", {1, 2, 44100}, nullptr, 2},
-        {"extensible PCM", {0xFFFE, 1, 48000}, nullptr, 4},
-        {"8 kHz, the lowest rate", {1, 1, 8000}, nullptr, 4},
-        {"192 kHz, the highest", {1, 1, 192000}, nullptr, 4},
-        {"a padded chunk before the samples", {1, 1, 16000, 16, list}, nullptr, 4},
+        {"stereo 44.1 kHz", Format(1, 2, 44100), nullptr, 2},
+        {"extensible PCM", Format(0xFFFE, 1, 48000), nullptr, 4},
+        {"8 kHz, the lowest rate", Format(1, 1, 8000), nullptr, 4},
+        {"192 kHz, the highest", Format(1, 1, 192000), nullptr, 4},
+        {"a padded chunk before the samples", {1, 1, 16000, 16, list, false, 0}, nullptr, 4},
         {"a cut-off recording", {1, 1, 16000, 16, "", false, 1000}, nullptr, 4},
-        {"8-bit", {1, 1, 16000, 8}, "not 16-bit", 0},
-        {"24-bit", {1, 1, 16000, 24}, "not 16-bit", 0},
-        {"floating point", {3, 1, 16000, 32}, "not PCM", 0},
-        {"three channels", {1, 3, 16000}, "not mono or stereo", 0},
-        {"4 kHz", {1, 1, 4000}, "sample rate out of range", 0},
-        {"samples before the format", {1, 1, 16000, 16, "", true}, "no format before the samples", 0},
+        {"8-bit", Format(1, 1, 16000, 8), "not 16-bit", 0},
+        {"24-bit", Format(1, 1, 16000, 24), "not 16-bit", 0},
+        {"floating point", Format(3, 1, 16000, 32), "not PCM", 0},
+        {"three channels", Format(1, 3, 16000), "not mono or stereo", 0},
+        {"4 kHz", Format(1, 1, 4000), "sample rate out of range", 0},
+        {"samples before the format", {1, 1, 16000, 16, "", true, 0},
+         "no format before the samples", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -90,20 +92,21 @@ TEST(WavFileTest, StereoIsTheAverageOfItsChannels) {
     // Frames (left, right): (1000, 3000), (-3, 0), (32767, 32767), (-32768, -32768).
     const std::vector<std::int16_t> stereo = {1000, 3000, -3, 0, 32767, 32767, -32768, -32768};
     const std::vector<std::int16_t> expected = {2000, -1, 32767, -32768};
-    EXPECT_EQ(Convert(WavBytes({1, 2, 16000}, stereo), 16000), expected);
+    EXPECT_EQ(Convert(WavBytes(Format(1, 2, 16000), stereo), 16000), expected);
 }
 
 TEST(WavFileTest, OtherRatesKeepTheLengthAndInterpolate) {
     // 8 kHz to 16 kHz: every input sample, and the midpoint after it (the last repeated).
-    EXPECT_EQ(Convert(WavBytes({1, 1, 8000}, {0, 100, -100}), 16000),
+    EXPECT_EQ(Convert(WavBytes(Format(1, 1, 8000), {0, 100, -100}), 16000),
               (std::vector<std::int16_t>{0, 50, 100, 0, -100, -100}));
     // 48 kHz to 16 kHz: every third sample.
-    EXPECT_EQ(Convert(WavBytes({1, 1, 48000}, {10, 11, 12, 20, 21, 22, 30, 31, 32}), 16000),
+    EXPECT_EQ(Convert(WavBytes(Format(1, 1, 48000), {10, 11, 12, 20, 21, 22, 30, 31, 32}),
+                      16000),
               (std::vector<std::int16_t>{10, 20, 30}));
     // A second at 44.1 kHz in stereo is a second at the output's rate.
     const std::vector<std::int16_t> second(2 * 44100, 7);
     voice::WavFormat format;
-    ASSERT_EQ(voice::ReadWavFormat(Bytes(WavBytes({1, 2, 44100}, second)), format), nullptr);
+    ASSERT_EQ(voice::ReadWavFormat(Bytes(WavBytes(Format(1, 2, 44100), second)), format), nullptr);
     EXPECT_EQ(voice::ConvertedLength(format, 16000), 16000u);
     EXPECT_EQ(voice::ConvertedLength(format, 48000), 48000u);
     EXPECT_EQ(voice::ConvertedLength(format, 22050), 22050u);

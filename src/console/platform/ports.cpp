@@ -181,6 +181,15 @@ bool OpenKeyingDevice(std::uint16_t keyingRegister, char* reason, std::size_t re
     return true;
 }
 
+TextKeyer* KeyingTextKeyer(std::uint16_t keyingRegister) {
+    PortSlot* slot = SlotOfRegister(keyingRegister);
+    if (slot == nullptr || !slot->open.load()) {
+        return nullptr;
+    }
+    PortDevice* device = slot->device.load();
+    return device != nullptr ? device->Text() : nullptr;
+}
+
 const char* KeyingDeviceText(std::uint16_t keyingRegister) {
     const PortSlot* slot = SlotOfRegister(keyingRegister);
     const PortDevice* device = slot != nullptr ? slot->device.load() : nullptr;

@@ -18,8 +18,28 @@ namespace platform {
 
 enum class PortKind { Serial, Parallel };
 
-// What stands behind a mapped port: a Linux serial or ppdev device, a recording port, or
-// nothing. Opened only when its port becomes the keying port.
+// A keying device that takes text rather than a key line: a keyer in host mode on a serial
+// device, or the radio's own keyer. The Morse engine stays the master of what is sent: it
+// hands each character over as it starts it, and waits while the device is behind.
+class TextKeyer {
+public:
+    virtual ~TextKeyer() = default;
+    enum class Answer : std::uint8_t {
+        Taken,   // the character will be sent
+        Wait,    // not taken: the device has not yet sent enough of what it was given
+        Stopped, // not taken: the operator took over (the paddle broke in); stop sending
+    };
+    // At tick level, never waiting: one character ('A'..'Z', '0'..'9', '?', '=', '/' or ' ')
+    // to send at speedWpm.
+    virtual Answer Send(char character, std::uint8_t speedWpm) = 0;
+    // With the ticks held off or at tick level, never waiting: what was not sent yet is
+    // dropped and the key goes up.
+    virtual void Clear() = 0;
+};
+
+// What stands behind a mapped port: a Linux serial or ppdev device, a recording port, a
+// keying device that takes text, or nothing. Opened only when its port becomes the keying
+// port.
 class PortDevice {
 public:
     virtual ~PortDevice() = default;
@@ -33,6 +53,8 @@ public:
     // Lines down and the device closed; safe to call more than once. With crash set it must
     // be async-signal-safe.
     virtual void Close(bool crash) = 0;
+    // The device's text keyer, for a device that takes text; nullptr for a line device.
+    virtual TextKeyer* Text() { return nullptr; }
 };
 
 // The fixed addresses of the PC that the program and the emulation share.
@@ -72,6 +94,9 @@ std::uint16_t BiosDataWord(std::uint16_t offset);
 // stays open (true at once). After the open the device is given the register's value.
 // Holds the ticks off for a moment, so it must be called without holding them.
 bool OpenKeyingDevice(std::uint16_t keyingRegister, char* reason, std::size_t reasonSize);
+// The text keyer of the open device behind this keying register, or nullptr (a line device,
+// or none open).
+TextKeyer* KeyingTextKeyer(std::uint16_t keyingRegister);
 // What stands behind the port of this keying register (its device's description: a path,
 // "record:FILE", "none"), or empty when no port has the register.
 const char* KeyingDeviceText(std::uint16_t keyingRegister);

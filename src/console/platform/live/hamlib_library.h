@@ -23,11 +23,17 @@ inline constexpr const char* NoRigControlText = "this build has no rig control";
     X(rig_cleanup)                                                                                 \
     X(rig_get_freq)                                                                                \
     X(rig_get_mode)                                                                                \
-    X(rig_set_ptt)                                                                                 \
     X(rig_token_lookup)                                                                            \
     X(rig_set_conf)                                                                                \
     X(rig_set_debug)                                                                               \
-    X(rig_set_debug_callback)
+    X(rig_set_debug_callback)                                                                      \
+    X(rig_set_cache_timeout_ms)                                                                    \
+    X(rig_set_freq)                                                                                \
+    X(rig_set_mode)                                                                                \
+    X(rig_set_ptt)                                                                                 \
+    X(rig_set_level)                                                                               \
+    X(rig_send_morse)                                                                              \
+    X(rig_stop_morse)
 
 struct HamlibFunctions {
 #define TALMIR_HAMLIB_POINTER(name) decltype(&::name) name = nullptr;

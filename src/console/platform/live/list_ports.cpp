@@ -13,6 +13,7 @@ namespace platform::live {
 namespace {
 
 constexpr std::string_view RecordPrefix = "record:";
+constexpr std::string_view WinkeyerPrefix = "winkeyer:";
 
 std::string CheckRecording(const std::string& file) {
     if (access(file.c_str(), F_OK) == 0) {
@@ -79,6 +80,15 @@ void AddLine(std::string& text, std::string_view name, std::uint16_t base, const
 std::string CheckDevice(std::string_view description, PortKind kind) {
     if (description == "none") {
         return "";
+    }
+    if (description == "rig") {
+        return ""; // the radio is asked when the port opens
+    }
+    if (description.starts_with(WinkeyerPrefix)) {
+        std::string device;
+        int baud = 0;
+        ParseWinkeyerTarget(std::string(description.substr(WinkeyerPrefix.size())), device, baud);
+        return CheckDevicePath(device, kind);
     }
     if (description.starts_with(RecordPrefix)) {
         return CheckRecording(std::string(description.substr(RecordPrefix.size())));

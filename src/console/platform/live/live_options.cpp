@@ -1,5 +1,7 @@
 #include "console/platform/live/live_options.h"
 
+#include "console/platform/live/rig_connection.h"
+
 #include <cstring>
 #include <string_view>
 
@@ -135,6 +137,12 @@ bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, std::string& 
             const bool parsed = name == "rig" ? ParseRigTarget(text, options.rig, error)
                                               : ParseRigctldTarget(text, options.rig, error);
             if (!parsed) {
+                return false;
+            }
+            std::string message;
+            if (name == "rig" && !RigModelKnown(options.rig.model, message)) {
+                error = "--rig: model " + std::to_string(options.rig.model) +
+                        " is unknown to the rig-control library (" + message + ")";
                 return false;
             }
         } else if (name == "version") {

@@ -1,13 +1,16 @@
 #include "console/platform/live/live_rig.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
 #include <cstdlib>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include "console/platform/live/hamlib_library.h"
+#include "console/platform/live/rig_connection.h"
 
 namespace platform::live {
 namespace {
@@ -23,93 +26,6 @@ bool AllDigits(const std::string& text) {
     }
     return true;
 }
-
-#if TALMIR_HAVE_HAMLIB
-
-// The library writes its diagnostics to the terminal the screen is drawn on; they are dropped.
-int SilentDiagnostics(enum rig_debug_level_e /*level*/, rig_ptr_t /*data*/, const char* /*format*/,
-                      va_list /*arguments*/) {
-    return 0;
-}
-
-RigMode ModeOf(rmode_t mode) {
-    if (mode == RIG_MODE_CW || mode == RIG_MODE_CWR) {
-        return RigMode::Cw;
-    }
-    if (mode == RIG_MODE_LSB || mode == RIG_MODE_USB || mode == RIG_MODE_AM) {
-        return RigMode::Ssb;
-    }
-    if (mode == RIG_MODE_FM) {
-        return RigMode::Fm;
-    }
-    return RigMode::Other;
-}
-
-// One connection to the radio, closed when it goes out of scope.
-class Connection {
-public:
-    Connection(const HamlibFunctions& hamlib, const RigTarget& target) : hamlib_(hamlib) {
-        rig_ = hamlib_.rig_init(static_cast<rig_model_t>(target.model));
-        if (rig_ == nullptr) {
-            return;
-        }
-        SetConf("rig_pathname", target.path.c_str());
-        if (!target.baudRate.empty()) {
-            SetConf("serial_speed", target.baudRate.c_str());
-        }
-        // Short waits and no retries: a radio that does not answer is noticed in about a
-        // second and the thread goes on polling or reconnecting.
-        SetConf("timeout", "500");
-        SetConf("retry", "0");
-        open_ = hamlib_.rig_open(rig_) == RIG_OK;
-    }
-    ~Connection() {
-        if (rig_ != nullptr) {
-            if (open_) {
-                hamlib_.rig_close(rig_);
-            }
-            hamlib_.rig_cleanup(rig_);
-        }
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    bool Open() const { return open_; }
-
-    // Frequency and mode, or false when the radio did not answer or answered nonsense.
-    bool Read(RigReading& reading) {
-        freq_t frequency = 0;
-        if (hamlib_.rig_get_freq(rig_, RIG_VFO_CURR, &frequency) != RIG_OK || !(frequency > 0) ||
-            frequency > 1e12) {
-            return false;
-        }
-        rmode_t mode = RIG_MODE_NONE;
-        pbwidth_t width = 0;
-        if (hamlib_.rig_get_mode(rig_, RIG_VFO_CURR, &mode, &width) != RIG_OK) {
-            return false;
-        }
-        reading.answering = true;
-        reading.frequencyHz = static_cast<std::int64_t>(frequency + 0.5);
-        reading.mode = ModeOf(mode);
-        return true;
-    }
-
-    void SetPtt(bool on) { hamlib_.rig_set_ptt(rig_, RIG_VFO_CURR, on ? RIG_PTT_ON : RIG_PTT_OFF); }
-
-private:
-    void SetConf(const char* name, const char* value) {
-        const token_t token = hamlib_.rig_token_lookup(rig_, name);
-        if (token != RIG_CONF_END) {
-            hamlib_.rig_set_conf(rig_, token, value);
-        }
-    }
-
-    const HamlibFunctions& hamlib_;
-    RIG* rig_ = nullptr;
-    bool open_ = false;
-};
-
-#endif
 
 } // namespace
 
@@ -163,12 +79,16 @@ LiveRig::~LiveRig() {
     if (wakeFd_ >= 0) {
         close(wakeFd_);
     }
+    if (requestFd_ >= 0) {
+        close(requestFd_);
+    }
 }
 
 bool LiveRig::Start(const RigTarget& target, std::string& error) {
     target_ = target;
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wakeFd_ < 0) {
+    requestFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd_ < 0 || requestFd_ < 0) {
         error = "the rig thread's event cannot be made";
         return false;
     }
@@ -178,8 +98,7 @@ bool LiveRig::Start(const RigTarget& target, std::string& error) {
     if (hamlib == nullptr) {
         return false;
     }
-    hamlib->rig_set_debug(RIG_DEBUG_NONE);
-    hamlib->rig_set_debug_callback(SilentDiagnostics, nullptr);
+    SilenceRigLibrary(*hamlib);
     running_ = true;
     thread_ = std::thread([this] { Run(); });
     return true;
@@ -191,8 +110,8 @@ bool LiveRig::Start(const RigTarget& target, std::string& error) {
 
 void LiveRig::Stop() {
     std::unique_lock<std::mutex> lock(mutex_);
-    stopping_ = true;
-    stopSignal_.notify_all();
+    stopping_.store(true);
+    Wake();
     if (!thread_.joinable()) {
         return;
     }
@@ -208,34 +127,31 @@ void LiveRig::Stop() {
     }
 }
 
+void LiveRig::Wake() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(requestFd_, &one, sizeof one);
+}
+
 bool LiveRig::Pause(int millis) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    stopSignal_.wait_for(lock, std::chrono::milliseconds(millis),
-                         [this] { return stopping_ || pttPending_; });
-    return !stopping_;
-}
-
-void LiveRig::SetPtt(bool on) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pttOn_ = on;
-    pttPending_ = true;
-    stopSignal_.notify_all();
-}
-
-bool LiveRig::TakePtt(bool& on) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    on = pttOn_;
-    const bool pending = pttPending_;
-    pttPending_ = false;
-    return pending;
+    if (stopping_.load()) {
+        return false;
+    }
+    pollfd entry{requestFd_, POLLIN, 0};
+    if (poll(&entry, 1, std::max(0, millis)) > 0) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t got = read(requestFd_, &count, sizeof count);
+    }
+    return !stopping_.load();
 }
 
 void LiveRig::Publish(const RigReading& reading) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (reading == latest_) {
+    RigReading published = reading;
+    published.tunesDone = tunesDone_;
+    if (published == latest_) {
         return;
     }
-    latest_ = reading;
+    latest_ = published;
     changed_ = true;
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
@@ -258,6 +174,41 @@ RigReading LiveRig::Latest() {
     return latest_;
 }
 
+RigReading LiveRig::FreshReading(int waitMillis) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const std::uint32_t wanted = ++readsWanted_;
+    Wake();
+    readingSignal_.wait_for(lock, std::chrono::milliseconds(waitMillis), [&] {
+        return static_cast<std::int32_t>(readsDone_ - wanted) >= 0;
+    });
+    return latest_;
+}
+
+void LiveRig::SetPtt(bool on) {
+    pttWanted_.store(on);
+    Wake();
+}
+
+void LiveRig::Tune(std::int64_t frequencyHz, RigTuneMode mode) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tune_ = {frequencyHz, mode};
+    ++tunesWanted_;
+    Wake();
+}
+
+bool LiveRig::SendMorse(char character, std::uint8_t speedWpm) {
+    if (!morse_.Push(character, speedWpm)) {
+        return false;
+    }
+    Wake();
+    return true;
+}
+
+void LiveRig::StopMorse() {
+    morse_.Stop();
+    Wake();
+}
+
 void LiveRig::Run() {
     RunPolls();
     std::lock_guard<std::mutex> lock(mutex_);
@@ -273,34 +224,152 @@ void LiveRig::RunPolls() {
         return;
     }
     do {
-        Connection connection(*hamlib, target_);
-        if (connection.Open()) {
-            // Two failed polls in a row count as a lost radio: one may be a passing fault.
-            int failures = 0;
-            RigReading reading;
-            bool ptt = false;
-            while (failures < 2) {
-                if (TakePtt(ptt)) {
-                    connection.SetPtt(ptt);
-                }
-                if (connection.Read(reading)) {
-                    failures = 0;
-                    Publish(reading);
-                } else {
-                    ++failures;
-                }
-                if (!Pause(PollMillis)) {
-                    // The exit path's release of the PTT is carried out before the end.
-                    if (TakePtt(ptt)) {
-                        connection.SetPtt(ptt);
-                    }
-                    return;
-                }
-            }
+        RigConnection connection(*hamlib, target_);
+        if (connection.Open() && Serve(connection)) {
+            return;
         }
         Publish(RigReading{});
+        DropRequests();
     } while (Pause(ReconnectMillis));
 #endif
+}
+
+#if TALMIR_HAVE_HAMLIB
+
+bool LiveRig::Serve(RigConnection& connection) {
+    // Two failed readings in a row count as a lost radio: one may be a passing fault.
+    int failures = 0;
+    auto nextRead = std::chrono::steady_clock::now();
+    while (failures < 2) {
+        ServeRequests(connection);
+        bool readNow = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            readNow = readsWanted_ != readsDone_;
+        }
+        if (readNow || std::chrono::steady_clock::now() >= nextRead) {
+            ReadAndPublish(connection, failures);
+            nextRead = std::chrono::steady_clock::now() + std::chrono::milliseconds(PollMillis);
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            nextRead - std::chrono::steady_clock::now());
+        if (!Pause(static_cast<int>(left.count()))) {
+            ReleaseRadio(connection);
+            return true;
+        }
+    }
+    return false;
+}
+
+void LiveRig::ReadAndPublish(RigConnection& connection, int& failures) {
+    std::uint32_t reading = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        reading = readsWanted_;
+    }
+    RigReading result;
+    if (connection.Read(result)) {
+        failures = 0;
+        Publish(result);
+    } else {
+        ++failures;
+        if (failures >= 2) {
+            Publish(RigReading{});
+        }
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    readsDone_ = reading;
+    readingSignal_.notify_all();
+}
+
+void LiveRig::ServeRequests(RigConnection& connection) {
+    ServeMorse(connection);
+    const bool ptt = pttWanted_.load();
+    if (ptt != pttOn_ && connection.SetPtt(ptt)) {
+        pttOn_ = ptt;
+    }
+    TuneRequest tune;
+    std::uint32_t wanted = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (tunesWanted_ == tunesDone_) {
+            return;
+        }
+        tune = tune_;
+        wanted = tunesWanted_;
+    }
+    connection.Tune(tune.frequencyHz, tune.mode);
+    RigReading result;
+    const bool read = connection.Read(result);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        tunesDone_ = wanted;
+    }
+    // Published also when it did not change: the follow waits for the count.
+    Publish(read ? result : Latest());
+}
+
+void LiveRig::ServeMorse(RigConnection& connection) {
+    const std::uint32_t stops = morse_.Stops();
+    if (stops != stopsServed_) {
+        stopsServed_ = stops;
+        morse_.SkipStopped();
+        morseText_.clear();
+        if (morseSent_) {
+            connection.StopMorse();
+            morseSent_ = false;
+        }
+    }
+    RigMorseQueue::Entry entry;
+    while (morse_.Pop(entry)) {
+        if (entry.speedWpm != keyerSpeedWpm_) {
+            // The text taken so far goes at the speed it was given at.
+            SendMorseText(connection);
+            if (connection.SetKeyerSpeed(entry.speedWpm)) {
+                keyerSpeedWpm_ = entry.speedWpm;
+            }
+        }
+        morseText_ += entry.character;
+    }
+    SendMorseText(connection);
+}
+
+void LiveRig::SendMorseText(RigConnection& connection) {
+    // A word space waits for the character after it: a text of blanks only is no command
+    // the radio takes.
+    if (morseText_.find_first_not_of(' ') == std::string::npos) {
+        return;
+    }
+    if (connection.SendMorse(morseText_.c_str())) {
+        morseSent_ = true;
+    }
+    morseText_.clear();
+}
+
+void LiveRig::ReleaseRadio(RigConnection& connection) {
+    if (morseSent_ || morse_.Stops() != stopsServed_) {
+        connection.StopMorse();
+        morseSent_ = false;
+    }
+    if (pttOn_) {
+        connection.SetPtt(false);
+        pttOn_ = false;
+    }
+}
+
+#endif
+
+void LiveRig::DropRequests() {
+    morse_.SkipStopped();
+    RigMorseQueue::Entry entry;
+    while (morse_.Pop(entry)) {
+    }
+    morseText_.clear();
+    pttOn_ = false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    tunesDone_ = tunesWanted_;
+    readsDone_ = readsWanted_;
+    readingSignal_.notify_all();
 }
 
 } // namespace platform::live

@@ -8,7 +8,9 @@
 
 #include "console/platform/live/parallel_port_device.h"
 #include "console/platform/live/recording_port_device.h"
+#include "console/platform/live/rig_port_device.h"
 #include "console/platform/live/serial_port_device.h"
+#include "console/platform/live/winkeyer_device.h"
 #include "console/platform/port_lines.h"
 
 namespace platform::live {
@@ -106,10 +108,48 @@ std::unique_ptr<PortDevice> MakePortDevice(PortKind kind, const std::string& por
         return std::make_unique<RecordingPortDevice>(kind, portName,
                                                      target.substr(Record.size()));
     }
+    constexpr std::string_view Winkeyer = "winkeyer:";
+    const bool winkeyer = target.compare(0, Winkeyer.size(), Winkeyer) == 0;
+    if ((winkeyer || target == "rig") && kind != PortKind::Serial) {
+        error = portName + ": " + (winkeyer ? "winkeyer:" : "rig") + " is a COM port's device";
+        return nullptr;
+    }
+    if (target == "rig") {
+        return std::make_unique<RigPortDevice>();
+    }
+    if (winkeyer) {
+        std::string device;
+        int baud = 0;
+        if (!ParseWinkeyerTarget(target.substr(Winkeyer.size()), device, baud)) {
+            error = portName + ": winkeyer: takes DEVICE or DEVICE:BAUD (1200 to 115200), not \"" +
+                    target + "\"";
+            return nullptr;
+        }
+        return std::make_unique<WinkeyerDevice>(device, baud);
+    }
     if (kind == PortKind::Serial) {
         return std::make_unique<SerialPortDevice>(target);
     }
     return std::make_unique<ParallelPortDevice>(target);
+}
+
+bool ParseWinkeyerTarget(const std::string& value, std::string& device, int& baud) {
+    device = value;
+    baud = winkeyer::DefaultBaud;
+    const std::size_t colon = value.rfind(':');
+    if (colon != std::string::npos) {
+        const std::string_view digits = std::string_view(value).substr(colon + 1);
+        int number = 0;
+        const auto [end, problem] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (problem != std::errc() || end != digits.data() + digits.size() ||
+            BaudConstant(number) == 0) {
+            return false;
+        }
+        device = value.substr(0, colon);
+        baud = number;
+    }
+    return !device.empty();
 }
 
 namespace {
@@ -161,6 +201,13 @@ bool AnyPortNamed(const LiveOptions& options) {
 
 bool BuildPortMap(const LiveOptions& options, const SystemPorts& system, LivePortMap& map,
                   std::string& error) {
+    for (int i = 0; i < MaxComPorts; ++i) {
+        if (options.com[i].set && options.com[i].target == "rig" && !options.rig.set) {
+            error = std::string(PortName(PortKind::Serial, i)) +
+                    ": rig keys through rig control: give --rigctld or --rig as well";
+            return false;
+        }
+    }
     // A port named on the command line says which ports this run may key: the machine's
     // own devices stay out of the map, so that a practice run with a recording port cannot
     // reach a real transmitter through a port the operator never named.

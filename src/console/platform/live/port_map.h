@@ -51,10 +51,15 @@ struct LivePortMap {
     PortMap Map() const;
 };
 
-// The device a target names for the port ("COM1".."LPT3"): "none", "record:FILE" or a
-// device path; nullptr with a message in error for an empty target or recording name.
+// The device a target names for the port ("COM1".."LPT3"): "none", "record:FILE", a device
+// path, and for a COM port also "winkeyer:DEV[:BAUD]" (a keyer in host mode) or "rig" (the
+// radio's own keyer); nullptr with a message in error for a target that names no device.
 std::unique_ptr<PortDevice> MakePortDevice(PortKind kind, const std::string& portName,
                                            const std::string& target, std::string& error);
+
+// The value after "winkeyer:": the device and the baud rate (1200 when not given); false
+// for a rate termios has no constant for, or no device.
+bool ParseWinkeyerTarget(const std::string& value, std::string& device, int& baud);
 
 // True when an option names the device of any serial or parallel port.
 bool AnyPortNamed(const LiveOptions& options);

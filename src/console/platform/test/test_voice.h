@@ -42,7 +42,11 @@ class PttRecordingRig final : public Rig {
 public:
     bool TakeChange(RigReading& /*reading*/) override { return false; }
     RigReading Latest() override { return {}; }
+    RigReading FreshReading(int /*waitMillis*/) override { return {}; }
     void SetPtt(bool on) override { log += on ? "ptt1 " : "ptt0 "; }
+    void Tune(std::int64_t /*frequencyHz*/, RigTuneMode /*mode*/) override {}
+    bool SendMorse(char /*character*/, std::uint8_t /*speedWpm*/) override { return true; }
+    void StopMorse() override {}
 
     std::string log;
 };

@@ -1,0 +1,69 @@
+#pragma once
+// The host-mode protocol of a WinKeyer-compatible keyer, free of any device: the command
+// bytes the program sends, the meaning of each byte the keyer sends back, and the count of
+// characters given and echoed that paces the hand-over. The device code only moves bytes.
+//
+// The keyer sends three kinds of bytes: a status byte (110xxxxx: bit 4 WAIT, bit 2 BUSY,
+// bit 1 BREAKIN, bit 0 XOFF, the buffer more than 2/3 full), sent whenever the status
+// changes; a speed-pot byte (10xxxxxx), which the program ignores; and, with serial echo on,
+// every character of the buffer as it is keyed.
+
+#include <cstdint>
+
+namespace platform::live::winkeyer {
+
+constexpr std::uint8_t AdminCommand = 0x00; // followed by one of the admin codes
+constexpr std::uint8_t AdminHostOpen = 0x02; // answered by the version byte
+constexpr std::uint8_t AdminHostClose = 0x03;
+constexpr std::uint8_t SetSpeed = 0x02;      // followed by the speed in WPM, at once
+constexpr std::uint8_t ClearBuffer = 0x0A;   // drops the buffer and puts the key up
+constexpr std::uint8_t SetMode = 0x0E;       // followed by the mode register
+constexpr std::uint8_t BufferedSpeed = 0x1C; // followed by the speed, in the buffer's order
+constexpr std::uint8_t CancelBufferedSpeed = 0x1E;
+constexpr std::uint8_t ModeSerialEcho = 0x04; // mode register bit: echo what is keyed
+
+constexpr int DefaultBaud = 1200;
+constexpr std::uint8_t MinSpeedWpm = 5;
+constexpr std::uint8_t MaxSpeedWpm = 99;
+// Characters given and not yet echoed before the next one waits.
+constexpr int MaxCharactersAhead = 2;
+// Without a byte from the keyer for this long, what it was given counts as sent, so that a
+// keyer that stopped echoing does not hold the sending up for good.
+constexpr std::int64_t StallMillis = 3000;
+
+struct Status {
+    bool xoff = false;
+    bool breakIn = false;
+    bool busy = false;
+    bool wait = false;
+};
+
+enum class ByteKind : std::uint8_t { Status, SpeedPot, Echo };
+
+ByteKind KindOf(std::uint8_t byte);
+Status StatusOf(std::uint8_t byte); // for a status byte
+
+// The characters given to the keyer and echoed by it, and its last status.
+class EchoCount {
+public:
+    // A byte from the keyer at nowMillis; true when it reports the paddle breaking in (the
+    // status changed to break-in).
+    bool Take(std::uint8_t byte, std::int64_t nowMillis);
+    void NoteGiven(std::int64_t nowMillis);
+    // Whether another character may be given now.
+    bool CanTake(std::int64_t nowMillis);
+    // Nothing given is waiting and the keyer is not keying.
+    bool Idle() const { return Pending() == 0 && !status_.busy; }
+    int Pending() const { return given_ - echoed_; }
+    // The keyer's buffer was cleared: what was given will not be echoed.
+    void Clear();
+    const Status& LastStatus() const { return status_; }
+
+private:
+    int given_ = 0;
+    int echoed_ = 0;
+    Status status_;
+    std::int64_t lastHeardMillis_ = 0;
+};
+
+} // namespace platform::live::winkeyer
