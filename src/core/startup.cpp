@@ -10,6 +10,7 @@
 #include "console/platform/exit_codes.h"
 #include "console/platform/exit_path.h"
 #include "console/platform/files.h"
+#include "console/platform/keyboard.h"
 #include "console/platform/line_input.h"
 #include "console/platform/program.h"
 #include "console/platform/speaker.h"
@@ -247,8 +248,12 @@ void RunProgram() {
     }
     RunCommand("POMOC");
     CheckDuplicate("SP", "", "");
-    // Said once, on the message line below the duplicate window: a machine without sound
-    // works silently.
+    // Said once, on the message line below the duplicate window: what a terminal multiplexer
+    // needs set for the keys (the notices after it matter more and write over it), and that
+    // a machine without sound works silently.
+    if (!platform::KeyboardNotice().empty()) {
+        ShowMessageLine(platform::KeyboardNotice(), 60);
+    }
     if (!platform::SpeakerNotice().empty()) {
         ShowMessageLine(platform::SpeakerNotice());
     }

@@ -48,4 +48,15 @@ std::uint8_t ReadKeyOrRigEvent() {
 
 void ResetKeyboardState() { keyboardState = KeyboardState{}; }
 
+namespace {
+char keyboardNotice[96] = {};
+std::size_t keyboardNoticeLength = 0;
+} // namespace
+
+void SetKeyboardNotice(std::string_view notice) {
+    keyboardNoticeLength = notice.copy(keyboardNotice, sizeof keyboardNotice);
+}
+
+std::string_view KeyboardNotice() { return {keyboardNotice, keyboardNoticeLength}; }
+
 } // namespace platform

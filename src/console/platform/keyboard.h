@@ -3,6 +3,7 @@
 // character, or 0 and then on the next read the scan code of an extended key.
 
 #include <cstdint>
+#include <string_view>
 
 #include "shared/key_code.h"
 
@@ -27,5 +28,11 @@ std::uint8_t ReadKey();
 std::uint8_t ReadKeyOrRigEvent();
 // Drops a scan code left pending by ReadKey; part of resetting the keyboard between tests.
 void ResetKeyboardState();
+
+// What the operator should set for the keys to arrive (inside a terminal multiplexer, say);
+// empty when there is nothing to say. Set once by the live services before the program
+// starts.
+void SetKeyboardNotice(std::string_view notice);
+std::string_view KeyboardNotice();
 
 } // namespace platform

@@ -2,15 +2,18 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <unistd.h>
 
 #include "console/platform/exit_path.h"
 #include "console/platform/interrupts.h"
+#include "console/platform/keyboard.h"
 #include "console/platform/live/live_rig.h"
 #include "console/platform/live/live_speaker.h"
 #include "console/platform/live/live_system.h"
 #include "console/platform/live/live_timer.h"
+#include "console/platform/live/multiplexer_notice.h"
 #include "console/platform/live/port_map.h"
 #include "console/platform/live/signals.h"
 #include "console/platform/live/speaker_audio.h"
@@ -115,7 +118,9 @@ bool InstallLiveServices(const LiveOptions& options, std::string& error) {
     SetExitHook(ExitStage::Terminal, RestoreTerminal);
 
     live->keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, &live->display);
-    live->keyboard->Decoder().LoadTerminfo(TerminfoString);
+    live->keyboard->Decoder().LoadTerminfo(TerminfoString, std::getenv("TERM"));
+    SetKeyboardNotice(
+        MultiplexerNotice(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM")));
     ChosenSpeaker tone = MakeLiveSpeaker(options);
     live->speaker = std::move(tone.speaker);
     live->toneNotice = std::move(tone.notice);
