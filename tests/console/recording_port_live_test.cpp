@@ -194,7 +194,8 @@ TEST_F(RecordingPortTest, EachRunIsAppendedAfterAStartLineOfItsOwn) {
         EXPECT_LE(stamped, after);
     }
     std::vector<std::string> changes;
-    for (const std::size_t at : {2, 3, 4, 5, 7}) {
+    constexpr std::size_t changeLines[] = {2, 3, 4, 5, 7};
+    for (const std::size_t at : changeLines) {
         changes.push_back(texts[at].substr(texts[at].find(' ') + 1));
     }
     EXPECT_EQ(changes, (std::vector<std::string>{"COM4 DTR 1", "COM4 DTR 0", "COM4 RTS 1",
