@@ -41,7 +41,8 @@ struct LiveServiceSet {
     LiveTimer timer;
     LivePortMap ports;
     std::unique_ptr<LiveRig> rig; // only with --rigctld or --rig
-    std::unique_ptr<LiveVoiceOutput> voice; // null without a voice output
+    VoiceChoice voiceChoice;
+    std::unique_ptr<LiveVoiceOutput> voice; // opened at start-up when there are messages
 };
 
 LiveServiceSet* live = nullptr;
@@ -84,6 +85,15 @@ bool InTerminalForeground() {
     }
     std::signal(SIGTTOU, SIG_IGN);
     return false;
+}
+
+// The voice output, opened when the start-up finds a message to play; null when it cannot
+// be opened (the voice keys then key CW).
+VoiceOutput* OpenLiveVoice() {
+    std::string problem;
+    live->voice = OpenVoiceBackend(live->voiceChoice,
+                                  dynamic_cast<AudioSpeaker*>(live->speaker.get()), problem);
+    return live->voice.get();
 }
 
 } // namespace
@@ -135,10 +145,8 @@ bool InstallLiveServices(const LiveOptions& options, std::string& error) {
         }
         live->keyboard->FollowRig(live->rig.get());
     }
-    std::string voiceProblem;
-    live->voice = OpenVoiceOutput(options.voice, dynamic_cast<AudioSpeaker*>(live->speaker.get()),
-                                  voiceProblem);
-    InstallVoiceOutput(live->voice.get());
+    live->voiceChoice = options.voice;
+    SetVoiceOutputOpener(OpenLiveVoice);
     SetPttOnRig(options.rig.set && options.pttOnRig);
     InstallServices({live->keyboard.get(), &live->display, &live->clock, live->speaker.get(),
                      &live->files, &live->memory, live->program.get(), &live->timer,
