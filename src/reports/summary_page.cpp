@@ -133,6 +133,17 @@ std::string StampOf(const ListedContact& contact) {
     return Html(contact.date.View()) + " " + Html(contact.time.View());
 }
 
+// The band and mode as the tables above name them ("80 m", "SSB"); a text that is none of
+// them is shown as it is stored.
+std::string BandText(const ListedContact& contact) {
+    const std::uint8_t band = BandCodeOf(contact.band.View());
+    return band >= 1 && band <= 3 ? std::string(BandLabel(band)) : Html(contact.band.View());
+}
+std::string ModeText(const ListedContact& contact) {
+    const std::uint8_t mode = ModeCodeOf(contact.mode.View());
+    return mode >= 1 && mode <= 3 ? std::string(ModeLabel(mode)) : Html(contact.mode.View());
+}
+
 // One row per contact: its line, call, band, mode and time.
 void AppendContactTable(std::string& page, const std::vector<ListedContact>& contacts) {
     page += "<table><tr><th>#</th><th class=\"l\">" + Label("ZNAK", "call") +
@@ -140,8 +151,8 @@ void AppendContactTable(std::string& page, const std::vector<ListedContact>& con
             Label("EM", "mode") + "</th><th class=\"l\">UTC</th></tr>\n";
     for (const ListedContact& contact : contacts) {
         page += "<tr><td>" + Number(contact.index) + "</td><td class=\"l\">" +
-                Html(contact.call.View()) + "</td><td class=\"l\">" + Html(contact.band.View()) +
-                "</td><td class=\"l\">" + Html(contact.mode.View()) + "</td><td class=\"l\">" +
+                Html(contact.call.View()) + "</td><td class=\"l\">" + BandText(contact) +
+                "</td><td class=\"l\">" + ModeText(contact) + "</td><td class=\"l\">" +
                 StampOf(contact) + "</td></tr>\n";
     }
     page += "</table>\n";
@@ -175,7 +186,7 @@ void AppendRates(std::string& page, const ContestSummary& summary) {
             Label("NAJLEPSZA GODZINA", "best 60 minutes") + "</th><td>" +
             Number(summary.best60.contacts) + " QSO</td><td class=\"l\">" +
             StampText(summary.best60.startMinute) + "</td></tr></table>\n";
-    page += "<p class=\"legend\">" + std::string(BandLegend()) + "</p>\n";
+    page += "<p class=\"legend\">" + BandLegend(summary) + "</p>\n";
     page += "<h3>" + Label("QSO / 10 min", "contacts per 10 minutes") + "</h3>\n";
     page += RateChart(summary.tenMinutes, 10);
     page += "<h3>" + Label("QSO / godz", "contacts per hour") + "</h3>\n";

@@ -170,11 +170,15 @@ bool ScoreContact(QsoRecord& record) {
     if (band != 3) {
         return true; // no band of the contest: nothing to score
     }
-    PadWithZeros(record.exchange, 9);
-    const std::string_view locator = CharsOf(record.exchange.View(), 4, 9);
+    // A refused exchange stays as it was typed, so that the operator corrects what he typed
+    // and not nine characters of padding.
+    LenStr<9> padded = record.exchange;
+    PadWithZeros(padded, 9);
+    const std::string_view locator = CharsOf(padded.View(), 4, 9);
     if (!IsValidLocator(locator)) {
         return false;
     }
+    record.exchange = padded;
     ScoreVhfLocator(record, locator, duplicate);
     return true;
 }

@@ -121,7 +121,7 @@ TEST_F(PointsTest, VhfExchangeWithoutALocatorIsRefused) {
     QsoRecord& record = NewLine("2  ", "SP2ABC", "12JO90", "C");
     record.SetPoints(33);
     EXPECT_FALSE(ScoreContact(record));
-    EXPECT_EQ(record.exchange, "00012JO90"); // the padded text stays for the field
+    EXPECT_EQ(record.exchange, "12JO90"); // as typed, for the field to correct
     EXPECT_EQ(record.Points(), 33);
     EXPECT_EQ(multiplierCount, 0);
 }
