@@ -163,6 +163,28 @@ kill -TERM "$program_pid"
 code="$(wait_for_exit)"
 [[ "$(rig t)" == 0 ]] || fail "the PTT stayed on after SIGTERM"
 echo "SIGTERM during a message: exit code $code, PTT off"
+
+# A crash (SIGSEGV) while F1 plays: the PTT goes off too.
+rm -f "$work/exit-code"
+tmux -L "$socket" kill-server >/dev/null 2>&1 || true
+tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
+    "'$binary' --tone none --voice 'wav:$work/crash.wav' --com1 none --com2 none --com3 none \
+     --com4 none --lpt1 none --lpt2 none --lpt3 none --rigctld 127.0.0.1:$port TEST; \
+     echo \$? > '$work/exit-code'"
+leave_help
+wait_for " CZAS OK? "
+keys Escape
+wait_until_gone " CZAS OK? "
+keys F1
+wait_for_indicator "GL.F1 "
+wait_for_ptt 1
+shell_pid="$(tmux -L "$socket" display-message -p -t main '#{pane_pid}')"
+program_pid="$(pgrep -P "$shell_pid" | head -n 1)"
+[[ -n "$program_pid" ]] || fail "the program's process was not found"
+kill -SEGV "$program_pid"
+code="$(wait_for_exit)"
+[[ "$(rig t)" == 0 ]] || fail "the PTT stayed on after a crash"
+echo "crash during a message: exit code $code, PTT off"
 stop_helpers
 
 # The recording: the runs of sound (samples above 1/16 of full scale, gaps under 50 ms
