@@ -96,8 +96,7 @@ void ClearScreen() {
 
 void KeyerDefaults() {
     platform::HoldTicks hold(platform::tickLock);
-    morseEngine.elementStep = 0;
-    morseEngine.elementTicks = 0;
+    RestartCharacter();
     keyerSettings.speedWpm = 32;
     keyerSettings.spaceRatio = 1.0;
     keyerSettings.dashFactor = 900;

@@ -135,7 +135,7 @@ void AppendRates(std::string& page, const ContestSummary& summary) {
             Label("NAJLEPSZA GODZINA", "best 60 minutes") + "</th><td>" +
             Number(summary.best60.contacts) + " QSO</td><td class=\"l\">" +
             StampText(summary.best60.startMinute) + "</td></tr></table>\n";
-    page += "<p class=\"legend\">" + std::string(BandLegend()) + "</p>\n";
+    page += "<p class=\"legend\">" + BandLegend(summary) + "</p>\n";
     page += "<h3>" + Label("QSO / 10 min", "contacts per 10 minutes") + "</h3>\n";
     page += RateChart(summary.tenMinutes, 10);
     page += "<h3>" + Label("QSO / godz", "contacts per hour") + "</h3>\n";
@@ -184,6 +184,17 @@ std::string StampOf(const DuplicateContact& dupe) {
     return Html(dupe.date.View()) + " " + Html(dupe.time.View());
 }
 
+// The band and mode as the tables above name them ("80 m", "SSB"); a text that is none of
+// them is shown as it is stored.
+std::string BandText(const DuplicateContact& dupe) {
+    const std::uint8_t band = BandCodeOf(dupe.band.View());
+    return band >= 1 && band <= 3 ? std::string(BandLabel(band)) : Html(dupe.band.View());
+}
+std::string ModeText(const DuplicateContact& dupe) {
+    const std::uint8_t mode = ModeCodeOf(dupe.mode.View());
+    return mode >= 1 && mode <= 3 ? std::string(ModeLabel(mode)) : Html(dupe.mode.View());
+}
+
 void AppendDuplicates(std::string& page, const ContestSummary& summary) {
     page += "<h2>" + Label("POWTORZENIA", "duplicates, scored 0") + "</h2>\n";
     if (summary.duplicates.empty()) {
@@ -195,8 +206,8 @@ void AppendDuplicates(std::string& page, const ContestSummary& summary) {
             Label("EM", "mode") + "</th><th class=\"l\">UTC</th></tr>\n";
     for (const DuplicateContact& dupe : summary.duplicates) {
         page += "<tr><td>" + Number(dupe.index) + "</td><td class=\"l\">" +
-                Html(dupe.call.View()) + "</td><td class=\"l\">" + Html(dupe.band.View()) +
-                "</td><td class=\"l\">" + Html(dupe.mode.View()) + "</td><td class=\"l\">" +
+                Html(dupe.call.View()) + "</td><td class=\"l\">" + BandText(dupe) +
+                "</td><td class=\"l\">" + ModeText(dupe) + "</td><td class=\"l\">" +
                 StampOf(dupe) + "</td></tr>\n";
     }
     page += "</table>\n";
