@@ -238,19 +238,18 @@ urxvt_mended=(urxvt -pe -searchable-scrollback -geometry 80x25
 
 run xterm-table "" "${xterm[@]}" -- "${table_presses[@]}"
 run xterm-second-bindings "$(all_but "$seconds_seen")" "${xterm[@]}" -- "${seconds[@]}"
-run xterm-keypad "$(all_but "$keypad_seen")" "${xterm[@]}" -- "${keypad[@]}"
-run xterm-f12 "$(all_but "")" "${xterm[@]}" -- F12
+# F12 gives no key of the table: it must not be F1 (CQ).
+run xterm-keypad-f12 "$(all_but "$keypad_seen")" "${xterm[@]}" -- "${keypad[@]}" F12
 
 # rxvt-unicode: Shift-F1 and Shift-F2 send the bytes of F11 and F12, Ctrl-Shift-F1 and
 # Ctrl-Shift-F2 those of Ctrl-F11 and Ctrl-F12, which give nothing of the table.
 run urxvt-table "Shift-F1 Shift-F2" "${urxvt[@]}" -- "${table_presses[@]}"
 run urxvt-second-bindings "$(all_but "${seconds_seen/Alt-F1 Alt-F2 /}")" "${urxvt[@]}" -- \
     "${seconds[@]}"
-run urxvt-keypad "$(all_but "$keypad_seen")" "${urxvt[@]}" -- "${keypad[@]}"
-# Shift-F2 arrives as F12 there, which must not be F1 (CQ): neither gives a key of the table.
-run urxvt-shift-f2-as-f12 "$(all_but "")" "${urxvt[@]}" -- shift+F2 F12
-# Ctrl-Shift-F1 arrives as Ctrl-F11, which must not clear the line as F11 does.
-run urxvt-ctrl-shift-f1 "$(all_but "")" "${urxvt[@]}" -- ctrl+shift+F1
+# Shift-F2 arrives as F12 there, which must not be F1 (CQ), and Ctrl-Shift-F1 as Ctrl-F11,
+# which must not clear the line as F11 does: none of them gives a key of the table.
+run urxvt-keypad-f12 "$(all_but "$keypad_seen")" "${urxvt[@]}" -- "${keypad[@]}" shift+F2 F12 \
+    ctrl+shift+F1
 run urxvt-mended-table "" "${urxvt_mended[@]}" -- "${table_presses[@]}"
 run urxvt-mended-second-bindings "$(all_but "$seconds_seen")" "${urxvt_mended[@]}" -- \
     "${seconds[@]}"
@@ -259,6 +258,8 @@ run urxvt-mended-second-bindings "$(all_but "$seconds_seen")" "${urxvt_mended[@]
 # (ESC [ P) is Delete, never F1.
 if available st; then
     run st-table "Ctrl-Home" st -g 80x25 -e -- "${table_presses[@]}"
+    # Delete and keypad Delete give Delete alone: F1 would send CQ.
+    gone st || run st-delete-is-no-f1 "$(all_but "Delete")" st -g 80x25 -e -- Delete KP_Delete
     gone st || run st-second-bindings-keypad \
         "$(all_but "F1 F10 Ctrl-PgUp Ctrl-PgDn $keypad_seen")" st -g 80x25 -e -- \
         "${second_presses[@]}" "${keypad[@]}"
@@ -348,14 +349,13 @@ if available tmux; then
     tmux_mended=(tmux -L "$socket" -f "$work/tmux-mended.conf" new-session)
     run tmux-in-xterm-table "$alt_keys" "${xterm[@]}" "${tmux_default[@]}" -- \
         "${table_presses[@]}"
-    gone tmux || run tmux-in-xterm-escape-delay "$(all_but "Alt-W Alt-E Alt-T")" \
-        "${xterm[@]}" "${tmux_default[@]}" -- "${esc_then_letters[@]}"
+    gone tmux || run tmux-in-xterm-escape-delay-keypad \
+        "$(all_but "Alt-W Alt-E Alt-T $keypad_seen")" "${xterm[@]}" "${tmux_default[@]}" -- \
+        "${esc_then_letters[@]}" "${keypad[@]}"
     gone tmux || run tmux-mended-table "" "${xterm_meta[@]}" "${tmux_mended[@]}" -- \
         "${table_presses[@]}"
     gone tmux || run tmux-mended-escape "$(all_but "")" "${xterm_meta[@]}" \
         "${tmux_mended[@]}" -- "${esc_then_letters[@]}"
-    gone tmux || run tmux-in-xterm-keypad "$(all_but "$keypad_seen")" "${xterm[@]}" \
-        "${tmux_default[@]}" -- "${keypad[@]}"
     tmux -L "$socket" kill-server >/dev/null 2>&1
 fi
 if available screen; then

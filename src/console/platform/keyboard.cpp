@@ -1,6 +1,7 @@
 #include "console/platform/keyboard.h"
 
 #include "console/platform/services.h"
+#include "console/platform/startup_notice.h"
 
 namespace platform {
 namespace {
@@ -76,14 +77,11 @@ std::uint8_t ReadKeyOrRigEvent() {
 void ResetKeyboardState() { keyboardState = KeyboardState{}; }
 
 namespace {
-char keyboardNotice[96] = {};
-std::size_t keyboardNoticeLength = 0;
+StartupNotice keyboardNotice;
 } // namespace
 
-void SetKeyboardNotice(std::string_view notice) {
-    keyboardNoticeLength = notice.copy(keyboardNotice, sizeof keyboardNotice);
-}
+void SetKeyboardNotice(std::string_view notice) { keyboardNotice.Set(notice); }
 
-std::string_view KeyboardNotice() { return {keyboardNotice, keyboardNoticeLength}; }
+std::string_view KeyboardNotice() { return keyboardNotice.View(); }
 
 } // namespace platform
