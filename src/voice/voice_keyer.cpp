@@ -224,6 +224,15 @@ void SendMessageKey(std::uint8_t scanCode) {
     SendFunctionKey(scanCode);
 }
 
+bool PlayFinishMessage() {
+    if (!Speaks(3)) {
+        return false;
+    }
+    platform::HoldTicks hold(platform::tickLock);
+    PlayKeyHeld(scan::F3, 3);
+    return true;
+}
+
 void StopVoiceHeld() {
     if (state.playingId == 0) {
         return;
