@@ -5,11 +5,14 @@
 # Packages given as arguments are installed too (bench/install-bench-deps.sh).
 set -euo pipefail
 
-# clang brings libFuzzer (its libclang-rt package, a recommended one) for the fuzz targets.
+# The terminal emulators and ncurses-term (their terminfo entries) serve the key tests in real
+# terminals. clang brings libFuzzer (its libclang-rt package, a recommended one) for the fuzz
+# targets.
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev portaudio19-dev tmux sox multimon-ng chromium
           libhamlib-dev libhamlib-utils
           xvfb xterm rxvt-unicode xdotool xfonts-base fonts-dejavu-core
+          stterm mlterm xfce4-terminal lxterminal kitty alacritty screen ncurses-term
           groff-base man-db clang "$@")
 
 missing=()

@@ -11,6 +11,7 @@
 #include "console/platform/live/list_ports.h"
 #include "console/platform/live/live_options.h"
 #include "console/platform/live/live_rig.h"
+#include "console/platform/live/rig_connection.h"
 #include "console/platform/live/live_services.h"
 #include "core/startup.h"
 #include "reports/summary_run.h"
@@ -90,6 +91,15 @@ int main(int argc, char** argv) {
     }
     if (options.listPorts) {
         return platform::live::ListPorts(options, stdout, stderr);
+    }
+    // The model is looked up in the rig-control library only now: the parsing loads nothing.
+    if (std::string message; options.rigModelGiven &&
+                             !platform::live::RigModelKnown(options.rig.model, message)) {
+        std::fprintf(stderr,
+                     "talmir: --rig: model %d is unknown to the rig-control library (%s)\n"
+                     "Try 'talmir --help' for the options.\n",
+                     options.rig.model, message.c_str());
+        return platform::ExitUsage;
     }
     if (!platform::live::InstallLiveServices(options, error)) {
         std::fprintf(stderr, "talmir: %s\n", error.c_str());

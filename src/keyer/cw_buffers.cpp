@@ -64,12 +64,13 @@ std::int32_t ClampedCounter(std::int64_t value) {
     return value < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(value);
 }
 
-// The queue replaced by '+', the call and a text, with the ticks held off.
+// The queue replaced by '+', the call and a text, with the ticks held off; an element being
+// keyed ends first.
 void ReplaceWithRaisedCall(std::string_view call, std::string_view text) {
     LenStr<255> queue = "+";
     queue.Append(call);
     queue.Append(text);
-    sendQueue = queue;
+    ReplaceQueueAfterElementHeld(queue.View());
 }
 
 // The real ratio steps by tenths; the result is rounded to six decimals, so that repeated
@@ -106,7 +107,7 @@ void QueueKeyboardInsert() {
     queue.Append(programState.currentBand == 3 ? contestParams.locator.View()
                                                : contestParams.sentReport.View());
     platform::HoldTicks hold(platform::tickLock);
-    sendQueue = queue;
+    ReplaceQueueAfterElementHeld(queue.View());
 }
 
 // One key of keyboard sending; false when the mode is left.
@@ -169,10 +170,9 @@ bool KeyboardCwKey(KeyCode key) {
 
 void SendFunctionKey(std::uint8_t scanCode) {
     platform::HoldTicks hold(platform::tickLock);
-    // A CQ being sent or waiting gives way at once.
+    // A CQ being sent or waiting gives way at once, once the element being keyed has ended.
     if (!sendQueue.Empty() && sendQueue.At(sendQueue.Length()) == CqEndMark) {
-        StopSendingHeld();
-        sendQueue = " ";
+        StopSendingAfterElementHeld(" ");
     }
     if (keyerSettings.cqAuto) {
         cqSuspended = true;
@@ -269,8 +269,7 @@ void KeyboardCw() {
         sendQueue.Clear();
         ActiveDriver().KeyUp();
         platform::NoSound();
-        morseEngine.elementTicks = 0;
-        morseEngine.elementStep = 0;
+        RestartCharacter();
     }
     // Centred on column 32: half the text's length, rounded, plus 2 on each side.
     constexpr std::string_view Label = "CW = KLAWIATURA";
@@ -374,10 +373,9 @@ void SendDupeNotice() {
     if (sendQueue.Empty()) {
         return;
     }
-    StopSendingHeld();
     LenStr<255> queue = "  ";
     queue.Append(CwBuffers[9].View());
-    sendQueue = queue;
+    StopSendingAfterElementHeld(queue.View());
 }
 
 void QueueFinishText() {

@@ -77,8 +77,7 @@ void ToneAfterElement(bool dash) {
 // The resets every StopSending shares, after its key-up writes.
 void StopResets() {
     platform::NoSound();
-    morseEngine.elementTicks = 0;
-    morseEngine.elementStep = 0;
+    RestartCharacter();
     sendQueue = " ";
     cqCounter = 0;
     cqSuspended = true;
@@ -101,6 +100,9 @@ void ComKeyDash() {
 }
 void ComKeyUp() {
     ClearRegisterBit(DtrBit);
+}
+bool ComKeyIsDown() {
+    return TestBit(platform::PortIn(keyerSettings.keyingRegister), Mask(DtrBit));
 }
 void ComStop() {
     ComKeyUp();
@@ -125,6 +127,9 @@ void LptKeyDash() {
 void LptKeyUp() {
     SetRegisterBit(SelectInBit);
 }
+bool LptKeyIsDown() {
+    return !TestBit(platform::PortIn(keyerSettings.keyingRegister), Mask(SelectInBit));
+}
 void LptStop() {
     LptKeyUp();
     SetRegisterBit(StrobeBit);
@@ -145,6 +150,9 @@ void NullKeyDash() {
     NullElement(keyerTiming.dashTicks, true);
 }
 void NullKeyUp() {}
+bool NullKeyIsDown() {
+    return true;
+}
 void NullStop() {
     StopResets();
 }
@@ -374,10 +382,11 @@ void RegisterExitHook() {
 
 } // namespace
 
-const KeyingDriver ComDriver{ComKeyDot, ComKeyDash, ComStop, ComKeyUp};
-const KeyingDriver LptDriver{LptKeyDot, LptKeyDash, LptStop, LptKeyUp};
-const KeyingDriver NullDriver{NullKeyDot, NullKeyDash, NullStop, NullKeyUp};
-const KeyingDriver TextDriver{NullKeyDot, NullKeyDash, TextStop, TextKeyUp, TextHandOver};
+const KeyingDriver ComDriver{ComKeyDot, ComKeyDash, ComStop, ComKeyUp, nullptr, ComKeyIsDown};
+const KeyingDriver LptDriver{LptKeyDot, LptKeyDash, LptStop, LptKeyUp, nullptr, LptKeyIsDown};
+const KeyingDriver NullDriver{NullKeyDot, NullKeyDash, NullStop, NullKeyUp, nullptr, NullKeyIsDown};
+const KeyingDriver TextDriver{NullKeyDot,  NullKeyDash,  TextStop,
+                              TextKeyUp,   TextHandOver, NullKeyIsDown};
 
 const KeyingDriver& ActiveDriver() {
     return selectedDriver != nullptr ? *selectedDriver : NullDriver;
@@ -490,6 +499,12 @@ void StopSendingHeld() {
 void StopSending() {
     platform::HoldTicks hold(platform::tickLock);
     StopSendingHeld();
+}
+
+void StopSendingAfterElementHeld(std::string_view text) {
+    ReplaceQueueAfterElementHeld(text);
+    cqCounter = 0;
+    cqSuspended = true;
 }
 
 void SideToneCommand(std::string_view digits) {

@@ -17,6 +17,10 @@ struct KeyingDriver {
     // Only for a keying device that takes text: the character the engine starts, handed
     // to the device; false while the device is behind (the engine then waits a tick).
     bool (*HandOver)(char character) = nullptr;
+    // Whether the key is down on the driver's register (always, for a driver that keys
+    // nothing): the engine's ticks of an element that change nothing then can be slept
+    // through.
+    bool (*KeyIsDown)() = nullptr;
 };
 
 extern const KeyingDriver ComDriver;
@@ -63,6 +67,10 @@ void ReleaseForLpt();
 void StopSending();
 // The same for a caller that already holds the ticks off.
 void StopSendingHeld();
+// With the ticks held off, the stop of a key that replaces the queue with text of its own:
+// what StopSending does to the automatic CQ, but the element being keyed runs to its end and
+// its character ends there (ReplaceQueueAfterElementHeld), so that no mark is cut short.
+void StopSendingAfterElementHeld(std::string_view text);
 // The command DZW with what follows it.
 void SideToneCommand(std::string_view digits);
 

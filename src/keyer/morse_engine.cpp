@@ -7,6 +7,7 @@
 #include "console/keys.h"
 #include "console/platform/interrupts.h"
 #include "console/platform/ports.h"
+#include "console/platform/speaker.h"
 #include "console/platform/text_page.h"
 #include "console/platform/timer.h"
 #include "console/text_utils.h"
@@ -59,6 +60,21 @@ void PutInFront(std::string_view text) {
 void RemoveHead(std::size_t count = 1) {
     sendQueue.Delete(1, count);
     morseEngine.elementStep = 0;
+    morseEngine.elementLimit = 0;
+}
+
+// The pattern of the character at the head of the queue as it is sent: cut after the element
+// that ends it early, when a replacement of the queue came in the middle of it.
+std::string_view HeadPattern(char character) {
+    const std::string_view pattern = MorsePattern(character);
+    if (morseEngine.elementLimit == 0 || morseEngine.elementLimit >= pattern.size()) {
+        return pattern;
+    }
+    return pattern.substr(0, morseEngine.elementLimit);
+}
+
+char HeadCharacter() {
+    return UpperLatinChar(sendQueue.At(1));
 }
 
 // The first 4 characters; with cutNumbers on, '9' sent as 'N' and '0' as 'T'.
@@ -171,16 +187,68 @@ bool KeyerChainInstalled() {
 }
 
 // Clock ticks (from the next one, counted 1, 2, ...) up to the first that redraws the
-// screen clock or may start the automatic CQ.
+// screen clock or, with the queue empty, may start the automatic CQ.
 std::int64_t ClockTicksToVisible() {
     const std::int64_t toRedraw =
         std::max<std::int64_t>(1, ClockRedrawDivider + 1 - std::int64_t{morseEngine.clockDivider});
-    if (!keyerSettings.cqAuto || cqSuspended) {
+    if (!keyerSettings.cqAuto || cqSuspended || !sendQueue.Empty()) {
         return toRedraw;
     }
     const std::int64_t toCq = std::max<std::int64_t>(
         1, std::int64_t{keyerSettings.cqIntervalTicks} - std::int64_t{cqCounter} + 1);
     return std::min(toRedraw, toCq);
+}
+
+// Ticks of a step counted with CountTick (counted 1, 2, ...) up to the one that ends it.
+std::int64_t TicksToStepEnd(std::uint16_t lengthTicks) {
+    return std::max<std::int64_t>(0, std::int64_t{lengthTicks} - morseEngine.elementTicks) + 1;
+}
+
+// Whether the coming engine ticks of the element being keyed change nothing outside the
+// engine's counters: the key is down already and the tone sounds as the element wants it.
+bool ElementKeyedAsWanted() {
+    return morseEngine.elementTicks > 0 && ActiveDriver().KeyIsDown() &&
+           !(keyerSettings.toneOn && platform::SoundChanges(keyerSettings.toneHz));
+}
+
+// Engine ticks (from the next one, counted 1, 2, ...) up to the first that keys, changes the
+// tone or changes the queue; the ones before it only count an element or a gap. 0 with the
+// queue empty (no engine tick does anything).
+std::int64_t EngineTicksToVisible() {
+    if (sendQueue.Empty()) {
+        return 0;
+    }
+    const char character = HeadCharacter();
+    const std::string_view pattern = HeadPattern(character);
+    if (character != ' ' && pattern.empty()) {
+        return 1; // a mark, a macro or a dropped character: the queue changes
+    }
+    switch (StepOf(pattern, morseEngine.elementStep)) {
+    case CharacterStep::Dot:
+        return ElementKeyedAsWanted() ? TicksToStepEnd(keyerTiming.dotTicks) : 1;
+    case CharacterStep::Dash:
+        return ElementKeyedAsWanted() ? TicksToStepEnd(keyerTiming.dashTicks) : 1;
+    case CharacterStep::ElementGap:
+        // The tick that ends a gap only counts too: the next element keys on the one after.
+        return TicksToStepEnd(keyerTiming.elementGapTicks) + 1;
+    case CharacterStep::LetterGap:
+        return TicksToStepEnd(keyerTiming.letterGapTicks) + 1;
+    case CharacterStep::Remove:
+        break;
+    }
+    return 1;
+}
+
+// Timer ticks (from the next one, counted 1, 2, ...) up to the engine tick of that number,
+// the ticks passed to the firmware (every 11th) counted in.
+std::int64_t TimerTicksToEngineTick(std::int64_t engineTick) {
+    const std::int64_t divider = std::clamp<std::int64_t>(morseEngine.tickDivider, 0, 10);
+    const std::int64_t beforeFirmware = TicksPerFirmwareTick - 1 - divider;
+    if (engineTick <= beforeFirmware) {
+        return engineTick;
+    }
+    const std::int64_t after = engineTick - beforeFirmware;
+    return beforeFirmware + 1 + after + (after - 1) / (TicksPerFirmwareTick - 1);
 }
 
 } // namespace
@@ -208,6 +276,31 @@ bool SendQueueEmpty() {
 char SendQueueLastChar() {
     platform::HoldTicks hold(platform::tickLock);
     return sendQueue.Empty() ? '\0' : sendQueue.At(sendQueue.Length());
+}
+
+void RestartCharacter() {
+    morseEngine.elementTicks = 0;
+    morseEngine.elementStep = 0;
+    morseEngine.elementLimit = 0;
+}
+
+void ReplaceQueueAfterElementHeld(std::string_view text) {
+    const bool underway = !sendQueue.Empty() && !MorsePattern(HeadCharacter()).empty() &&
+                          (morseEngine.elementStep > 0 || morseEngine.elementTicks > 0);
+    if (!underway) {
+        sendQueue = text;
+        RestartCharacter();
+        return;
+    }
+    // Steps 2k and 2k + 1 belong to element k + 1: it is keyed, or its gap is counted, and
+    // the character ends after it. A limit already set stays (it is never below this one).
+    const auto elements = static_cast<std::uint8_t>(morseEngine.elementStep / 2 + 1);
+    if (morseEngine.elementLimit == 0 || elements < morseEngine.elementLimit) {
+        morseEngine.elementLimit = elements;
+    }
+    LenStr<255> queue = std::string_view(&sendQueue.At(1), 1);
+    queue.Append(text);
+    sendQueue = queue;
 }
 
 void AddTypeAhead(char character) {
@@ -341,8 +434,8 @@ void MorseDispatcher() {
     if (sendQueue.Empty()) {
         return;
     }
-    const char character = UpperLatinChar(sendQueue.At(1));
-    const std::string_view pattern = MorsePattern(character);
+    const char character = HeadCharacter();
+    const std::string_view pattern = HeadPattern(character);
     if (character == ' ' || !pattern.empty()) {
         if (HandOverCharacter(character)) {
             RunCharacterStep(pattern);
@@ -394,8 +487,7 @@ void ClockTickHandler() {
     // the CQ where there is one (StartVoiceCqHeld starts it), and a message playing waits.
     if (keyerSettings.cqAuto && cqCounter > keyerSettings.cqIntervalTicks && sendQueue.Empty() &&
         !cqSuspended && !voice::VoicePlayingHeld() && !voice::StartVoiceCqHeld()) {
-        morseEngine.elementTicks = 0;
-        morseEngine.elementStep = 0;
+        RestartCharacter();
         sendQueue = CwBuffers[1];
         sendQueue.Append(CqEndMark);
         cqSuspended = false;
@@ -407,16 +499,19 @@ void ClockTickHandler() {
 }
 
 std::uint32_t QuietTimerTicks() {
-    if (!KeyerChainInstalled() || !sendQueue.Empty()) {
+    if (!KeyerChainInstalled()) {
         return 0;
     }
-    // With an empty queue the engine's ticks do nothing and the clock ticks only count,
-    // up to the one that redraws the clock or starts the CQ.
+    // The clock ticks only count, up to the one that redraws the clock or starts the CQ; the
+    // engine's ticks, up to the one that keys or changes the queue.
     const std::int64_t toFirstClockTick =
         std::max<std::int64_t>(1, TicksPerFirmwareTick - std::int64_t{morseEngine.tickDivider});
-    const std::int64_t visibleTick =
+    std::int64_t visibleTick =
         toFirstClockTick + TicksPerFirmwareTick * (ClockTicksToVisible() - 1);
-    return static_cast<std::uint32_t>(visibleTick - 1);
+    if (const std::int64_t engineTick = EngineTicksToVisible(); engineTick > 0) {
+        visibleTick = std::min(visibleTick, TimerTicksToEngineTick(engineTick));
+    }
+    return static_cast<std::uint32_t>(std::min<std::int64_t>(visibleTick - 1, 0xFFFF'FFFF));
 }
 
 void ResetMorseEngine() {

@@ -13,6 +13,10 @@ constexpr char CqEndMark = static_cast<char>(0xFF);
 struct MorseEngine {
     std::uint16_t elementTicks = 0;
     std::uint8_t elementStep = 0;
+    // The elements of the character at the head of the queue that are sent; 0: all of them.
+    // A key that replaces the queue in the middle of a character lets the element being keyed
+    // end and the character end with it, its letter gap following.
+    std::uint8_t elementLimit = 0;
     std::int32_t tickDivider = 0;
     std::uint8_t clockDivider = 0;
     std::uint8_t engineVector = 0;
@@ -45,11 +49,20 @@ void SetWorkTicks(std::int32_t ticks);
 void SetWorkClock(bool on);
 
 // Foreground access to the send queue; each holds the ticks off for its change.
+// ReplaceSendQueue is the bare replacement: the step counters stay as they are.
 void AppendToSendQueue(std::string_view text);
 void ReplaceSendQueue(std::string_view text);
 void EmptySendQueue();
 bool SendQueueEmpty();
 char SendQueueLastChar(); // '\0' when empty
+
+// With the ticks held off: the queue becomes text as the keys that replace it want it, with
+// no mark cut short. A character being sent keeps its element being keyed (or the one after
+// the gap being counted) and ends after it, with its letter gap; the text follows. With no
+// character under way (the queue empty, a word space being counted) the text starts afresh.
+void ReplaceQueueAfterElementHeld(std::string_view text);
+// With the ticks held off: the step counters of a character that starts afresh.
+void RestartCharacter();
 
 // Recomputes the keyer timing for a speed, with the ticks held off, and discards the keys
 // waiting; call it from the foreground only. A speed of 0 changes nothing: the previous
@@ -69,9 +82,10 @@ void InstallKeyer();
 void RemoveKeyer();
 
 void TickHandler();
-// With the ticks held off: how many coming timer ticks key nothing, draw nothing and start
-// no CQ (the send queue is empty; the next clock redraw or CQ start ends them). 0 when the
-// tick chain is not this keyer's. The timer may sleep through them.
+// With the ticks held off: how many coming timer ticks key nothing, change no tone, change
+// the queue in no way, draw nothing and start no CQ: with the queue empty, up to the next
+// clock redraw or CQ start; while sending, also up to the end of the element or gap being
+// counted. 0 when the tick chain is not this keyer's. The timer may sleep through them.
 std::uint32_t QuietTimerTicks();
 void MorseDispatcher();
 void ClockTickHandler();

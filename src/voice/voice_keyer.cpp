@@ -172,7 +172,7 @@ bool LoadMessage(int number, std::vector<std::uint8_t>& bytes, bool& found) {
         return false;
     }
     found = true;
-    if (platform::VoiceOutput* output = platform::InstalledVoiceOutput()) {
+    if (platform::VoiceOutput* output = platform::OpenVoiceOutput()) {
         const std::uint32_t rate = output->SampleRateHz();
         std::vector<std::int16_t>& samples = state.messages[static_cast<std::size_t>(number)];
         samples.resize(ConvertedLength(format, rate));
@@ -201,7 +201,9 @@ void LoadVoiceMessages() {
                found > 0 && platform::InstalledVoiceOutput() == nullptr);
 }
 
-std::string_view VoiceNotice() { return state.notice.View(); }
+std::string_view VoiceNotice() {
+    return state.notice.View();
+}
 
 bool MessageLoaded(int number) {
     return number >= 1 && number <= MessageCount &&
@@ -222,6 +224,15 @@ void SendMessageKey(std::uint8_t scanCode) {
     SendFunctionKey(scanCode);
 }
 
+bool PlayFinishMessage() {
+    if (!Speaks(3)) {
+        return false;
+    }
+    platform::HoldTicks hold(platform::tickLock);
+    PlayKeyHeld(scan::F3, 3);
+    return true;
+}
+
 void StopVoiceHeld() {
     if (state.playingId == 0) {
         return;
@@ -232,9 +243,13 @@ void StopVoiceHeld() {
     EndedHeld();
 }
 
-bool VoicePlayingHeld() { return state.playingId != 0; }
+bool VoicePlayingHeld() {
+    return state.playingId != 0;
+}
 
-int PlayingMessageHeld() { return state.playingNumber; }
+int PlayingMessageHeld() {
+    return state.playingNumber;
+}
 
 bool VoiceDupeNotice() {
     platform::HoldTicks hold(platform::tickLock);

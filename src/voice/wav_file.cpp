@@ -17,7 +17,8 @@ std::uint16_t Le16(std::span<const std::uint8_t> bytes, std::size_t at) {
 }
 
 std::uint32_t Le32(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
+    return static_cast<std::uint32_t>(bytes[at]) |
+           (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
            (static_cast<std::uint32_t>(bytes[at + 2]) << 16) |
            (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
 }
@@ -123,7 +124,8 @@ void ConvertWav(std::span<const std::uint8_t> bytes, const WavFormat& format,
         // The output sample's place in the input, in whole frames and a fraction of 2^16.
         const std::uint64_t scaled =
             (static_cast<std::uint64_t>(i) * format.sampleRateHz << 16) / outRateHz;
-        const std::size_t frame = std::min<std::size_t>(static_cast<std::size_t>(scaled >> 16), last);
+        const std::size_t frame =
+            std::min<std::size_t>(static_cast<std::size_t>(scaled >> 16), last);
         const auto fraction = static_cast<std::int64_t>(scaled & 0xFFFF);
         const std::int64_t a = MonoSample(bytes, format, frame);
         const std::int64_t b = MonoSample(bytes, format, std::min(frame + 1, last));

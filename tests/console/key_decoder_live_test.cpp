@@ -2,9 +2,6 @@
 // them and as the terminals send them beyond their entries) to PC key codes, the Escape
 // timeout at its boundary, and typed UTF-8.
 
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,83 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "console/platform/live/key_decoder.h"
-#include "console/platform/live/terminal_display.h"
+#include "console/key_decoder_support.h"
 
 using namespace platform::live;
+using namespace key_decoder_test;
 
 namespace {
-
-// A decoder with the key strings of a terminfo entry, read through ncurses as the live
-// front-end reads them.
-KeyDecoder DecoderFor(const char* term) {
-    KeyDecoder decoder;
-    std::FILE* out = std::fopen("/dev/null", "w");
-    std::FILE* in = std::fopen("/dev/null", "r");
-    SCREEN* screen = newterm(term, out, in);
-    if (screen == nullptr) {
-        ADD_FAILURE() << "no terminfo entry " << term;
-    } else {
-        decoder.LoadTerminfo(TerminfoString);
-        endwin();
-        delscreen(screen);
-    }
-    std::fclose(out);
-    std::fclose(in);
-    return decoder;
-}
-
-// Feeds the bytes at one instant and takes every key once all timeouts have run out.
-std::vector<KeyCode> Decode(KeyDecoder& decoder, std::string_view bytes) {
-    std::vector<KeyCode> keys;
-    for (char c : bytes) {
-        decoder.Feed(static_cast<std::uint8_t>(c), 1'000'000);
-    }
-    while (KeyCode key = decoder.TakeKey(2'000'000)) {
-        keys.push_back(key);
-    }
-    return keys;
-}
-
-std::string Hex(const std::vector<KeyCode>& keys) {
-    std::string text;
-    for (KeyCode key : keys) {
-        char buffer[8];
-        std::snprintf(buffer, sizeof buffer, "%04X ", static_cast<unsigned>(key));
-        text += buffer;
-    }
-    return text;
-}
-
-struct SequenceCase {
-    const char* name;
-    const char* bytes;
-    KeyCode expected;
-};
-
-void ExpectKeys(KeyDecoder& decoder, const std::vector<SequenceCase>& cases) {
-    for (const SequenceCase& row : cases) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(Hex(Decode(decoder, row.bytes)), Hex({row.expected}));
-    }
-}
-
-// Bytes that give any number of keys (none too).
-struct KeysCase {
-    const char* name;
-    const char* bytes;
-    std::vector<KeyCode> expected;
-};
-
-void ExpectKeyLists(KeyDecoder& decoder, const std::vector<KeysCase>& cases,
-                    const std::string& where = "") {
-    for (const KeysCase& row : cases) {
-        SCOPED_TRACE(where + row.name);
-        EXPECT_EQ(Hex(Decode(decoder, row.bytes)), Hex(row.expected));
-    }
-}
-
-constexpr KeyCode K(std::uint8_t scanCode) { return ExtendedKey(scanCode); }
 
 // Keys every xterm-like terminal sends: the entry's own strings and xterm's modifier forms.
 const std::vector<SequenceCase> XtermKeys = {
@@ -137,7 +63,7 @@ const std::vector<SequenceCase> XtermKeys = {
     {"Ctrl-Up gives Ctrl-PgUp", "\033[1;5A", K(0x84)},
     {"Ctrl-Down gives Ctrl-PgDn", "\033[1;5B", K(0x76)},
     {"Ctrl-F10 gives F10", "\033[21;5~", K(0x44)},
-    {"Ctrl-F11 gives F11", "\033[23;5~", K(0x85)},
+    {"Ctrl-F11 is the PC's Ctrl-F11, not F11", "\033[23;5~", K(0x89)},
     {"Ctrl-Shift-F10 gives Shift-F10", "\033[21;6~", K(0x5D)},
     {"Alt-Shift-F2 is Alt-F2 as on the PC", "\033[1;4Q", K(0x69)},
     // Sent by terminals beyond what the entry lists (tmux's Home and End, normal cursor
@@ -416,9 +342,6 @@ TEST(KeyDecoderTest, EveryFunctionKeyWithEveryModifier) {
             } else {
                 const int base = modifier.parameter == 2 ? 0x87 : modifier.parameter == 3 ? 0x8B : 0x89;
                 expected = K(static_cast<std::uint8_t>(base + n - 11));
-                if (name == "Ctrl-F11") {
-                    expected = K(0x85); // second binding of F11
-                }
                 if (name == "Shift-F12") {
                     expected = K(0x3B); // second binding of F1
                 }

@@ -73,7 +73,6 @@ TEST(PcKeyNamesTest, SecondBindingsReachTheirKeys) {
         {"Ctrl-Up", TerminalKey::Up, ModCtrl},
         {"Ctrl-Down", TerminalKey::Down, ModCtrl},
         {"Ctrl-F10", TerminalKey::F10, ModCtrl},
-        {"Ctrl-F11", TerminalKey::F11, ModCtrl},
     };
     ASSERT_EQ(SecondBindings().size(), std::size(presses));
     for (const SecondBinding& binding : SecondBindings()) {

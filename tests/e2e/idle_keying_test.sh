@@ -14,17 +14,8 @@ root="$(readlink -f "$2")"
 
 source "$root/tests/e2e/program_session.sh"
 
-cp "$root/data/POWIATY.DAT" "$work/POWIATY.DAT"
-# A contest with its F1 message, keying on COM1 (register 1020).
-printf '%s\r\n' SP9XYZ 599 OPERATOR HOME FIELD KSO 1020 KN09XX "CQ TEST" \
-    "" "" "" "" "" "" "" "" "" 0 FALSE >"$work/TEST.PAR"
 record="$work/keying.txt"
-tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
-    "'$binary' --tone none --com1 'record:$record' TEST; echo \$? > '$work/exit-code'"
-leave_help
-wait_for " CZAS OK? "
-tmux -L "$socket" send-keys -t main Escape
-wait_until_gone " CZAS OK? "
+start_keying_contest "$record"
 
 dtr_changes() { grep -c ' COM1 DTR ' "$record" 2>/dev/null || true; }
 

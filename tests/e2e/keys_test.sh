@@ -43,7 +43,7 @@ keys=(
     # The second bindings.
     "S-F12|F1  3B00h" "C-S-F1|Alt-F1  6800h" "C-S-F2|Alt-F2  6900h" "C-S-F3|Alt-F3  6A00h"
     "C-S-F4|Alt-F4  6B00h" "C-Up|Ctrl-PgUp  8400h" "C-Down|Ctrl-PgDn  7600h"
-    "C-F10|F10  4400h" "C-F11|F11  8500h" "C-S-F10|Shift-F10  5D00h"
+    "C-F10|F10  4400h" "C-F11|Ctrl-F11  8900h" "C-S-F10|Shift-F10  5D00h"
 )
 
 failures=0

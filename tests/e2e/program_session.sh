@@ -89,6 +89,21 @@ leave_help() {
     wait_until_gone " P O M O C "
 }
 
+# start_keying_contest RECORD: the contest TEST with "CQ TEST" as its F1 message, keying on
+# COM1 (register 1020) into the recording file RECORD, on its main screen (the help pages
+# and the time dialog left). Needs $root.
+start_keying_contest() {
+    cp "$root/data/POWIATY.DAT" "$work/POWIATY.DAT"
+    printf '%s\r\n' SP9XYZ 599 OPERATOR HOME FIELD KSO 1020 KN09XX "CQ TEST" \
+        "" "" "" "" "" "" "" "" "" 0 FALSE >"$work/TEST.PAR"
+    tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
+        "'$binary' --tone none --com1 'record:$1' TEST; echo \$? > '$work/exit-code'"
+    leave_help
+    wait_for " CZAS OK? "
+    send_keys Escape
+    wait_until_gone " CZAS OK? "
+}
+
 # The set-up form of a new contest, filled in:
 #   fill_setup_form CALL REPORT OPERATOR HOME FIELD CATEGORY-KEY LOCATOR [PORT-KEY]
 # Each text field is typed and ended with Enter (an empty one only gets Enter); the category

@@ -181,10 +181,16 @@ TEST_F(CwBuffersTest, FunctionKeyDuringAutomaticCqStopsAndSuspendsIt) {
     EngineTicks(3); // the first dash of "CQ TEST..." is being keyed
     ASSERT_TRUE(KeyDown());
     SendFunctionKey(scan::F3);
-    EXPECT_FALSE(KeyDown()) << "the CQ stops at once";
-    EXPECT_EQ(sendQueue, " TU  SP9XYZ") << "one word space, then the F3 text";
+    EXPECT_TRUE(KeyDown()) << "the dash being keyed runs on";
+    EXPECT_EQ(sendQueue, "C TU  SP9XYZ")
+        << "the CQ's character ends after that dash; one word space, then the F3 text";
     EXPECT_TRUE(cqSuspended);
-    EXPECT_EQ(SentText(), "TU SP9XYZ");
+    const std::vector<keyer_test::KeyRun> runs = TraceUntilIdle();
+    ASSERT_GE(runs.size(), 3U);
+    EXPECT_EQ(3 + runs[0].ticks, keyerTiming.dashTicks) << "the whole dash";
+    EXPECT_EQ(runs[1].ticks, keyerTiming.letterGapTicks + 3 + keyerTiming.elementGapTicks + 2)
+        << "a letter gap and a word space";
+    EXPECT_EQ(Decode({runs.begin() + 2, runs.end()}, keyerTiming), "TU SP9XYZ");
     pc.timer.Tick(11 * 400);
     EXPECT_TRUE(sendQueue.Empty()) << "suspended: no CQ comes back";
 
@@ -306,8 +312,9 @@ TEST_F(CwBuffersTest, DupeNoticeReplacesWhatIsBeingSent) {
     ReplaceSendQueue("TTT");
     EngineTicks(5);
     SendDupeNotice();
-    EXPECT_FALSE(KeyDown());
-    EXPECT_EQ(sendQueue, "  SRI QSO B4 ");
+    EXPECT_TRUE(KeyDown()) << "the dash being keyed runs on";
+    EXPECT_EQ(sendQueue, "T  SRI QSO B4 ");
+    EXPECT_TRUE(cqSuspended);
     EmptySendQueue();
     SendDupeNotice();
     EXPECT_TRUE(sendQueue.Empty()) << "nothing being sent: nothing happens";

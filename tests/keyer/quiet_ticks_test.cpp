@@ -34,7 +34,8 @@ struct Outcome {
     std::uint32_t endOfInterrupts = 0;
     std::string screenClock;
     std::vector<platform::test::RecordingPort::LineEvent> keying;
-    std::vector<std::int64_t> toneMicros;
+    std::vector<std::int64_t> toneMicros; // each change of the tone
+    std::vector<std::uint16_t> toneHz;
     std::uint64_t wakes = 0;
 };
 
@@ -45,9 +46,10 @@ protected:
         StartAfresh();
     }
 
-    void StartAfresh() {
+    void StartAfresh(int serial = 2, int parallel = 1,
+                     std::uint16_t keyingRegister = keyer_test::Com1Register) {
         Restart();
-        UsePort(2, 1, keyer_test::Com1Register);
+        UsePort(serial, parallel, keyingRegister);
         SetDefaultCwBuffers("SP9XYZ");
         pc.com[0].ClearEvents();
         pc.speaker.ClearEvents();
@@ -91,8 +93,15 @@ protected:
             event.tick -= startTicks;
             outcome.keying.push_back(event);
         }
+        // The changes of the tone: an element's ticks start it again at the same pitch, which
+        // changes nothing, and those calls may come late when the ticks are slept through.
+        std::uint16_t sounding = 0;
         for (const platform::test::TestSpeaker::Event& event : pc.speaker.Events()) {
-            outcome.toneMicros.push_back(event.atMicros - startMicros);
+            if (event.toneHz != sounding) {
+                outcome.toneMicros.push_back(event.atMicros - startMicros);
+                outcome.toneHz.push_back(event.toneHz);
+                sounding = event.toneHz;
+            }
         }
         return outcome;
     }
@@ -234,6 +243,109 @@ TEST_F(QuietTicksTest, TheQuietTicksEndAtTheFirstTickThatDoesSomething) {
         platform::HoldTicks hold(platform::tickLock);
         EXPECT_EQ(QuietTimerTicks(), row.expected);
         EXPECT_EQ(platform::QuietTicks(), row.expected) << "the routine the timer asks";
+    }
+}
+
+// Everything a tick can change that anyone outside the keyer sees: the key lines, the tone,
+// the send queue and the screen clock. A redraw of the clock counts even when it writes the
+// time that stands there: only the tick itself can tell.
+struct Visible {
+    std::size_t lineChanges = 0;
+    std::uint16_t toneHz = 0;
+    std::string queue;
+    std::string screenClock;
+    friend bool operator==(const Visible&, const Visible&) = default;
+};
+
+// Through whole messages tick by tick: at every tick the quiet ticks claimed are exactly the
+// ticks before the next one that changes something visible. Fewer would wake the timer for
+// nothing; more would key, sound or queue late.
+TEST_F(QuietTicksTest, WhileSendingTheQuietTicksEndExactlyAtTheNextVisibleTick) {
+    struct Row {
+        const char* name;
+        int serial;
+        int parallel;
+        std::uint16_t keyingRegister;
+        bool toneOn;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"serial port, tone on", 1, 0, keyer_test::Com1Register, true, "PARIS 5NN? =/"},
+        {"parallel port, tone off", 0, 1, keyer_test::Lpt1Register, false, "CQ TEST  SP9XYZ"},
+        {"no port: the tone alone", 0, 0, keyer_test::Com1Register, true, "TEST 599"},
+        {"speed marks, macros and the type-ahead", 1, 0, keyer_test::Com1Register, true,
+         "+%1 5NN -%3 #,E"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StartAfresh(row.serial, row.parallel, row.keyingRegister);
+        Line(1).call = "SP9ABC";
+        serialText = "007";
+        typeAhead = "TU";
+        keyerSettings.toneOn = row.toneOn;
+        keyerSettings.qrqStep = 10;
+        const auto visible = [this] {
+            return Visible{pc.com[0].Events().size() + pc.lpt[0].Events().size(),
+                           pc.speaker.CurrentToneHz(), std::string(sendQueue.View()),
+                           RowText(1, 71, 78)};
+        };
+        AppendToSendQueue(row.text);
+        std::vector<std::uint32_t> claimed; // the quiet ticks claimed before each tick
+        std::vector<bool> changed;          // whether each tick changed something visible
+        for (int tick = 0; tick < 20000 && !sendQueue.Empty(); ++tick) {
+            {
+                platform::HoldTicks hold(platform::tickLock);
+                claimed.push_back(QuietTimerTicks());
+            }
+
+            const Visible before = visible();
+            const std::uint8_t clockTicks = morseEngine.clockDivider;
+            pc.timer.Tick();
+            const bool redrawn = clockTicks != 0 && morseEngine.clockDivider == 0;
+            changed.push_back(redrawn || !(visible() == before));
+
+        }
+        ASSERT_TRUE(sendQueue.Empty()) << "the text was sent";
+        std::size_t checked = 0;
+        for (std::size_t t = 0; t < claimed.size(); ++t) {
+            std::size_t next = t;
+            while (next < changed.size() && !changed[next]) {
+                ++next;
+            }
+            if (next == changed.size()) {
+                break; // the message ended: what follows is the idle sleep's
+            }
+            ASSERT_EQ(claimed[t], next - t) << "before tick " << t;
+            ++checked;
+        }
+        EXPECT_GT(checked, 500U);
+    }
+}
+
+// The foreground's changes in the middle of a dash that the dash's next tick makes visible:
+// the new port keyed, the tone switched on. The dash's ticks are then no longer quiet.
+TEST_F(QuietTicksTest, AChangeThatTheNextTickMakesVisibleEndsTheQuietTicks) {
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Row rows[] = {
+        {"the keying port switched", [] { SelectComPort('2'); }},
+        {"the side-tone switched on", [] { SideToneCommand(""); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StartAfresh();
+        keyerSettings.toneOn = false;
+        AppendToSendQueue("T");
+        EngineTicks(5);
+        {
+            platform::HoldTicks hold(platform::tickLock);
+            ASSERT_GT(QuietTimerTicks(), 10U) << "the dash's ticks count only";
+        }
+        row.change();
+        platform::HoldTicks hold(platform::tickLock);
+        EXPECT_EQ(QuietTimerTicks(), 0U);
     }
 }
 

@@ -174,6 +174,16 @@ TEST_F(VoiceKeyerTest, SpokenModesAreSsbAndFmOnTwoMetres) {
     }
 }
 
+TEST_F(VoiceKeyerTest, ALineFinishedWithPlusPlaysF3InSsbAndKeysItInCw) {
+    Load({3});
+    EXPECT_TRUE(voice::PlayFinishMessage());
+    EXPECT_EQ(PlayedMessages(), "3 ");
+    StopSending();
+    programState.currentMode = 2;
+    EXPECT_FALSE(voice::PlayFinishMessage()) << "in CW the F3 text is queued";
+    EXPECT_EQ(PlayedMessages(), "3 ");
+}
+
 TEST_F(VoiceKeyerTest, InsertPlaysF10OrOnADuplicateF9) {
     Load({9, 10});
     voice::SendMessageKey(scan::Insert);

@@ -3,6 +3,7 @@
 // character, or 0 and then on the next read the scan code of an extended key.
 
 #include <cstdint>
+#include <string_view>
 
 #include "shared/key_code.h"
 
@@ -25,7 +26,16 @@ bool KeyPressed();
 std::uint8_t ReadKey();
 // ReadKey that also returns (0 and then RigEventScan) on a change of the radio followed.
 std::uint8_t ReadKeyOrRigEvent();
+// Gives a character read back: the next ReadKey returns it, and KeyPressed is true until then.
+// For a key that ended one prompt and belongs to the next.
+void PutBackCharacter(std::uint8_t character);
 // Drops a scan code left pending by ReadKey; part of resetting the keyboard between tests.
 void ResetKeyboardState();
+
+// What the operator should set for the keys to arrive (inside a terminal multiplexer, say);
+// empty when there is nothing to say. Set once by the live services before the program
+// starts.
+void SetKeyboardNotice(std::string_view notice);
+std::string_view KeyboardNotice();
 
 } // namespace platform

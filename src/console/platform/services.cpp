@@ -4,6 +4,9 @@ namespace platform {
 
 Services services;
 
-void InstallServices(const Services& installed) { services = installed; }
+void InstallServices(const Services& installed) {
+    services = installed;
+    ResetSoundState();
+}
 
 } // namespace platform

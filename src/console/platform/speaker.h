@@ -18,6 +18,11 @@ public:
 // its 16 bits at 18 Hz or less: such a frequency leaves the speaker as it was.
 void Sound(unsigned toneHz);
 void NoSound();
+// Whether Sound(toneHz) would change what the speaker sounds (the last Sound or NoSound since
+// the services were installed says what that is).
+bool SoundChanges(unsigned toneHz);
+// Forgets the tone sounding: the speaker installed is silent.
+void ResetSoundState();
 void Delay(unsigned delayMs);
 // 300 Hz for 500 ms, then silence: the program's warning tone.
 void Beep();

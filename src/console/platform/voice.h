@@ -28,6 +28,12 @@ public:
 // The output, or null when there is none.
 void InstallVoiceOutput(VoiceOutput* output);
 VoiceOutput* InstalledVoiceOutput();
+// An output opened at its first use, so that the sound library is loaded only when there is
+// a message to play: the opener runs once, at the first OpenVoiceOutput, and what it gives
+// is installed. Without an opener OpenVoiceOutput gives the installed output.
+using VoiceOutputOpener = VoiceOutput* (*)();
+void SetVoiceOutputOpener(VoiceOutputOpener opener);
+VoiceOutput* OpenVoiceOutput();
 
 // Called by the output when a message has played to its end; runs the routine the program
 // set (nullptr: none). The routine takes the tick lock itself.
@@ -42,7 +48,7 @@ void SetPttOnRig(bool onRig);
 // thread carries it out. Nothing without a radio or with --ptt none.
 void SetVoicePtt(bool on);
 
-// No output, no routine, no PTT: for tests.
+// No output, no opener, no routine, no PTT: for tests.
 void ResetVoiceOutput();
 
 } // namespace platform

@@ -74,7 +74,7 @@ VoiceFileRead ReadVoiceFile(int number, std::vector<std::uint8_t>& bytes) {
     if (fd < 0) {
         return VoiceFileRead::Failed;
     }
-    struct stat info{};
+    struct stat info {};
     bool read = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
                 static_cast<std::uint64_t>(info.st_size) <= MaxVoiceFileBytes;
     if (read) {

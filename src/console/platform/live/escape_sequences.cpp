@@ -207,8 +207,10 @@ ControlSequence ReadControlSequence(HeldBytes bytes) {
             inNumber = false;
         } else if (b >= '<' && b <= '?') {
             sequence.sentByNoKey = true;
-        } else if (b >= 0x20 && b <= 0x2F && !(b == '$' && parameters.count > 0)) {
-            // intermediate bytes
+        } else if (b >= 0x20 && b <= 0x2F &&
+                   !(b == '$' && parameters.count > 0 && !sequence.sentByNoKey)) {
+            // intermediate bytes; '$' after parameters ends rxvt's Shift keys, but not an
+            // answer with a private marker (a mode report ends "$ y")
         } else {
             break;
         }
@@ -260,6 +262,18 @@ KeyOfSequence KeyOfCsiNumbered(std::uint8_t finalByte, const Parameters& paramet
     return {tilde->key, modifiers};
 }
 
+// xterm's letter keys: the cursor keys and Home and End as "CSI A" or with the modifier
+// as "CSI 1 ; m A"; F1..F4 only in the second form, since xterm sends them plain as SS3.
+// Nothing else is certain: st sends "CSI P" for Delete, and "CSI 2 A" is no key at all.
+bool IsXtermLetterKey(std::uint8_t finalByte, const Parameters& parameters) {
+    const bool functionKey = finalByte >= 'P' && finalByte <= 'S';
+    switch (parameters.count) {
+    case 0: return !functionKey;
+    case 2: return parameters.At(0) == 1;
+    default: return false;
+    }
+}
+
 KeyOfSequence KeyOfCsi(std::uint8_t finalByte, const Parameters& parameters) {
     switch (finalByte) {
     case '~':
@@ -276,6 +290,9 @@ KeyOfSequence KeyOfCsi(std::uint8_t finalByte, const Parameters& parameters) {
     }
     default:
         if (auto letterKey = LetterKeyOf(finalByte)) {
+            if (!IsXtermLetterKey(finalByte, parameters)) {
+                return {};
+            }
             return {letterKey, ModifiersOf(parameters.At(1))};
         }
         if (auto arrow = RxvtArrowOf(finalByte)) {

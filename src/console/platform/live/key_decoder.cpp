@@ -14,6 +14,9 @@ KeyCode ByteKey(std::uint8_t byte) {
     if (byte == 0x7F) {
         return KeyBackspace; // most terminals send DEL for Backspace
     }
+    if (byte == 0x0A) {
+        return KeyEnter; // keypad Enter as alacritty and tmux send it
+    }
     if (byte == 0) {
         return ExtendedKey(0x03); // Ctrl-@ (Ctrl-2 on the PC)
     }
@@ -22,8 +25,10 @@ KeyCode ByteKey(std::uint8_t byte) {
 
 } // namespace
 
-void KeyDecoder::LoadTerminfo(const CapabilityLookup& lookup) {
+void KeyDecoder::LoadTerminfo(const CapabilityLookup& lookup, const char* terminalName) {
     bindings_ = BindingsFromTerminfo(lookup, HeldCapacity);
+    const std::vector<Binding> beyond = BindingsBeyondTerminfo(terminalName);
+    bindings_.insert(bindings_.end(), beyond.begin(), beyond.end());
 }
 
 void KeyDecoder::Feed(std::uint8_t byte, std::int64_t nowMicros) {

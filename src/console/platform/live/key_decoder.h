@@ -4,8 +4,9 @@
 // test can put an Escape right at the edge of its timeout without sleeping.
 //
 // Sequences come from two sources. The terminal description (terminfo) names the strings of
-// its keys by capability; those are read once through a lookup function and win over
-// everything else. Behind them stands a grammar of the sequences that xterm, the VT220, the
+// its keys by capability; those are read once through a lookup function, with the sequences
+// the terminal of that name is known to send beyond them (st's), and win over everything
+// else. Behind them stands a grammar of the sequences that xterm, the VT220, the
 // Linux console, rxvt and tmux send (CSI and SS3 with xterm's modifier parameter), because a
 // description often lists fewer keys than its terminal sends: under TERM=xterm-256color inside
 // tmux, Home and End arrive as ESC [1~ and ESC [4~, which that description does not know.
@@ -30,8 +31,9 @@ public:
     // An Escape followed within this time by another byte starts a sequence or means Alt.
     static constexpr std::int64_t EscapeTimeoutMicros = 25'000;
 
-    // Takes the key strings of a terminal description; without it only the grammar applies.
-    void LoadTerminfo(const CapabilityLookup& lookup);
+    // Takes the key strings of a terminal description and the sequences the terminal of
+    // that name sends beyond them; without it only the grammar applies.
+    void LoadTerminfo(const CapabilityLookup& lookup, const char* terminalName = nullptr);
     // The sequences taken from the description and the keys they give.
     const std::vector<Binding>& TerminfoBindings() const { return bindings_; }
 

@@ -1,15 +1,19 @@
 #include "console/platform/live/live_services.h"
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <unistd.h>
 
 #include "console/platform/exit_path.h"
 #include "console/platform/interrupts.h"
+#include "console/platform/keyboard.h"
 #include "console/platform/live/live_rig.h"
 #include "console/platform/live/live_speaker.h"
 #include "console/platform/live/live_system.h"
 #include "console/platform/live/live_timer.h"
+#include "console/platform/live/multiplexer_notice.h"
 #include "console/platform/live/port_map.h"
 #include "console/platform/live/signals.h"
 #include "console/platform/live/speaker_audio.h"
@@ -37,13 +41,18 @@ struct LiveServiceSet {
     LiveTimer timer;
     LivePortMap ports;
     std::unique_ptr<LiveRig> rig; // only with --rigctld or --rig
-    std::unique_ptr<LiveVoiceOutput> voice; // null without a voice output
+    VoiceChoice voiceChoice;
+    std::unique_ptr<LiveVoiceOutput> voice; // opened at start-up when there are messages
 };
 
 LiveServiceSet* live = nullptr;
 
 void RestoreTerminal(ExitReason reason) {
     if (reason == ExitReason::Crash) {
+        // The transmitter is never left keyed: a voice message's PTT is released first.
+        if (live != nullptr && live->rig != nullptr) {
+            live->rig->ReleasePttFromSignal();
+        }
         RestoreTerminalAfterCrash();
         if (live != nullptr && live->speaker != nullptr) {
             live->speaker->FinishFromSignal();
@@ -68,6 +77,29 @@ void RestoreTerminal(ExitReason reason) {
     }
 }
 
+// False when the terminal is the controlling terminal of the process and another process
+// group is in its foreground (started with '&', or put in the background): taking the screen
+// there would draw beside the shell's prompt, and the first key would end the program. The
+// message about it is then written even where the terminal stops background writers
+// (stty tostop). A terminal that is not the controlling one has no foreground to compare.
+bool InTerminalForeground() {
+    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    if (foreground < 0 || foreground == getpgrp()) {
+        return true;
+    }
+    std::signal(SIGTTOU, SIG_IGN);
+    return false;
+}
+
+// The voice output, opened when the start-up finds a message to play; null when it cannot
+// be opened (the voice keys then key CW).
+VoiceOutput* OpenLiveVoice() {
+    std::string problem;
+    live->voice = OpenVoiceBackend(live->voiceChoice,
+                                  dynamic_cast<AudioSpeaker*>(live->speaker.get()), problem);
+    return live->voice.get();
+}
+
 } // namespace
 
 std::string_view LiveToneNotice() {
@@ -77,6 +109,11 @@ std::string_view LiveToneNotice() {
 bool InstallLiveServices(const LiveOptions& options, std::string& error) {
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         error = "the program runs in a terminal: its input and output must be one";
+        return false;
+    }
+    if (!InTerminalForeground()) {
+        error = "started in the background: the program takes the whole terminal and its\n"
+                "keys, so it runs only in the terminal's foreground; start it without '&'";
         return false;
     }
     if (live == nullptr) {
@@ -95,7 +132,9 @@ bool InstallLiveServices(const LiveOptions& options, std::string& error) {
     SetExitHook(ExitStage::Terminal, RestoreTerminal);
 
     live->keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, &live->display);
-    live->keyboard->Decoder().LoadTerminfo(TerminfoString);
+    live->keyboard->Decoder().LoadTerminfo(TerminfoString, std::getenv("TERM"));
+    SetKeyboardNotice(
+        MultiplexerNotice(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM")));
     ChosenSpeaker tone = MakeLiveSpeaker(options);
     live->speaker = std::move(tone.speaker);
     live->toneNotice = std::move(tone.notice);
@@ -110,10 +149,8 @@ bool InstallLiveServices(const LiveOptions& options, std::string& error) {
         }
         live->keyboard->FollowRig(live->rig.get());
     }
-    std::string voiceProblem;
-    live->voice = OpenVoiceOutput(options.voice, dynamic_cast<AudioSpeaker*>(live->speaker.get()),
-                                  voiceProblem);
-    InstallVoiceOutput(live->voice.get());
+    live->voiceChoice = options.voice;
+    SetVoiceOutputOpener(OpenLiveVoice);
     SetPttOnRig(options.rig.set && options.pttOnRig);
     InstallServices({live->keyboard.get(), &live->display, &live->clock, live->speaker.get(),
                      &live->files, &live->memory, live->program.get(), &live->timer,

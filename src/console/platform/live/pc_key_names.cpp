@@ -122,7 +122,6 @@ constexpr SecondBinding Seconds[] = {
     {ExtendedKey(scan::CtrlPgUp), "Ctrl-Up"},
     {ExtendedKey(scan::CtrlPgDn), "Ctrl-Down"},
     {KeyF(10), "Ctrl-F10"},
-    {ExtendedKey(scan::F11), "Ctrl-F11"},
 };
 
 constexpr KeyCode K(std::uint8_t scanCode) { return ExtendedKey(scanCode); }

@@ -1,5 +1,6 @@
 #include "console/platform/live/speaker_audio.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -167,14 +168,56 @@ void AudioSpeaker::ToneOff() {
     keyHz_.store(0, std::memory_order_relaxed);
 }
 
-void AudioSpeaker::FillBuffer(float* out, std::size_t frames, bool underflow) {
-    const std::uint32_t keyHz = keyHz_.load(std::memory_order_relaxed);
-    const bool wasSilent = shaper_.Silent();
-    shaper_.Render(keyHz, out, frames);
-    framesRendered_.fetch_add(frames, std::memory_order_relaxed);
-    if (!wasSilent || !shaper_.Silent()) {
-        soundingFrames_.fetch_add(frames, std::memory_order_relaxed);
+void AudioSpeaker::PlayVoice(std::span<const std::int16_t> samples, std::uint32_t id) {
+    std::lock_guard lock(voiceMutex_);
+    voiceSamples_ = samples;
+    voicePosition_ = 0;
+    voiceId_ = id;
+}
+
+void AudioSpeaker::StopVoice() {
+    std::lock_guard lock(voiceMutex_);
+    voiceSamples_ = {};
+    voicePosition_ = 0;
+    voiceId_ = 0;
+}
+
+bool AudioSpeaker::VoicePlaying() {
+    std::lock_guard lock(voiceMutex_);
+    return voicePosition_ < voiceSamples_.size();
+}
+
+bool AudioSpeaker::FillVoice(float* out, std::size_t frames) {
+    std::lock_guard lock(voiceMutex_);
+    if (voicePosition_ >= voiceSamples_.size()) {
+        return false;
     }
+    const std::size_t part = std::min(frames, voiceSamples_.size() - voicePosition_);
+    for (std::size_t i = 0; i < part; ++i) {
+        out[i] = static_cast<float>(voiceSamples_[voicePosition_ + i]) / 32768.0F;
+    }
+    std::fill(out + part, out + frames, 0.0F);
+    voicePosition_ += part;
+    if (voicePosition_ == voiceSamples_.size()) {
+        voiceEnded_.store(voiceId_);
+        voiceSamples_ = {};
+        voicePosition_ = 0;
+    }
+    return true;
+}
+
+void AudioSpeaker::FillBuffer(float* out, std::size_t frames, bool underflow) {
+    if (FillVoice(out, frames)) {
+        soundingFrames_.fetch_add(frames, std::memory_order_relaxed);
+    } else {
+        const std::uint32_t keyHz = keyHz_.load(std::memory_order_relaxed);
+        const bool wasSilent = shaper_.Silent();
+        shaper_.Render(keyHz, out, frames);
+        if (!wasSilent || !shaper_.Silent()) {
+            soundingFrames_.fetch_add(frames, std::memory_order_relaxed);
+        }
+    }
+    framesRendered_.fetch_add(frames, std::memory_order_relaxed);
     if (underflow) {
         underflows_.fetch_add(1, std::memory_order_relaxed);
     }

@@ -6,11 +6,17 @@
 // The stream asks for small buffers and low latency, so the tone follows the key within a
 // few milliseconds: one buffer of waiting plus the latency the device reports.
 //
+// The same stream plays the voice messages: while one plays, its samples go out in place of
+// the tone, so the two never mix. The callback hands them out under a short lock of their
+// own and marks the message's end when its last samples have been handed out.
+//
 // Without the audio library in the build the backend only reports itself unavailable.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <span>
 #include <string>
 
 #include "console/platform/live/speaker_backend.h"
@@ -50,7 +56,17 @@ public:
     const std::string& DeviceName() const { return deviceName_; }
     Stats ReadStats() const;
 
-    // The stream's callback: one buffer of the tone at the key state of this moment.
+    // A voice message (mono samples at SampleRateHz) from its start, in place of the one
+    // playing; the samples stay unchanged until it has ended or was stopped.
+    void PlayVoice(std::span<const std::int16_t> samples, std::uint32_t id);
+    void StopVoice();
+    bool VoicePlaying();
+    // The id of a message whose last samples have been handed to the device since the last
+    // call, or 0.
+    std::uint32_t TakeEndedVoice() { return voiceEnded_.exchange(0); }
+
+    // The stream's callback: one buffer of the voice message playing, else of the tone at the
+    // key state of this moment.
     void FillBuffer(float* out, std::size_t frames, bool underflow);
 
 private:
@@ -61,7 +77,15 @@ private:
     std::uint32_t sampleRateHz_ = 0;
     std::string deviceName_;
 
+    // The voice message, shared by the callers and the audio thread under voiceMutex_.
+    std::mutex voiceMutex_;
+    std::span<const std::int16_t> voiceSamples_;
+    std::size_t voicePosition_ = 0;
+    std::uint32_t voiceId_ = 0;
+    std::atomic<std::uint32_t> voiceEnded_{0};
+
     // The audio thread's own state.
+    bool FillVoice(float* out, std::size_t frames);
     ToneShaper shaper_;
     std::atomic<std::uint64_t> framesRendered_{0};
     std::atomic<std::uint64_t> soundingFrames_{0};

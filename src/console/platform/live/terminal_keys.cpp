@@ -38,8 +38,10 @@ KeyCode FunctionKeyCode(int n, unsigned modifiers) {
         return Scan(eleven ? scan::AltF11 : scan::AltF12);
     }
     if (ctrl) {
-        // Second binding: terminals take F11 for full screen, Ctrl-F11 gives it.
-        return Scan(eleven ? scan::F11 : scan::CtrlF12);
+        // No second binding here: rxvt-unicode sends Ctrl-Shift-F1 as Ctrl-F11 (and tmux
+        // passes it on in xterm's form), and F11 clears the line. Alt-W and Alt-F8 do what
+        // F11 does.
+        return Scan(eleven ? scan::CtrlF11 : scan::CtrlF12);
     }
     if (shift) {
         // Second binding: desktop terminals take F1 for their help, Shift-F12 gives it. Not

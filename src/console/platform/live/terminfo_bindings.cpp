@@ -87,6 +87,43 @@ std::vector<Binding> BindingsFromTerminfo(const CapabilityLookup& lookup, std::s
     return bindings;
 }
 
+namespace {
+
+// st's keys in numeric keypad mode, where its description gives those of application mode.
+// They are the terminal's own editing functions: ESC [ P is "delete character", not F1.
+// Alt changes none of them; Ctrl-Home sends what Home sends.
+struct FixedKey {
+    const char* sequence;
+    TerminalKey key;
+    unsigned modifiers;
+};
+constexpr FixedKey StKeys[] = {
+    {"\033[P", TerminalKey::Delete, 0},       {"\033[2K", TerminalKey::Delete, ModShift},
+    {"\033[M", TerminalKey::Delete, ModCtrl}, {"\033[4h", TerminalKey::Insert, 0},
+    {"\033[4l", TerminalKey::Insert, ModShift}, {"\033[L", TerminalKey::Insert, ModCtrl},
+    {"\033[J", TerminalKey::End, ModCtrl},    {"\033[K", TerminalKey::End, ModShift},
+    {"\033[2J", TerminalKey::Home, ModShift},
+};
+
+// st names its descriptions "st", "st-256color", "st-meta" and so on.
+bool IsSt(const char* name) {
+    return std::strcmp(name, "st") == 0 || std::strncmp(name, "st-", 3) == 0;
+}
+
+} // namespace
+
+std::vector<Binding> BindingsBeyondTerminfo(const char* terminalName) {
+    std::vector<Binding> bindings;
+    if (terminalName == nullptr || !IsSt(terminalName)) {
+        return bindings;
+    }
+    for (const FixedKey& fixed : StKeys) {
+        bindings.push_back({fixed.sequence, PcKeyCode(fixed.key, fixed.modifiers), true,
+                            fixed.key, fixed.modifiers});
+    }
+    return bindings;
+}
+
 BindingSearch FindBinding(const std::vector<Binding>& bindings, const std::uint8_t* bytes,
                           std::size_t count) {
     BindingSearch search;

@@ -28,6 +28,11 @@ struct Binding {
 // The escape sequences of the description's keys, each shorter than maxLength bytes.
 std::vector<Binding> BindingsFromTerminfo(const CapabilityLookup& lookup, std::size_t maxLength);
 
+// The sequences a terminal sends for keys beyond its description, by the terminal's name
+// (TERM): st in the numeric keypad mode the program asks for sends editing functions for
+// Delete, Insert and Ctrl-End. Empty for a terminal without such keys.
+std::vector<Binding> BindingsBeyondTerminfo(const char* terminalName);
+
 // The longest binding that the bytes start with (nullptr when none does), and whether the
 // bytes are the start of a longer binding, so that more bytes may still change the answer.
 struct BindingSearch {

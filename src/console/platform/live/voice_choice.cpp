@@ -1,5 +1,6 @@
 #include "console/platform/live/voice_choice.h"
 
+#include "console/platform/live/voice_audio.h"
 #include "console/platform/live/voice_wav.h"
 
 namespace platform::live {
@@ -31,8 +32,8 @@ bool ParsePttChoice(std::string_view text, bool& onRig, std::string& error) {
     return false;
 }
 
-std::unique_ptr<LiveVoiceOutput> OpenVoiceOutput(const VoiceChoice& choice, AudioSpeaker* sideTone,
-                                                 std::string& problem) {
+std::unique_ptr<LiveVoiceOutput> OpenVoiceBackend(const VoiceChoice& choice, AudioSpeaker* sideTone,
+                                                  std::string& problem) {
     switch (choice.backend) {
     case VoiceBackend::None:
         problem = "no voice asked for";
@@ -47,9 +48,11 @@ std::unique_ptr<LiveVoiceOutput> OpenVoiceOutput(const VoiceChoice& choice, Audi
     case VoiceBackend::Audio:
         break;
     }
-    (void)sideTone;
-    problem = "the sound card plays no voice yet";
-    return nullptr;
+    auto output = std::make_unique<AudioVoice>();
+    if (!output->Open(sideTone, problem)) {
+        return nullptr;
+    }
+    return output;
 }
 
 } // namespace platform::live

@@ -43,7 +43,7 @@ bool ParsePttChoice(std::string_view text, bool& onRig, std::string& error);
 
 // The output asked for, or null with the reason in problem. sideTone is the side-tone's
 // sound card stream when the tone plays on one: the voice then shares it.
-std::unique_ptr<LiveVoiceOutput> OpenVoiceOutput(const VoiceChoice& choice, AudioSpeaker* sideTone,
-                                                 std::string& problem);
+std::unique_ptr<LiveVoiceOutput> OpenVoiceBackend(const VoiceChoice& choice, AudioSpeaker* sideTone,
+                                                  std::string& problem);
 
 } // namespace platform::live
