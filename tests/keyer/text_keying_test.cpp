@@ -182,3 +182,16 @@ TEST_F(TextKeyingTest, EveryExitClearsTheDeviceAndClosesIt) {
     EXPECT_EQ(keyer.closes, 1);
     EXPECT_FALSE(keyer.open);
 }
+
+TEST_F(TextKeyingTest, AReplacedQueueClearsWhatTheDeviceWasGiven) {
+    Line(1).call = "SP1ABC";
+    ReplaceSendQueue("CQ TEST");
+    for (int i = 0; i < 40; ++i) {
+        Tick();
+    }
+    // The duplicate notice replaces the CQ: the device drops the C it has.
+    SendDupeNotice();
+    EXPECT_EQ(keyer.clears, 1);
+    RunUntilIdle();
+    EXPECT_EQ(keyer.text, "C  " + std::string(CwBuffers[9].View()));
+}
