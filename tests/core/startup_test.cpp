@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "console/platform/exit_codes.h"
@@ -348,7 +350,7 @@ TEST_F(LoggingTest, AMachineWithoutSoundSaysSoOnceOnTheMessageLine) {
 TEST_F(LoggingTest, ANewContestGetsItsParameterFileAndNoLogYet) {
     RunUntilIdle();
     EXPECT_EQ(pc.files.ReadFile("TEST.PAR"), NewContestParams);
-    EXPECT_EQ(pc.files.Names(), (Names{"POWIATY.DAT", "TEST.PAR", "TL_HF.DAT"}));
+    EXPECT_EQ(pc.files.Names(), (Names{"POWIATY.DAT", "TEST.LCK", "TEST.PAR", "TL_HF.DAT"}));
     EXPECT_EQ(pc.files.ReadFile("TL_HF.DAT"), "");
     EXPECT_EQ(contestParams.category, "KF NADMOR");
     EXPECT_EQ(logTable.capacity, 2000);
@@ -570,6 +572,91 @@ TEST_F(LoggingTest, AParameterFileWithoutANumberIsRuntimeError106) {
     EXPECT_EQ(pc.program.RuntimeErrorMessage(), "Runtime error 106");
     // The keying register is the seventh line of the parameter file.
     EXPECT_EQ(pc.program.RuntimeErrorDetail(), "TEST.PAR: line 7: not a number: \"COM\"");
+}
+
+// Another program on the contest: its own open of the lock file, locked as the program
+// locks it, with its process id in the file.
+class OtherProgramOnTheContest {
+public:
+    OtherProgramOnTheContest(const std::string& path, const char* pidText) {
+        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        locked_ = fd_ >= 0 && fcntl(fd_, F_OFD_SETLK, &whole) == 0 && ftruncate(fd_, 0) == 0 &&
+                  write(fd_, pidText, std::strlen(pidText)) >= 0;
+    }
+    ~OtherProgramOnTheContest() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    OtherProgramOnTheContest(const OtherProgramOnTheContest&) = delete;
+    OtherProgramOnTheContest& operator=(const OtherProgramOnTheContest&) = delete;
+    bool Locked() const { return locked_; }
+
+private:
+    int fd_ = -1;
+    bool locked_ = false;
+};
+
+// A start on a contest that another program holds stops before it touches a file: the log,
+// the parameter file and a temporary file left by a cut rewrite are as they were, and the
+// reason names the contest and the other program's process id where the lock file has one.
+TEST_F(LoggingTest, AContestOpenInAnotherProgramIsRefusedAndNothingIsTouched) {
+    struct Row {
+        const char* name;
+        const char* pidText;
+        const char* firstLine;
+        const char* told;
+    };
+    const Row rows[] = {
+        {"with the other's process id", "4321\n",
+         "BLAD! Zawody TEST sa otwarte w innym programie (process 4321)",
+         "talmir: the contest TEST is open in another talmir (process 4321); two programs on\n"
+         "one contest would write over each other's contacts. Nothing was changed.\n"},
+        {"without one", "",
+         "BLAD! Zawody TEST sa otwarte w innym programie",
+         "talmir: the contest TEST is open in another talmir; two programs on\n"
+         "one contest would write over each other's contacts. Nothing was changed.\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        const std::string log = NumberedLog(3);
+        ExistingContest(log);
+        pc.files.WriteFile(".TEST.LOG.AbC123", "half a rewrite");
+        OtherProgramOnTheContest other(std::string(pc.files.Root()) + "/TEST.LCK", row.pidText);
+        ASSERT_TRUE(other.Locked());
+        const Names before = pc.files.Names();
+        pc.keyboard.Press(KeyEnter);
+        EXPECT_EQ(RunToEnd(), platform::ExitContestInUse);
+        EXPECT_EQ(RowText(1).substr(0, std::strlen(row.firstLine)), row.firstLine);
+        EXPECT_EQ(ScreenText(2, 2), "Wykonanie programu wstrzymane.");
+        EXPECT_EQ(pc.program.ExitMessage(), row.told);
+        EXPECT_EQ(pc.files.Names(), before);
+        EXPECT_EQ(LogBytes(), log);
+        EXPECT_EQ(pc.files.ReadFile("TEST.PAR"), ParamFile());
+        EXPECT_EQ(pc.files.ReadFile(".TEST.LOG.AbC123"), "half a rewrite");
+        EXPECT_EQ(pc.files.ReadFile("TEST.LCK"), row.pidText) << "the other's file as it was";
+        // A termination signal now writes nothing either.
+        platform::RunExitStage(platform::ExitStage::SaveFiles, platform::ExitReason::Signal);
+        EXPECT_EQ(LogBytes(), log);
+        std::filesystem::remove(std::string(pc.files.Root()) + "/.TEST.LOG.AbC123");
+    }
+}
+
+// A lock file left by a program that ended (its lock went with it) is no obstacle: the start
+// takes the lock and writes its own process id into the file; a second program then finds
+// the contest held.
+TEST_F(LoggingTest, ALockFileWithoutAHolderIsTakenOver) {
+    ExistingContest(NumberedLog(2));
+    pc.files.WriteFile("test.lck", "99999\n"); // any letter case, as the other files
+    RunUntilIdle();
+    EXPECT_EQ(logTable.newIndex, 3);
+    EXPECT_EQ(pc.files.ReadFile("test.lck"), std::to_string(getpid()) + "\n");
+    OtherProgramOnTheContest other(std::string(pc.files.Root()) + "/test.lck", "");
+    EXPECT_FALSE(other.Locked()) << "held for the whole run";
 }
 
 TEST_F(LoggingTest, AFullLogFileStopsTheStartAndIsNotTouched) {
