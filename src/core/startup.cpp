@@ -197,12 +197,18 @@ void RequireContestLock() {
 }
 
 // A rewrite that was cut short (the program killed, the machine off) leaves its temporary
-// file beside the contest's file; the start clears them away.
+// file beside the file it was to replace; the start clears them away, for every file the
+// program writes whole: the contest's own, the callsign databases and the keyer set-ups.
 void RemoveStaleTemporaryFiles() {
-    for (const std::string_view extension : {".LOG", ".PAR", ".CBR", ".ADI"}) {
-        LenStr<12> name = programState.contestName;
+    for (const std::string_view extension :
+         {".LOG", ".PAR", ".FRQ", ".CBR", ".ADI", ".HTML", ".BAK"}) {
+        LenStr<13> name = programState.contestName;
         name.Append(extension);
         platform::RemoveStaleTemporaries(name.View());
+    }
+    for (const std::string_view name : {HfDatabaseFileName, VhfDatabaseFileName,
+                                        std::string_view("*.SET")}) {
+        platform::RemoveStaleTemporaries(name);
     }
 }
 
