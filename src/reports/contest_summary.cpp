@@ -8,6 +8,7 @@
 #include "core/program_state.h"
 #include "core/qso_record.h"
 #include "reports/cabrillo.h"
+#include "reports/contest_period.h"
 #include "scoring/duplicates.h"
 #include "scoring/locator.h"
 #include "scoring/multipliers.h"
@@ -66,8 +67,15 @@ bool SquareIndexes(std::string_view square, int& column, int& row) {
     return true;
 }
 
-std::vector<RateBucket> Buckets(const std::vector<std::pair<std::int64_t, std::uint8_t>>& timed,
-                                int lengthMinutes) {
+// A contact whose date and time are a valid stamp.
+struct TimedContact {
+    std::int64_t minute = 0;
+    std::uint8_t band = 0;
+    std::uint16_t line = 0; // its index in the log
+};
+using Timeline = std::vector<TimedContact>; // in time order
+
+std::vector<RateBucket> Buckets(const Timeline& timed, int lengthMinutes) {
     std::vector<RateBucket> buckets;
     if (timed.empty()) {
         return buckets;
@@ -75,35 +83,71 @@ std::vector<RateBucket> Buckets(const std::vector<std::pair<std::int64_t, std::u
     const auto floorTo = [lengthMinutes](std::int64_t minute) {
         return minute - minute % lengthMinutes;
     };
-    const std::int64_t first = floorTo(timed.front().first);
-    const std::int64_t last = floorTo(timed.back().first);
+    const std::int64_t first = floorTo(timed.front().minute);
+    const std::int64_t last = floorTo(timed.back().minute);
     buckets.resize(static_cast<std::size_t>((last - first) / lengthMinutes + 1));
     for (std::size_t i = 0; i < buckets.size(); ++i) {
         buckets[i].startMinute = first + static_cast<std::int64_t>(i) * lengthMinutes;
     }
-    for (const auto& [minute, band] : timed) {
-        const auto slot = static_cast<std::size_t>((floorTo(minute) - first) / lengthMinutes);
-        ++buckets[slot].contacts[band];
+    for (const TimedContact& contact : timed) {
+        const auto slot =
+            static_cast<std::size_t>((floorTo(contact.minute) - first) / lengthMinutes);
+        ++buckets[slot].contacts[contact.band];
     }
     return buckets;
 }
 
 // The most contacts whose minutes lie within lengthMinutes of the window's first contact.
-BestRate BestWindow(const std::vector<std::pair<std::int64_t, std::uint8_t>>& timed,
-                    int lengthMinutes) {
+BestRate BestWindow(const Timeline& timed, int lengthMinutes) {
     BestRate best;
     std::size_t start = 0;
     for (std::size_t end = 0; end < timed.size(); ++end) {
-        while (timed[end].first - timed[start].first >= lengthMinutes) {
+        while (timed[end].minute - timed[start].minute >= lengthMinutes) {
             ++start;
         }
         const auto count = static_cast<std::uint32_t>(end - start + 1);
         if (count > best.contacts) {
             best.contacts = count;
-            best.startMinute = timed[start].first;
+            best.startMinute = timed[start].minute;
         }
     }
     return best;
+}
+
+ListedContact Listed(std::uint16_t line) {
+    const QsoRecord& record = logTable.Record(line);
+    return {line, record.call, record.band, record.mode, record.date, record.time};
+}
+
+// The contest's period goes into the charts and the best rates; every other contact of the
+// log, up to line last, is listed instead.
+void TakeTimeline(ContestSummary& summary, const Timeline& timed, std::uint16_t last) {
+    std::vector<std::int64_t> minutes;
+    minutes.reserve(timed.size());
+    for (const TimedContact& contact : timed) {
+        minutes.push_back(contact.minute);
+    }
+    const PeriodRange period = FindContestPeriod(minutes);
+    const Timeline drawn(timed.begin() + static_cast<std::ptrdiff_t>(period.begin),
+                         timed.begin() + static_cast<std::ptrdiff_t>(period.end));
+    std::vector<bool> isDrawn(static_cast<std::size_t>(last) + 1, false);
+    for (const TimedContact& contact : drawn) {
+        isDrawn[contact.line] = true;
+    }
+    summary.timedContacts = static_cast<std::uint32_t>(drawn.size());
+    if (!drawn.empty()) {
+        summary.periodStart = drawn.front().minute;
+        summary.periodEnd = drawn.back().minute;
+    }
+    summary.tenMinutes = Buckets(drawn, 10);
+    summary.hours = Buckets(drawn, 60);
+    summary.best10 = BestWindow(drawn, 10);
+    summary.best60 = BestWindow(drawn, 60);
+    for (std::uint16_t line = 1; line <= last; ++line) {
+        if (!isDrawn[line]) {
+            summary.notDrawn.push_back(Listed(line));
+        }
+    }
 }
 
 bool WorkedOnBand(const LenStr<2>& code, int band) {
@@ -204,7 +248,7 @@ ContestSummary ComputeSummary() {
         std::min<unsigned>(logTable.newIndex > 0 ? logTable.newIndex - 1U : 0, logTable.capacity));
     PrepareDuplicateScan(last);
 
-    std::vector<std::pair<std::int64_t, std::uint8_t>> timed;
+    Timeline timed;
     for (std::uint16_t j = 1; j <= last; ++j) {
         const QsoRecord& record = logTable.Record(j);
         const std::uint8_t band = BandCodeOf(record.band.View());
@@ -216,11 +260,10 @@ ContestSummary ComputeSummary() {
         Add(summary.byMode[mode], points, duplicate);
         Add(summary.byBandMode[band][mode], points, duplicate);
         if (duplicate) {
-            summary.duplicates.push_back(
-                {j, record.call, record.band, record.mode, record.date, record.time});
+            summary.duplicates.push_back(Listed(j));
         }
         if (std::int64_t minute = 0; ContactMinute(record.date, record.time, minute)) {
-            timed.emplace_back(minute, band);
+            timed.push_back({minute, band, j});
         }
         if (band == 3 && !duplicate && points > 0) {
             summary.distancesKm.push_back(static_cast<std::uint32_t>(points));
@@ -232,13 +275,10 @@ ContestSummary ComputeSummary() {
             }
         }
     }
-    std::stable_sort(timed.begin(), timed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    summary.timedContacts = static_cast<std::uint32_t>(timed.size());
-    summary.tenMinutes = Buckets(timed, 10);
-    summary.hours = Buckets(timed, 60);
-    summary.best10 = BestWindow(timed, 10);
-    summary.best60 = BestWindow(timed, 60);
+    std::stable_sort(timed.begin(), timed.end(), [](const TimedContact& a, const TimedContact& b) {
+        return a.minute < b.minute;
+    });
+    TakeTimeline(summary, timed, last);
 
     summary.multipliers = multiplierCount;
     summary.claimedScore = ClaimedScore();

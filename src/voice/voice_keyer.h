@@ -29,6 +29,10 @@ bool MessageLoaded(int number);
 // key stops the message that plays.
 void SendMessageKey(std::uint8_t scanCode);
 
+// A line finished with '+': true when F3's message was played for it (as F3 would play it),
+// false when the CW text is to be queued.
+bool PlayFinishMessage();
+
 // With the ticks held off. Stops the message that plays, PTT released; nothing when none
 // plays. Part of every StopSending.
 void StopVoiceHeld();

@@ -3,7 +3,8 @@
 # would: xterm with its default resources, rxvt-unicode as Debian ships it, without the
 # extension that takes Alt-S, and with the resources the README gives it; st, mlterm,
 # xfce4-terminal, lxterminal, kitty and alacritty as Debian ships them; tmux and GNU screen
-# inside a default xterm, with and without the README's settings. Every key of the README's
+# inside a default xterm, with and without the README's settings, and tmux inside
+# rxvt-unicode with them. Every key of the README's
 # key table that the terminal can send arrives as its PC key, and the key test's report at the
 # end names exactly the keys that did not come: the keys the README's "Terminals" section
 # says the terminal takes (those are not pressed where pressing them opens a menu or a
@@ -341,12 +342,18 @@ xterm_meta=(xterm -xrm 'XTerm*metaSendsEscape: true' -geometry 80x25 -e)
 socket="kt$$"
 printf 'set -g status off\n' >"$work/tmux-default.conf"
 printf 'set -g status off\nset -s escape-time 10\n' >"$work/tmux-mended.conf"
+{
+    cat "$work/tmux-mended.conf"
+    echo "set -as terminal-overrides ',rxvt-unicode*:smkx@:rmkx@'"
+} >"$work/tmux-rxvt.conf"
 : >"$work/screenrc-default"
 printf 'maptimeout 10\n' >"$work/screenrc-mended"
 esc_then_letters=(Escape w Escape e Escape t)
 if available tmux; then
-    tmux_default=(tmux -L "$socket" -f "$work/tmux-default.conf" new-session)
-    tmux_mended=(tmux -L "$socket" -f "$work/tmux-mended.conf" new-session)
+    # A server for each configuration: a server reads its file only when it starts.
+    tmux_default=(tmux -L "$socket-default" -f "$work/tmux-default.conf" new-session)
+    tmux_mended=(tmux -L "$socket-mended" -f "$work/tmux-mended.conf" new-session)
+    tmux_rxvt=(tmux -L "$socket-rxvt" -f "$work/tmux-rxvt.conf" new-session)
     run tmux-in-xterm-table "$alt_keys" "${xterm[@]}" "${tmux_default[@]}" -- \
         "${table_presses[@]}"
     gone tmux || run tmux-in-xterm-escape-delay-keypad \
@@ -356,7 +363,15 @@ if available tmux; then
         "${table_presses[@]}"
     gone tmux || run tmux-mended-escape "$(all_but "")" "${xterm_meta[@]}" \
         "${tmux_mended[@]}" -- "${esc_then_letters[@]}"
-    tmux -L "$socket" kill-server >/dev/null 2>&1
+    # Inside rxvt-unicode tmux needs the resources above and its keypad line of the README:
+    # without them it reads Shift-F3 as Shift-F1 and makes the keypad type digits.
+    gone tmux || run tmux-in-urxvt-mended-table "" "${urxvt_mended[@]}" "${tmux_rxvt[@]}" -- \
+        "${table_presses[@]}"
+    gone tmux || run tmux-in-urxvt-mended-keypad "$(all_but "$keypad_seen")" \
+        "${urxvt_mended[@]}" "${tmux_rxvt[@]}" -- "${keypad[@]}"
+    for server in default mended rxvt; do
+        tmux -L "$socket-$server" kill-server >/dev/null 2>&1
+    done
 fi
 if available screen; then
     run screen-in-xterm-table "$alt_keys" "${xterm[@]}" screen -c "$work/screenrc-default" -- \

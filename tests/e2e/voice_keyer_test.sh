@@ -79,16 +79,23 @@ printf '%s\r\n' SP9XYZ 599 OPERATOR HOME FIELD KSO 1020 KN09XX "CQ TEST" \
     "EEE" "" "" "" "" "" "" "" "" 0 FALSE >"$work/TEST.PAR"
 record="$work/keying.txt"
 output="$work/voice.wav"
-tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
-    "'$binary' --tone none --voice 'wav:$output' --com1 'record:$record' --com2 none \
-     --com3 none --com4 none --lpt1 none --lpt2 none --lpt3 none \
-     --rigctld 127.0.0.1:$port TEST; echo \$? > '$work/exit-code'"
-leave_help
-wait_for " CZAS OK? "
-keys Escape
-wait_until_gone " CZAS OK? "
-wait_for "3700.0 kHz SSB"
-wait_for_ptt 0
+# The program on the contest, the voice written to $1, the keying recorded in $2, past the
+# help pages and the time question.
+start_program() {
+    rm -f "$work/exit-code"
+    tmux -L "$socket" kill-server >/dev/null 2>&1 || true
+    tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
+        "'$binary' --tone none --voice 'wav:$1' --com1 'record:$2' --com2 none \
+         --com3 none --com4 none --lpt1 none --lpt2 none --lpt3 none \
+         --rigctld 127.0.0.1:$port TEST; echo \$? > '$work/exit-code'"
+    leave_help
+    wait_for " CZAS OK? "
+    keys Escape
+    wait_until_gone " CZAS OK? "
+    wait_for "3700.0 kHz SSB"
+    wait_for_ptt 0
+}
+start_program "$output" "$record"
 
 # The panel's keyer column (row 6, screen columns 54-59) names the message that plays.
 indicator() { screen | sed -n 6p | cut -c54-59; }
@@ -152,17 +159,29 @@ done
 keys Escape
 sleep 0.3
 
+# F1, and the signal $1 to the program while it plays; gives the exit code.
+signal_during_message() {
+    keys F1
+    wait_for_indicator "GL.F1 "
+    wait_for_ptt 1
+    local shell_pid program_pid
+    shell_pid="$(tmux -L "$socket" display-message -p -t main '#{pane_pid}')"
+    program_pid="$(pgrep -P "$shell_pid" | head -n 1)"
+    [[ -n "$program_pid" ]] || fail "the program's process was not found"
+    kill -"$1" "$program_pid"
+    wait_for_exit
+}
+
 # SIGTERM while F1 plays: the PTT goes off and the program ends through its exit path.
-keys F1
-wait_for_indicator "GL.F1 "
-wait_for_ptt 1
-shell_pid="$(tmux -L "$socket" display-message -p -t main '#{pane_pid}')"
-program_pid="$(pgrep -P "$shell_pid" | head -n 1)"
-[[ -n "$program_pid" ]] || fail "the program's process was not found"
-kill -TERM "$program_pid"
-code="$(wait_for_exit)"
+code="$(signal_during_message TERM)"
 [[ "$(rig t)" == 0 ]] || fail "the PTT stayed on after SIGTERM"
 echo "SIGTERM during a message: exit code $code, PTT off"
+
+# A crash (SIGSEGV) while F1 plays: the PTT goes off too.
+start_program "$work/crash.wav" "$work/crash-keying.txt"
+code="$(signal_during_message SEGV)"
+[[ "$(rig t)" == 0 ]] || fail "the PTT stayed on after a crash"
+echo "crash during a message: exit code $code, PTT off"
 stop_helpers
 
 # The recording: the runs of sound (samples above 1/16 of full scale, gaps under 50 ms

@@ -187,7 +187,7 @@ TEST(SummaryChartsTest, TheDuplicatesTableNamesBandAndMode) {
     ContestSummary summary;
     summary.total.contacts = 2;
     summary.byBand[1].contacts = 2;
-    DuplicateContact dupe;
+    ListedContact dupe;
     dupe.index = 2;
     dupe.call = "SP1ABC";
     dupe.band = "80 ";

@@ -37,6 +37,18 @@ constexpr const char* Calls[] = {
 constexpr const char* Exchanges[] = {
     "GD", "KR", "GA", "XX", "GDX", "GD/M", "KR/P", "G/D", "GD/12", "7", "15", "123", "1", "1A", "",
 };
+// 2 m: serials of every length before a locator, and a locator alone.
+constexpr const char* VhfExchanges[] = {
+    "1JO91AA", "12KO02MJ", "123JO90AB", "JO94AB", "7JO90AA", "45KO10AA", "001JO90AB",
+};
+
+// One kind of contest: its category and what its contacts are made of.
+struct ContestKind {
+    const char* category;
+    const char* const* exchanges;
+    std::size_t exchangeCount;
+    bool hf; // the band key and the two HF bands; on 2 m the modes include FM
+};
 
 struct Contact {
     std::string call;
@@ -45,16 +57,16 @@ struct Contact {
     int mode;        // 1 SSB, 2 CW: Alt-F1 or Alt-F2 before it
 };
 
-std::vector<Contact> RandomLog(std::uint32_t seed, int count) {
+std::vector<Contact> RandomLog(const ContestKind& kind, std::uint32_t seed, int count) {
     std::mt19937 random(seed);
     const auto pick = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     std::vector<Contact> log;
     for (int i = 0; i < count; ++i) {
         Contact contact;
         contact.call = Calls[pick(std::size(Calls))];
-        contact.exchange = Exchanges[pick(std::size(Exchanges))];
-        contact.toggleBand = pick(6) == 0;
-        contact.mode = pick(5) == 0 ? 2 : 1;
+        contact.exchange = kind.exchanges[pick(kind.exchangeCount)];
+        contact.toggleBand = kind.hf && pick(6) == 0;
+        contact.mode = pick(5) == 0 ? 2 : (!kind.hf && pick(4) == 0 ? 3 : 1);
         log.push_back(contact);
     }
     return log;
@@ -113,11 +125,16 @@ protected:
 
 TEST_F(ScoringAgreementTest, EntryReloadAndRescoreGiveEveryContactTheSameScore) {
     constexpr int Contacts = 40;
-    for (std::uint32_t seed = 1; seed <= 15; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
+    const ContestKind kinds[] = {
+        {"KF NADMOR", Exchanges, std::size(Exchanges), true},
+        {"UKF", VhfExchanges, std::size(VhfExchanges), false},
+    };
+    for (const ContestKind& kind : kinds)
+    for (std::uint32_t seed = 1; seed <= (kind.hf ? 15U : 5U); ++seed) {
+        SCOPED_TRACE(std::string(kind.category) + ", seed " + std::to_string(seed));
         FreshStart();
-        pc.files.WriteFile("TEST.PAR", ParamFile("KF NADMOR"));
-        const std::vector<Contact> log = RandomLog(seed, Contacts);
+        pc.files.WriteFile("TEST.PAR", ParamFile(kind.category));
+        const std::vector<Contact> log = RandomLog(kind, seed, Contacts);
         TypeLog(log);
         RunUntilIdle();
         ASSERT_EQ(logTable.newIndex, Contacts + 1);

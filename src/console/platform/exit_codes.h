@@ -34,6 +34,7 @@ enum ExitCode : int {
     ExitCountyFileEmpty = 14,    // POWIATY.DAT gives no county that can count
     ExitContestFileUnwritable = 15, // the parameter file or the log cannot be written
     ExitLogDamaged = 16,         // most records of the log file are no contacts
+    ExitContestInUse = 17,       // another program has the contest open (its lock is held)
 };
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "console/platform/live/hamlib_library.h"
@@ -187,6 +188,18 @@ RigReading LiveRig::FreshReading(int waitMillis) {
 void LiveRig::SetPtt(bool on) {
     pttWanted_.store(on);
     Wake();
+}
+
+void LiveRig::ReleasePttFromSignal() {
+    if (!pttWanted_.exchange(false) && !pttOn_.load()) {
+        return;
+    }
+    Wake();
+    constexpr int StepMillis = 5;
+    for (int waited = 0; waited < CrashPttMillis && pttOn_.load(); waited += StepMillis) {
+        timespec step{0, StepMillis * 1'000'000L};
+        nanosleep(&step, nullptr);
+    }
 }
 
 void LiveRig::Tune(std::int64_t frequencyHz, RigTuneMode mode) {

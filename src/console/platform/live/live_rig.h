@@ -53,6 +53,10 @@ public:
     // and closes the connection; safe to call more than once. The object must outlive the
     // process's end (a thread stuck in a connection is left running).
     void Stop();
+    // The crash path: the PTT asked off, and the rig thread given up to CrashPttMillis to
+    // carry it out, with async-signal-safe calls only. Nothing when the PTT is not keyed.
+    void ReleasePttFromSignal();
+    static constexpr int CrashPttMillis = 300;
 
     bool TakeChange(RigReading& reading) override;
     RigReading Latest() override;
@@ -109,8 +113,8 @@ private:
     std::uint32_t tunesWanted_ = 0;
     std::uint32_t tunesDone_ = 0;
     TuneRequest tune_;
-    // Thread only: what is set on the radio.
-    bool pttOn_ = false;
+    // Set by the thread only: what is set on the radio (read by the crash path).
+    std::atomic<bool> pttOn_{false};
     std::uint8_t keyerSpeedWpm_ = 0;
     std::uint32_t stopsServed_ = 0;
     bool morseSent_ = false;

@@ -49,6 +49,10 @@ LiveServiceSet* live = nullptr;
 
 void RestoreTerminal(ExitReason reason) {
     if (reason == ExitReason::Crash) {
+        // The transmitter is never left keyed: a voice message's PTT is released first.
+        if (live != nullptr && live->rig != nullptr) {
+            live->rig->ReleasePttFromSignal();
+        }
         RestoreTerminalAfterCrash();
         if (live != nullptr && live->speaker != nullptr) {
             live->speaker->FinishFromSignal();
