@@ -168,7 +168,7 @@ bool LoadMessage(int number, std::vector<std::uint8_t>& bytes, bool& found) {
     }
     WavFormat format;
     if (read == platform::VoiceFileRead::Failed || ReadWavFormat(bytes, format) != nullptr ||
-        format.frames / format.sampleRateHz >= MaxMessageSeconds) {
+        format.frames > std::uint64_t{MaxMessageSeconds} * format.sampleRateHz) {
         return false;
     }
     found = true;

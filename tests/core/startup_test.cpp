@@ -731,6 +731,22 @@ TEST_F(LoggingTest, ALockFileWithoutAHolderIsTakenOver) {
     EXPECT_FALSE(other.Locked()) << "held for the whole run";
 }
 
+// The end of the program removes the lock file, after the files are saved; a stop of the
+// start-up (here a log too big for memory) leaves the directory as it was.
+TEST_F(LoggingTest, TheLockFileGoesWithTheProgramsEnd) {
+    ExistingContest(NumberedLog(2));
+    Quit();
+    EXPECT_EQ(RunToEnd(), 0);
+    EXPECT_FALSE(pc.files.Exists("TEST.LCK"));
+
+    Restart();
+    const Names before = pc.files.Names();
+    pc.memory.SetLargestFreeBlock(100); // room for one record
+    pc.keyboard.Press(KeyEnter);
+    EXPECT_EQ(RunToEnd(), platform::ExitLogTooBig);
+    EXPECT_EQ(pc.files.Names(), before);
+}
+
 TEST_F(LoggingTest, AFullLogFileStopsTheStartAndIsNotTouched) {
     pc.memory.SetLargestFreeBlock(300); // room for three records
     const std::string log = NumberedLog(4);

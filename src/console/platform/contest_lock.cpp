@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "console/platform/files.h"
@@ -60,23 +61,44 @@ ContestLockOutcome LockContest(std::string_view lockFileName) {
         }
         ReleaseContestLock(); // a test's program started on another contest
     }
-    const int fd = open(PathOf(name.View()).text, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) {
-        return {ContestLockResult::Failed, 0, errno};
-    }
-    if (TryLock(fd) != 0) {
-        const int error = errno;
-        ContestLockOutcome outcome{ContestLockResult::Failed, 0, error};
-        if (error == EAGAIN || error == EACCES) {
-            outcome = {ContestLockResult::HeldElsewhere, PidIn(fd), 0};
+    const FilePath path = PathOf(name.View());
+    // The program that held the lock removes the file as it ends: a lock taken on the file it
+    // had just removed is worth nothing, so the lock is taken again on the file the name now
+    // gives until the two are the same.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int fd = open(path.text, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0) {
+            return {ContestLockResult::Failed, 0, errno};
+        }
+        if (TryLock(fd) != 0) {
+            const int error = errno;
+            ContestLockOutcome outcome{ContestLockResult::Failed, 0, error};
+            if (error == EAGAIN || error == EACCES) {
+                outcome = {ContestLockResult::HeldElsewhere, PidIn(fd), 0};
+            }
+            close(fd);
+            return outcome;
+        }
+        struct stat locked {};
+        struct stat named {};
+        if (fstat(fd, &locked) == 0 && stat(path.text, &named) == 0 &&
+            locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+            WriteOwnPid(fd);
+            lockState.fd = fd;
+            lockState.name = name;
+            return {ContestLockResult::Taken, 0, 0};
         }
         close(fd);
-        return outcome;
     }
-    WriteOwnPid(fd);
-    lockState.fd = fd;
-    lockState.name = name;
-    return {ContestLockResult::Taken, 0, 0};
+    return {ContestLockResult::Failed, 0, EAGAIN};
+}
+
+void RemoveContestLockAtExit() {
+    if (lockState.fd >= 0) {
+        // Removed while still held, so no other start can take a lock on this file.
+        unlink(PathOf(lockState.name.View()).text);
+        ReleaseContestLock();
+    }
 }
 
 void ReleaseContestLock() {

@@ -3,8 +3,9 @@
 // the contest's files (NAME.LCK) for its whole run, so that a second start on the same
 // contest stops before it touches a file instead of writing its records over the other's.
 // The lock belongs to the open file (an open-file-description lock): the kernel releases it
-// when the process ends in any way, a SIGKILL included, so no stale lock can be left; the
-// file itself stays and holds the process id of the program that last took it.
+// when the process ends in any way, a SIGKILL included, so no stale lock can be left. The
+// file holds the process id of the program that holds it; the exit path removes it (a
+// killed program leaves the file, unlocked, and the next start takes it over).
 
 #include <string_view>
 
@@ -29,5 +30,9 @@ ContestLockOutcome LockContest(std::string_view lockFileName);
 // Gives the lock up (the next start of a test's program takes it anew); the live program
 // keeps it until the process ends.
 void ReleaseContestLock();
+
+// The end of the program's run (the exit path, after the files are saved): the lock file is
+// removed and the lock given up. Nothing when no lock is held.
+void RemoveContestLockAtExit();
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/platform/contest_lock.h"
 #include "console/platform/runtime_error.h"
 #include "console/platform/services.h"
 
@@ -64,6 +65,8 @@ void ExitProgram(int exitCode, ExitReason reason) {
         RunExitStage(ExitStage::SaveFiles, reason);
         RunExitStage(ExitStage::Terminal, reason);
     }
+    // After the files are saved: the contest is free for the next program.
+    RemoveContestLockAtExit();
     if (exitPath.messageLength > 0) {
         services.program->ReportExitMessage({exitPath.message, exitPath.messageLength});
     }
