@@ -55,6 +55,16 @@ printf '%s\r\n' "[MNOZNIKI]" "GD Gdansk" "KR Krakow" "[ZNAKISPEC]" >"$work/POWIA
 printf '%s\r\n' SP1XYZ GD OPERATOR HOME FIELD "KF NADMOR" 1020 JO90AA \
     "CQ TEST" "" "TU" "" "" "" "" "" "" "" 0 FALSE >"$work/TEST.PAR"
 
+# A model number the rig-control library does not know: refused at the start, exit status 2,
+# with the library's own words.
+set +e
+"$binary" --rig 99999:/dev/null TEST >"$work/out" 2>"$work/err" </dev/null
+code=$?
+set -e
+[[ "$code" == 2 ]] || fail "an unknown model ends with exit status $code"
+grep -q -- "--rig: model 99999 is unknown to the rig-control library (.*99999" "$work/err" ||
+    fail "stderr: $(cat "$work/err")"
+
 start_daemon -P RIG
 tune 3512000 CW
 start --rigctld "127.0.0.1:$port"
