@@ -87,7 +87,7 @@ struct LoadDamage {
 void SetRepairNotice(const LoadDamage& damage, const LenStr<12>& backup) {
     char text[128];
     std::size_t length = 0;
-    const auto append = [&text, &length](int n) {
+    const auto append = [&length](int n) {
         length += n > 0 ? static_cast<std::size_t>(n) : 0;
         length = std::min(length, sizeof text - 1);
     };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console/platform/clock.h"
 #include "core/contest_params.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
@@ -12,6 +13,7 @@
 #include "scoring/duplicates.h"
 #include "scoring/locator.h"
 #include "scoring/multipliers.h"
+#include "scoring/statistics.h"
 
 namespace {
 
@@ -27,22 +29,8 @@ bool TwoDigits(std::string_view text, std::size_t at, int& value) {
     return true;
 }
 
-// Days from 2000-01-01 to a date of the Gregorian calendar (the civil-days count from the
-// epoch of 1970, less the 10957 days up to 2000).
-std::int64_t DaysSince2000(int year, int month, int day) {
-    const int y = month <= 2 ? year - 1 : year;
-    const int era = y / 400; // years from 2000 on are never negative
-    const int yearOfEra = y - era * 400;
-    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return static_cast<std::int64_t>(era) * 146'097 + dayOfEra - 719'468 - 10'957;
-}
-
-int DaysInMonth(int year, int month) {
-    constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-    return month == 2 && leap ? 29 : days[month - 1];
-}
+// Days from 1970-01-01 to 2000-01-01: the summary counts its minutes from 2000.
+constexpr std::int64_t DaysTo2000 = 10'957;
 
 void Add(SummaryTotals& totals, std::int16_t points, bool duplicate) {
     ++totals.contacts;
@@ -214,28 +202,19 @@ bool ContactMinute(const LenStr<6>& date, const LenStr<4>& time, std::int64_t& m
         return false;
     }
     year += 2000;
-    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
+    if (month < 1 || month > 12 || day < 1 || day > platform::DaysInMonth(year, month) || hour > 23 ||
         minutes > 59) {
         return false;
     }
-    minute = DaysSince2000(year, month, day) * MinutesPerDay + hour * 60 + minutes;
+    minute = (platform::DaysFromCivil(year, month, day) - DaysTo2000) * MinutesPerDay + hour * 60 + minutes;
     return true;
 }
 
 std::string StampText(std::int64_t minute) {
-    // The civil date of a day count (days since 1970-01-01).
-    const std::int64_t z = minute / MinutesPerDay + 10'957 + 719'468;
-    const std::int64_t era = z / 146'097;
-    const auto dayOfEra = static_cast<int>(z - era * 146'097);
-    const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
-    const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int mp = (5 * dayOfYear + 2) / 153;
-    const int day = dayOfYear - (153 * mp + 2) / 5 + 1;
-    const int month = mp < 10 ? mp + 3 : mp - 9;
-    const auto year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+    const platform::CalendarDate date = platform::CivilFromDays(minute / MinutesPerDay + DaysTo2000);
     const auto inDay = static_cast<int>(minute % MinutesPerDay);
     char text[48];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", year, month, day, inDay / 60,
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", date.year, date.month, date.day, inDay / 60,
                   inDay % 60);
     return text;
 }
@@ -280,6 +259,7 @@ ContestSummary ComputeSummary() {
     });
     TakeTimeline(summary, timed, last);
 
+    TallyStatistics(1);
     summary.multipliers = multiplierCount;
     summary.claimedScore = ClaimedScore();
     CollectCounties(summary);

@@ -95,6 +95,6 @@ bool ContactMinute(const LenStr<6>& date, const LenStr<4>& time, std::int64_t& m
 // "YYYY-MM-DD hh:mm" of such a minute.
 std::string StampText(std::int64_t minute);
 
-// The summary of the log in memory (records 1 .. newIndex - 1), read after the log has been
-// loaded and the statistics refreshed.
+// The summary of the log in memory (records 1 .. newIndex - 1) as loaded and scored: it
+// takes the sums per mode afresh itself, and the multipliers as the scoring left them.
 ContestSummary ComputeSummary();

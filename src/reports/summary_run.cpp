@@ -16,7 +16,6 @@
 #include "reports/contest_summary.h"
 #include "reports/summary_page.h"
 #include "scoring/multipliers.h"
-#include "scoring/statistics.h"
 
 namespace {
 
@@ -91,8 +90,6 @@ std::string RunSummary() {
     ReadParams();
     // Repairs stay in memory: the summary writes no file of the contest's own.
     LoadLog(LogLoad::InMemory);
-    // The statistics of the screen after start-up: the per-mode sums the Cabrillo header uses.
-    RefreshStatistics(logTable.newIndex, 1);
     const ContestSummary summary = ComputeSummary();
     platform::SetFailureExitCode(0);
     platform::SetExitMessage({});

@@ -115,27 +115,12 @@ std::int32_t PanelScore() {
     return hf ? total * multipliers : total + 500 * multipliers;
 }
 
-void RefreshStatistics(std::uint16_t lines, std::uint8_t excludeLast) {
+void TallyStatistics(std::uint8_t excludeLast) {
     odx = 0;
     for (int k = 1; k <= ModeCount; ++k) {
         modeCount[k] = 0;
         modePoints[k] = 0;
     }
-    const int cursorX = platform::WhereX();
-    const int cursorY = platform::WhereY();
-    std::int32_t ticks = 0;
-    {
-        platform::HoldTicks hold(platform::tickLock);
-        ticks = workTicks;
-    }
-    const bool hf = programState.currentBand == 1 || programState.currentBand == 2;
-
-    platform::SetTextBackground(3);
-    platform::SetWindow(62, 2, 80, 23);
-    platform::ClearWindow();
-    platform::SetTextColor(15);
-    DrawLayout(hf, ticks);
-
     // A record whose mode letter is none of the three is counted in no mode row.
     const int counted = static_cast<int>(logTable.newIndex) - excludeLast;
     for (int j = 1; j <= counted && j <= MaxLogRecords; ++j) {
@@ -154,6 +139,26 @@ void RefreshStatistics(std::uint16_t lines, std::uint8_t excludeLast) {
             odx = static_cast<std::uint16_t>(points);
         }
     }
+}
+
+void RefreshStatistics(std::uint16_t lines, std::uint8_t excludeLast) {
+    const int cursorX = platform::WhereX();
+    const int cursorY = platform::WhereY();
+    std::int32_t ticks = 0;
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        ticks = workTicks;
+    }
+    const bool hf = programState.currentBand == 1 || programState.currentBand == 2;
+
+    platform::SetTextBackground(3);
+    platform::SetWindow(62, 2, 80, 23);
+    platform::ClearWindow();
+    platform::SetTextColor(15);
+    DrawLayout(hf, ticks);
+
+    const int counted = static_cast<int>(logTable.newIndex) - excludeLast;
+    TallyStatistics(excludeLast);
 
     for (int k = 1; k <= ModeCount; ++k) {
         if (k == 3 && hf) {

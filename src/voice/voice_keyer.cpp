@@ -243,6 +243,11 @@ void StopVoiceHeld() {
     EndedHeld();
 }
 
+void ShowPlayingMessage() {
+    platform::HoldTicks hold(platform::tickLock);
+    ShowIndicator(state.playingNumber);
+}
+
 bool VoicePlayingHeld() {
     return state.playingId != 0;
 }

@@ -52,6 +52,9 @@ bool StartVoiceCqHeld();
 // whenever the new line is prepared.
 void NoteLineModeHeld(std::uint8_t band, std::uint8_t mode);
 
+// The status panel's indicator of the message that plays, drawn again (after the panel).
+void ShowPlayingMessage();
+
 // No messages, nothing playing; the voice-ended routine registered.
 void ResetVoiceKeyer();
 

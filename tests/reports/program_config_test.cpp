@@ -202,6 +202,20 @@ TEST_F(ProgramConfigTest, AFileThatDoesNotReadIsSaidAndChangesNothing) {
     }
 }
 
+// A file removed while the chooser is open: named on the message line, nothing loaded.
+TEST_F(ProgramConfigTest, AFileGoneBeforeItIsReadIsSaidAndChangesNothing) {
+    pc.files.WriteFile("GONE.SET", DefaultFile);
+    DrawStatusPanel(portName, {});
+    pc.keyboard.Type("\r");
+    pc.keyboard.SetBeforeKeyHook(
+        [this] { std::remove((std::string(pc.files.Root()) + "/GONE.SET").c_str()); });
+    LoadConfig();
+    pc.keyboard.SetBeforeKeyHook(nullptr);
+    EXPECT_EQ(ScreenText(25, 25, 3, 60), "  BLAD GONE.SET: brak pliku; nie wczytano");
+    EXPECT_EQ(ConfigField(), "KONFIGUR. :  STAND.    ");
+    EXPECT_EQ(keyerSettings.speedWpm, 32);
+}
+
 // The chooser has one hot key more than files: that letter, and Enter on it, load nothing.
 TEST_F(ProgramConfigTest, TheHotKeyBehindTheLastFileLoadsNothing) {
     struct Row {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/main_screen.h"
 #include "console/platform/services.h"
 #include "console/platform/test/screen_reader.h"
 #include "console/platform/test/test_voice.h"
@@ -100,6 +101,16 @@ TEST_F(VoiceKeyerTest, AMessageKeysThePttForItsLengthAndShowsItself) {
     EXPECT_EQ(Indicator(), "      ");
     output.EndLast(); // told twice: nothing more
     EXPECT_EQ(rig.log, "ptt1 ptt0 ");
+}
+
+TEST_F(VoiceKeyerTest, ThePanelDrawnAgainStillShowsTheMessage) {
+    Load({4});
+    voice::SendMessageKey(scan::F4);
+    DrawStatusPanel("COM1", "");
+    EXPECT_EQ(Indicator(), "GL.F4 ");
+    output.EndLast();
+    DrawStatusPanel("COM1", "");
+    EXPECT_EQ(Indicator(), "      ");
 }
 
 TEST_F(VoiceKeyerTest, EscStopsItAtOnceAndReleasesThePtt) {
