@@ -48,9 +48,9 @@ wait_for_keyed() { wait_for_output "$2" keyed_since "$1"; } # FROM TEXT
 speeds_since() { awk -v from="$1" 'NR > from && $2 == "key" { print $4 }' "$record" | sort -u | tr '\n' ' '; }
 
 printf '%s\r\n' "[MNOZNIKI]" "GD Gdansk" "KR Krakow" "[ZNAKISPEC]" >"$work/POWIATY.DAT"
-# COM1 keys (register 1020 = 3FCh); F1 "CQ TEST", F9 "SRI QSO B4".
+# COM1 keys (register 1020 = 3FCh).
 printf '%s\r\n' SP1XYZ GD OPERATOR HOME FIELD "KF NADMOR" 1020 JO90AA \
-    "CQ TEST" "" "TU" "" "" "" "" "" "SRI QSO B4" "" 0 FALSE >"$work/TEST.PAR"
+    "CQ TEST" "+CQ-TEST" "TU" "" "" "" "" "" "SRI QSO B4" "" 0 FALSE >"$work/TEST.PAR"
 
 start_program() {
     tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
@@ -66,6 +66,8 @@ start_program
 wait_for_record " open$"
 wait_for_record " mode 04$"
 
+# F1 "CQ TEST", F2 "+CQ-TEST" (the QRQ step added to CQ), F9 "SRI QSO B4".
+
 # F1: the CQ text, character by character at 32 WPM.
 from="$(mark)"
 send_keys F1
@@ -80,6 +82,15 @@ from="$(mark)"
 send_keys F1
 wait_for_keyed "$from" "CQ_TEST"
 [[ "$(speeds_since "$from")" == "34 " ]] || fail "after Ctrl-Right: $(speeds_since "$from")"
+
+# QRQ10 and F2: CQ at 44 WPM, TEST back at 34, the speed marks kept in the keyer's order.
+send_keys -l QRQ10
+send_keys Enter
+from="$(mark)"
+send_keys F2
+wait_for_keyed "$from" "CQTEST"
+[[ "$(awk -v from="$from" 'NR > from && $2 == "key" && $3 != "_" { printf "%s%s ", $3, $4 }' "$record")" == \
+    "C44 Q44 T34 E34 S34 T34 " ]] || fail "the speed marks: $(tail -n +"$((from + 1))" "$record")"
 
 # Esc in the middle of the message: the keyer's buffer is cleared and it keys nothing more.
 from="$(mark)"
