@@ -9,6 +9,7 @@
 #include <ctime>
 #include <mutex>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -49,6 +50,37 @@ std::uint32_t LongestSleepTicks(std::uint32_t divisor) {
 }
 
 void RaiseTimerInterrupt() { RaiseInterrupt(0x08); }
+
+// The stack a tick may use, touched once so that its pages are there before the first tick.
+constexpr std::size_t TouchedStackBytes = 64 * 1024;
+
+[[gnu::noinline]] void TouchStack() {
+    volatile char pages[TouchedStackBytes];
+    for (std::size_t i = 0; i < sizeof pages; i += 4096) {
+        pages[i] = 0;
+    }
+}
+
+// A tick must never wait for a page of memory: the pages of everything mapped now (the
+// program, its libraries, the heap, the stacks) stay in memory once they are touched, and
+// the tick thread's stack is touched at once. Where the locked-memory limit refuses that,
+// the thread's own stack at least is locked. Libraries opened later (sound, rig control)
+// are not locked: locking what comes later could make them fail to load under the limit.
+void KeepTickMemoryResident() {
+    if (mlockall(MCL_CURRENT | MCL_ONFAULT) != 0) {
+        pthread_attr_t attributes;
+        if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+            void* stack = nullptr;
+            std::size_t size = 0;
+            if (pthread_attr_getstack(&attributes, &stack, &size) == 0) {
+                const std::size_t locked = std::min(size, TouchedStackBytes * 2);
+                mlock(static_cast<char*>(stack) + size - locked, locked);
+            }
+            pthread_attr_destroy(&attributes);
+        }
+    }
+    TouchStack();
+}
 
 // True on a timer's own thread, where Stop must not wait for the thread.
 thread_local bool onTimerThread = false;
@@ -288,6 +320,7 @@ void LiveTimer::Run() {
     // A thread at normal priority has its wake-ups gathered up to 50 us late by default;
     // the ticks want them at their deadlines.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    KeepTickMemoryResident();
     if (askRealTime_) {
         AskForRealTime();
     }
