@@ -249,9 +249,9 @@ long LockedKb() {
     return kb;
 }
 
-// A tick must not wait for a page: the tick thread locks its memory (all of the process
-// where the limit allows, its stack at least) before the first tick.
-TEST_F(LiveTimerTest, TheTickThreadsMemoryIsLockedBeforeTheFirstTick) {
+// A tick must not wait for a page of its stack: the tick thread locks it before the first
+// tick.
+TEST_F(LiveTimerTest, TheTickThreadsStackIsLockedBeforeTheFirstTick) {
     const long before = LockedKb();
     ASSERT_GE(before, 0) << "no VmLck in /proc/self/status";
     LiveTimer timer(RecordTick);
@@ -262,7 +262,7 @@ TEST_F(LiveTimerTest, TheTickThreadsMemoryIsLockedBeforeTheFirstTick) {
     }
     const long locked = LockedKb();
     timer.Stop();
-    EXPECT_GE(locked - before, 64) << "at least the stack a tick uses";
+    EXPECT_GE(locked - before, 64) << "the stack a tick uses";
 }
 
 LiveTimer* stoppedFromTick = nullptr;

@@ -61,23 +61,20 @@ constexpr std::size_t TouchedStackBytes = 64 * 1024;
     }
 }
 
-// A tick must never wait for a page of memory: the pages of everything mapped now (the
-// program, its libraries, the heap, the stacks) stay in memory once they are touched, and
-// the tick thread's stack is touched at once. Where the locked-memory limit refuses that,
-// the thread's own stack at least is locked. Libraries opened later (sound, rig control)
-// are not locked: locking what comes later could make them fail to load under the limit.
-void KeepTickMemoryResident() {
-    if (mlockall(MCL_CURRENT | MCL_ONFAULT) != 0) {
-        pthread_attr_t attributes;
-        if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
-            void* stack = nullptr;
-            std::size_t size = 0;
-            if (pthread_attr_getstack(&attributes, &stack, &size) == 0) {
-                const std::size_t locked = std::min(size, TouchedStackBytes * 2);
-                mlock(static_cast<char*>(stack) + size - locked, locked);
-            }
-            pthread_attr_destroy(&attributes);
+// A tick must never wait for a page of its stack: the top of the tick thread's stack is
+// locked in memory and touched before the first tick. The rest of the process is not
+// locked: locking all of it would hold up the start-up that runs meanwhile, and libraries
+// opened later (sound, rig control) could fail to load under the locked-memory limit.
+void KeepTickStackResident() {
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+        void* stack = nullptr;
+        std::size_t size = 0;
+        if (pthread_attr_getstack(&attributes, &stack, &size) == 0) {
+            const std::size_t locked = std::min(size, TouchedStackBytes * 2);
+            mlock(static_cast<char*>(stack) + size - locked, locked);
         }
+        pthread_attr_destroy(&attributes);
     }
     TouchStack();
 }
@@ -320,7 +317,7 @@ void LiveTimer::Run() {
     // A thread at normal priority has its wake-ups gathered up to 50 us late by default;
     // the ticks want them at their deadlines.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    KeepTickMemoryResident();
+    KeepTickStackResident();
     if (askRealTime_) {
         AskForRealTime();
     }
