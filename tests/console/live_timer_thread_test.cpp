@@ -252,6 +252,9 @@ long LockedKb() {
 // A tick must not wait for a page of its stack: the tick thread locks it before the first
 // tick.
 TEST_F(LiveTimerTest, TheTickThreadsStackIsLockedBeforeTheFirstTick) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' run-times make mlock do nothing";
+#endif
     const long before = LockedKb();
     ASSERT_GE(before, 0) << "no VmLck in /proc/self/status";
     LiveTimer timer(RecordTick);
