@@ -1,5 +1,7 @@
 // The post-contest summary of a full log: reading the county file, the parameter file and
-// 2000 contacts, scoring them, and writing the page, as `talmir --summary` does.
+// 2000 contacts, scoring them, and writing the page, as `talmir --summary` does. The counter
+// page_bytes is the size of the page written; the misdated log (every contact a week after
+// the one before, and all of them the same station) is the largest page a log can give.
 
 #include <cstdio>
 #include <string>
@@ -31,9 +33,12 @@ std::string ParamFile(const char* category, const char* locator) {
     return text + "262000\r\nFALSE\r\n";
 }
 
+enum class Dates { TwoDays, WeeksApart };
+
 // 2000 contacts over two days, one in fifty a repeat; HF with counties and serials, 2 m with
-// locators around the station.
-std::string FullLog(bool vhf) {
+// locators around the station. Weeks apart: each contact a week after the one before, from
+// 2000 on, all of them the same call.
+std::string FullLog(bool vhf, Dates dates = Dates::TwoDays) {
     std::string log;
     for (unsigned i = 1; i <= MaxLogRecords; ++i) {
         QsoRecord r{};
@@ -48,6 +53,13 @@ std::string FullLog(bool vhf) {
         std::snprintf(text, sizeof text, "SP%uA%c%c", station % 10, 'A' + station / 26 % 26,
                       'A' + station % 26);
         r.call = text;
+        if (dates == Dates::WeeksApart) {
+            const unsigned day = i * 7;
+            std::snprintf(text, sizeof text, "%02u%02u%02u", 1 + day % 28, 1 + day / 28 % 12,
+                          day / 336 % 100);
+            r.date = text;
+            r.call = "SP1ABCDEFGHIJK";
+        }
         if (vhf) {
             r.band = "2  ";
             std::snprintf(text, sizeof text, "%03uK%c%u%uAA", i % 1000, 'N' + i % 3, i % 10,
@@ -67,23 +79,32 @@ std::string FullLog(bool vhf) {
     return log;
 }
 
-void Summary(benchmark::State& state, bool vhf) {
+void Summary(benchmark::State& state, bool vhf, Dates dates = Dates::TwoDays) {
     platform::test::TestPlatform pc;
     pc.files.WriteFile("POWIATY.DAT", CountyFile());
     pc.files.WriteFile("FULL.PAR", vhf ? ParamFile("UKF", "JO90AB") : ParamFile("KF NADMOR", "JO90AB"));
-    pc.files.WriteFile("FULL.LOG", FullLog(vhf));
+    pc.files.WriteFile("FULL.LOG", FullLog(vhf, dates));
     pc.program.SetArguments({"FULL"});
     for (auto _ : state) {
         benchmark::DoNotOptimize(RunSummary());
     }
+    state.counters["page_bytes"] = static_cast<double>(pc.files.ReadFile("FULL.HTML").size());
 }
 
 void BM_SummaryOfAFullHfLog(benchmark::State& state) { Summary(state, false); }
 void BM_SummaryOfAFull2mLog(benchmark::State& state) { Summary(state, true); }
+void BM_SummaryOfAFullMisdatedHfLog(benchmark::State& state) {
+    Summary(state, false, Dates::WeeksApart);
+}
+void BM_SummaryOfAFullMisdated2mLog(benchmark::State& state) {
+    Summary(state, true, Dates::WeeksApart);
+}
 
 } // namespace
 
 BENCHMARK(BM_SummaryOfAFullHfLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SummaryOfAFull2mLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummaryOfAFullMisdatedHfLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummaryOfAFullMisdated2mLog)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
 // Loads arbitrary bytes as the callsign database file (the first byte picks TL_HF.DAT or
 // TL_VHF.DAT), then looks up, learns and searches: no crash, the lines held are the file's
 // lines as a text file splits them (cut to 21 characters, at most 3000), a call taken from
-// the first line is found, and learning appends exactly one CR LF line to the file.
+// the first line is found, and learning appends exactly one CR LF line to the file (after a
+// CR LF that ends the file's last line where it had none).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -91,7 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string before = pc.files.ReadFile(name);
     const std::uint16_t held = callDatabase.lineCount;
     LearnCall(call, "KO00AA");
-    Require(pc.files.ReadFile(name) == before + key + "KO00AA\r\n");
+    const bool openLastLine = !before.empty() && before.back() != '\n' && before.back() != '\r';
+    Require(pc.files.ReadFile(name) ==
+            before + (openLastLine ? "\r\n" : "") + key + "KO00AA\r\n");
     Require(callDatabase.lineCount == std::min<int>(held + 1, MaxDatabaseLines));
 
     // Alt-D with the first printable characters of the call: Esc at a page stop, a key to

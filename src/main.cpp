@@ -11,6 +11,7 @@
 #include "console/platform/live/list_ports.h"
 #include "console/platform/live/live_options.h"
 #include "console/platform/live/live_rig.h"
+#include "console/platform/live/rig_connection.h"
 #include "console/platform/live/live_services.h"
 #include "core/startup.h"
 #include "reports/summary_run.h"
@@ -26,7 +27,9 @@ constexpr const char* Usage =
     "\n"
     "Options:\n"
     "  --com1 DEV .. --com4 DEV  the device of a serial port: a path such as\n"
-    "                            /dev/ttyUSB0, record:FILE, or none\n"
+    "                            /dev/ttyUSB0, record:FILE, none, a keyer in host\n"
+    "                            mode winkeyer:DEV[:BAUD] (1200 baud), or rig (the\n"
+    "                            radio's own keyer, with --rigctld or --rig)\n"
     "  --lpt1 DEV .. --lpt3 DEV  the device of a parallel port: /dev/parport0,\n"
     "                            record:FILE, or none\n"
     "  --list-ports              list the ports found and how they are mapped\n"
@@ -90,6 +93,15 @@ int main(int argc, char** argv) {
     }
     if (options.listPorts) {
         return platform::live::ListPorts(options, stdout, stderr);
+    }
+    // The model is looked up in the rig-control library only now: the parsing loads nothing.
+    if (std::string message; options.rigModelGiven &&
+                             !platform::live::RigModelKnown(options.rig.model, message)) {
+        std::fprintf(stderr,
+                     "talmir: --rig: model %d is unknown to the rig-control library (%s)\n"
+                     "Try 'talmir --help' for the options.\n",
+                     options.rig.model, message.c_str());
+        return platform::ExitUsage;
     }
     if (!platform::live::InstallLiveServices(options, error)) {
         std::fprintf(stderr, "talmir: %s\n", error.c_str());

@@ -15,6 +15,7 @@
 #include "keyer/keyer_settings.h"
 #include "keyer/keying_driver.h"
 #include "rig/rig_follow.h"
+#include "voice/voice_keyer.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ void DrawStatusPanel(const LenStr<4>& keyingPort, const LenStr<12>& configName) 
         WriteText(dot == std::string_view::npos ? std::string_view() : name.substr(0, dot));
         WriteText("    ");
     }
+    voice::ShowPlayingMessage();
     SelectLogWindow();
 }
 

@@ -13,6 +13,7 @@
 #include "core/program_state.h"
 #include "editor/field_editors.h"
 #include "editor/log_page.h"
+#include "keyer/keyer_display.h"
 #include "scoring/call_database.h"
 #include "scoring/duplicates.h"
 #include "rig/rig_follow.h"
@@ -43,7 +44,6 @@ CommandResult RunCommandOnLine(QsoRecord& line, const LenStr<14>* storedCall) {
 // A callsign has been typed: warning, duplicate check and database lookup.
 void AcceptCallsign() {
     QsoRecord& line = logTable.Current();
-    WarnNoDigit(line.call);
     if (logTable.current == logTable.newIndex) {
         // The contact is on the band the radio is on now, even just after a change of band.
         const std::int64_t frequencyHz = FollowRigForCall();
@@ -64,6 +64,10 @@ void AcceptCallsign() {
     if (programState.dupeFlag) {
         line.SetPoints(0);
     }
+    // After the duplicate window and the lookup, which draw over the lower rows: the
+    // warning stays in view while the line is completed.
+    WarnNoDigit(line.call);
+    SelectLogWindow();
 }
 
 EntryState CallField() {
@@ -189,8 +193,11 @@ EntryState ExchangeField() {
             ShowLogFullMessage();
             return EntryState::ExchangeField;
         }
-        // A 2 m exchange without a valid locator is refused: the loop stays here.
+        // A 2 m exchange without a valid locator is refused: the loop stays here, and the
+        // message line says why.
         if (!ScoreContact(line)) {
+            ShowMessageLine("  Ostatnie 6 znakow to nie lokator (np. 001JO90AB)", 60);
+            SelectLogWindow();
             return EntryState::ExchangeField;
         }
         FinishLine();

@@ -15,6 +15,7 @@
 #include "scoring/call_database.h"
 #include "scoring/points.h"
 #include "scoring/statistics.h"
+#include "voice/voice_keyer.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ void FinishLine() {
     }
     RefreshStatistics(logTable.newIndex, newLine ? 0 : 1);
     SelectLogWindow();
-    if (programState.sendAfterFinish) {
+    // In SSB the thanks is F3's voice message where there is one.
+    if (programState.sendAfterFinish && !voice::PlayFinishMessage()) {
         QueueFinishText();
     }
     SetCurrentLine(static_cast<std::uint16_t>(logTable.current + 1));

@@ -75,20 +75,62 @@ bool IsNoLog(std::uint32_t damaged, std::uint32_t count) {
                 platform::ExitLogDamaged, explanation);
 }
 
+// What a load found wrong with the file.
+struct LoadDamage {
+    std::uint32_t repaired = 0;     // records put right
+    std::uint32_t emptyRecords = 0; // records of no contact at all, left out
+    std::uint32_t tailBytes = 0;    // bytes behind the last whole record
+    bool Any() const { return repaired > 0 || emptyRecords > 0 || tailBytes > 0; }
+};
+
+// The message line's account of a repair: what was put right and where the original is.
+void SetRepairNotice(const LoadDamage& damage, const LenStr<12>& backup) {
+    char text[128];
+    std::size_t length = 0;
+    const auto append = [&length](int n) {
+        length += n > 0 ? static_cast<std::size_t>(n) : 0;
+        length = std::min(length, sizeof text - 1);
+    };
+    append(std::snprintf(text, sizeof text, "  Naprawiono %u QSO",
+                         static_cast<unsigned>(damage.repaired)));
+    if (damage.emptyRecords > 0) {
+        append(std::snprintf(text + length, sizeof text - length, ", %u pustych",
+                             static_cast<unsigned>(damage.emptyRecords)));
+    }
+    if (damage.tailBytes > 0) {
+        append(std::snprintf(text + length, sizeof text - length, ", odcieto %u B",
+                             static_cast<unsigned>(damage.tailBytes)));
+    }
+    append(std::snprintf(text + length, sizeof text - length, "; oryginal w %.*s",
+                         static_cast<int>(backup.Length()), backup.chars.data()));
+    repairNotice = std::string_view(text, length);
+}
+
 // The file as it was goes to NAME.BAK before anything rewrites the log, once per start.
-void KeepOriginal(std::uint32_t repaired, std::uint32_t tailBytes) {
+void KeepOriginal(const LoadDamage& damage) {
     const LenStr<12> backup = BackupFileName();
     platform::CopyFile(LogFileName().View(), backup.View());
-    char text[64];
-    const int n =
-        tailBytes > 0
-            ? std::snprintf(text, sizeof text, "  Naprawiono %u QSO, odcieto %u B; oryginal w %.*s",
-                            static_cast<unsigned>(repaired), static_cast<unsigned>(tailBytes),
-                            static_cast<int>(backup.Length()), backup.chars.data())
-            : std::snprintf(text, sizeof text, "  Naprawiono %u QSO; oryginal w %.*s",
-                            static_cast<unsigned>(repaired), static_cast<int>(backup.Length()),
-                            backup.chars.data());
-    repairNotice = std::string_view(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+    SetRepairNotice(damage, backup);
+}
+
+// The frequency file names each contact by its place in the log file; when records of no
+// contact were left out, the lines behind them moved up and take their frequencies along.
+// filePlaces[line] is the place of line 1..contacts (ascending, never below the line).
+void MoveFrequenciesToLines(const std::uint16_t* filePlaces, unsigned contacts,
+                            std::uint32_t fileRecords) {
+    for (unsigned line = 1; line <= contacts; ++line) {
+        SetContactFrequencyHz(line, ContactFrequencyHz(filePlaces[line]));
+    }
+    for (unsigned line = contacts + 1; line <= fileRecords; ++line) {
+        SetContactFrequencyHz(line, 0);
+    }
+}
+
+// A slot that held a record of no contact gets back the empty template of AllocateLog.
+void ClearSlot(std::uint16_t index) {
+    QsoRecord& record = logTable.Record(index);
+    record = QsoRecord{};
+    record.serial = SerialText(index);
 }
 
 } // namespace
@@ -180,7 +222,7 @@ void StoreLine(std::uint16_t index) {
     file.Close();
 }
 
-void LoadLog() {
+void LoadLog(LogLoad load) {
     platform::RecordFile file;
     file.Open(LogFileName(), RecordBytes);
     const std::uint32_t count = file.RecordCount();
@@ -188,17 +230,25 @@ void LoadLog() {
         file.Close();
         RefuseOversizedLog(count);
     }
-    const std::uint32_t tailBytes = file.TailBytes();
-    std::uint32_t repaired = 0;
+    LoadDamage damage;
+    damage.tailBytes = file.TailBytes();
     std::uint32_t noContact = 0; // records whose fields hold no contact at all
+    std::uint16_t filePlaces[MaxLogRecords + 1] = {}; // each line's place in the file, 1-based
     SetCurrentLine(0);
     for (std::uint32_t i = 0; i < count; ++i) {
-        SetCurrentLine(static_cast<std::uint16_t>(logTable.current + 1));
-        QsoRecord& record = logTable.Current();
+        const auto index = static_cast<std::uint16_t>(logTable.current + 1);
+        QsoRecord& record = logTable.Record(index);
         file.Read(&record);
+        if (IsEmptyRecord(record)) {
+            ++damage.emptyRecords;
+            ClearSlot(index);
+            continue;
+        }
+        SetCurrentLine(index);
+        filePlaces[index] = static_cast<std::uint16_t>(i + 1);
         const RecordRepair repair =
             RepairRecord(record, programState.currentBand, programState.currentMode);
-        repaired += repair.Any() ? 1U : 0U;
+        damage.repaired += repair.Any() ? 1U : 0U;
         noContact += repair.fields ? 1U : 0U;
         if (const std::uint8_t band = BandCodeOf(record.band.View()); band != 0) {
             programState.currentBand = band;
@@ -209,17 +259,31 @@ void LoadLog() {
         ScoreLoadedRecord(record);
     }
     file.Close();
-    if (IsNoLog(noContact, count)) {
-        RefuseDamagedLog(noContact, count);
+    const std::uint32_t records = count - damage.emptyRecords;
+    if (IsNoLog(noContact, records)) {
+        RefuseDamagedLog(noContact, records);
     }
-    if (repaired > 0 || tailBytes > 0) {
-        KeepOriginal(repaired, tailBytes);
+    const std::uint16_t contacts = logTable.current;
+    // The frequency file counts the contacts by their places in the file, so it is read
+    // with every place in the log, and its frequencies then follow the lines that moved up.
+    logTable.newIndex = static_cast<std::uint16_t>(count + 1);
+    LoadFrequencyFile();
+    logTable.newIndex = static_cast<std::uint16_t>(contacts + 1);
+    if (damage.emptyRecords > 0) {
+        MoveFrequenciesToLines(filePlaces, contacts, count);
     }
-    logTable.newIndex = static_cast<std::uint16_t>(logTable.current + 1);
     QsoRecord& newLine = logTable.Record(logTable.newIndex);
     newLine.rstSent = DefaultReports[programState.currentMode];
     newLine.rstReceived = DefaultReports[programState.currentMode];
-    LoadFrequencyFile();
+    if (load == LogLoad::InMemory || !damage.Any()) {
+        return;
+    }
+    KeepOriginal(damage);
+    if (damage.emptyRecords > 0) {
+        // The contacts behind a record left out moved up: the file gets them at their new
+        // places now, so that a line stored later lands where it belongs.
+        WriteWholeLog();
+    }
 }
 
 void WriteWholeLog() {

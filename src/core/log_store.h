@@ -20,12 +20,17 @@ void ClearLine();
 // Writes record index to its place in the log file (created when missing) and syncs it;
 // nothing for the line behind a full log.
 void StoreLine(std::uint16_t index);
+// Where the repairs of a damaged log go: the program keeps the file as it was in NAME.BAK
+// and writes the repaired log (Contest); the summary only reads (InMemory).
+enum class LogLoad { Contest, InMemory };
 // Reads the log file into the table, checks every record and scores it again. A file holding
 // more records than the table, or mostly records that are none, stops the start-up with a
-// message and leaves the file as it is. When records were repaired or bytes follow the last
-// record, the file as it was is copied to NAME.BAK first. The contacts' frequencies are read
-// from NAME.FRQ.
-void LoadLog();
+// message and leaves the file as it is. Records whose fields are all empty are left out.
+// When records were repaired or left out or bytes follow the last record, a Contest load
+// copies the file as it was to NAME.BAK; when records were left out it then writes the log
+// (and NAME.FRQ) anew, so that every contact has its place in the file. The contacts'
+// frequencies are read from NAME.FRQ.
+void LoadLog(LogLoad load = LogLoad::Contest);
 // What the last LoadLog repaired, for the message line; empty when nothing.
 std::string_view LogRepairNotice();
 // Writes records 1..newIndex-1 as a new log file (temporary file, synced, renamed), and

@@ -38,6 +38,13 @@ bool IsOneOf(const LenStr<N>& text, const std::string_view* table, std::uint8_t 
 
 } // namespace
 
+bool IsEmptyRecord(const QsoRecord& record) {
+    return record.serial.length == 0 && record.date.length == 0 && record.time.length == 0 &&
+           record.band.length == 0 && record.call.length == 0 && record.rstSent.length == 0 &&
+           record.rstReceived.length == 0 && record.exchange.length == 0 &&
+           record.mode.length == 0 && record.pointsLow == 0 && record.pointsHigh == 0;
+}
+
 RecordRepair RepairRecord(QsoRecord& record, std::uint8_t bandInForce, std::uint8_t modeInForce) {
     RecordRepair repair;
     if (!LengthsFit(record)) {

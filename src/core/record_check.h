@@ -21,3 +21,7 @@ struct RecordRepair {
 // (the contact keeps no stamp rather than a false one; the operator can set it). An empty
 // date or time is no damage.
 RecordRepair RepairRecord(QsoRecord& record, std::uint8_t bandInForce, std::uint8_t modeInForce);
+
+// True for a record whose length bytes and points are all zero (a pre-allocated file, a file
+// system that lost its blocks): every field is empty, so it holds no contact at all.
+bool IsEmptyRecord(const QsoRecord& record);

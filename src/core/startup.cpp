@@ -7,6 +7,7 @@
 #include "commands/command_line.h"
 #include "commands/main_screen.h"
 #include "console/dialog.h"
+#include "console/platform/contest_lock.h"
 #include "console/platform/exit_codes.h"
 #include "console/platform/exit_path.h"
 #include "console/platform/files.h"
@@ -32,7 +33,7 @@
 #include "keyer/keyer_settings.h"
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
-#include "reports/contest_archive.h"
+#include "reports/contest_archive_chooser.h"
 #include "scoring/call_database.h"
 #include "scoring/duplicates.h"
 #include "scoring/multipliers.h"
@@ -154,13 +155,60 @@ void AskContestName() {
     programState.contestName = name;
 }
 
+// Two programs on one contest would each write their records over the other's: the contest
+// is locked for the whole run before any of its files is touched, and a start on a contest
+// that another program holds stops here.
+void RequireContestLock() {
+    LenStr<12> lockName = programState.contestName;
+    lockName.Append(".LCK");
+    const platform::ContestLockOutcome outcome = platform::LockContest(lockName.View());
+    const auto contest = programState.contestName.View();
+    const int contestLength = static_cast<int>(contest.size());
+    if (outcome.result == platform::ContestLockResult::HeldElsewhere) {
+        char pid[32] = "";
+        if (outcome.otherPid > 0) {
+            std::snprintf(pid, sizeof pid, " (process %ld)", outcome.otherPid);
+        }
+        char first[96];
+        std::snprintf(first, sizeof first, "BLAD! Zawody %.*s sa otwarte w innym programie%s",
+                      contestLength, contest.data(), pid);
+        char explanation[256];
+        std::snprintf(explanation, sizeof explanation,
+                      "talmir: the contest %.*s is open in another talmir%s; two programs on\n"
+                      "one contest would write over each other's contacts. Nothing was changed.\n",
+                      contestLength, contest.data(), pid);
+        RefuseStart(first, "Wykonanie programu wstrzymane.", platform::ExitContestInUse,
+                    explanation);
+    }
+    if (outcome.result == platform::ContestLockResult::Failed) {
+        const auto name = lockName.View();
+        const int nameLength = static_cast<int>(name.size());
+        char first[96];
+        std::snprintf(first, sizeof first, "BLAD! Nie mozna zapisac pliku %.*s: %s", nameLength,
+                      name.data(), platform::ErrorText(outcome.error));
+        char explanation[192];
+        std::snprintf(explanation, sizeof explanation,
+                      "talmir: the contest's lock %.*s cannot be taken (%s). Nothing was\n"
+                      "changed.\n",
+                      nameLength, name.data(), platform::ErrorText(outcome.error));
+        RefuseStart(first, "Wykonanie programu wstrzymane.", platform::ExitContestFileUnwritable,
+                    explanation);
+    }
+}
+
 // A rewrite that was cut short (the program killed, the machine off) leaves its temporary
-// file beside the contest's file; the start clears them away.
+// file beside the file it was to replace; the start clears them away, for every file the
+// program writes whole: the contest's own, the callsign databases and the keyer set-ups.
 void RemoveStaleTemporaryFiles() {
-    for (const std::string_view extension : {".LOG", ".PAR", ".CBR", ".ADI"}) {
-        LenStr<12> name = programState.contestName;
+    for (const std::string_view extension :
+         {".LOG", ".PAR", ".FRQ", ".CBR", ".ADI", ".HTML", ".BAK"}) {
+        LenStr<13> name = programState.contestName;
         name.Append(extension);
         platform::RemoveStaleTemporaries(name.View());
+    }
+    for (const std::string_view name : {HfDatabaseFileName, VhfDatabaseFileName,
+                                        std::string_view("*.SET")}) {
+        platform::RemoveStaleTemporaries(name);
     }
 }
 
@@ -221,6 +269,7 @@ void RunProgram() {
     } else {
         AskContestName();
     }
+    RequireContestLock();
     RemoveStaleTemporaryFiles();
     RequireWritableContestFiles();
     if (!platform::FileExists(ParamFileName())) {

@@ -382,11 +382,14 @@ void RegisterExitHook() {
 
 } // namespace
 
-const KeyingDriver ComDriver{ComKeyDot, ComKeyDash, ComStop, ComKeyUp, nullptr, ComKeyIsDown};
-const KeyingDriver LptDriver{LptKeyDot, LptKeyDash, LptStop, LptKeyUp, nullptr, LptKeyIsDown};
-const KeyingDriver NullDriver{NullKeyDot, NullKeyDash, NullStop, NullKeyUp, nullptr, NullKeyIsDown};
-const KeyingDriver TextDriver{NullKeyDot,  NullKeyDash,  TextStop,
-                              TextKeyUp,   TextHandOver, NullKeyIsDown};
+const KeyingDriver ComDriver{ComKeyDot, ComKeyDash,   ComStop,      ComKeyUp,
+                             nullptr,   ComKeyIsDown, nullptr};
+const KeyingDriver LptDriver{LptKeyDot, LptKeyDash,   LptStop,      LptKeyUp,
+                             nullptr,   LptKeyIsDown, nullptr};
+const KeyingDriver NullDriver{NullKeyDot, NullKeyDash,   NullStop,      NullKeyUp,
+                              nullptr,    NullKeyIsDown, nullptr};
+const KeyingDriver TextDriver{NullKeyDot,   NullKeyDash,   TextStop, TextKeyUp,
+                              TextHandOver, NullKeyIsDown, TextKeyUp};
 
 const KeyingDriver& ActiveDriver() {
     return selectedDriver != nullptr ? *selectedDriver : NullDriver;

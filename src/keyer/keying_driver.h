@@ -21,6 +21,9 @@ struct KeyingDriver {
     // nothing): the engine's ticks of an element that change nothing then can be slept
     // through.
     bool (*KeyIsDown)() = nullptr;
+    // Only for a keying device that takes text: what it was given and has not keyed is
+    // dropped, when the queue is replaced (the engine's own element ends as it would).
+    void (*DropText)() = nullptr;
 };
 
 extern const KeyingDriver ComDriver;

@@ -285,6 +285,10 @@ void RestartCharacter() {
 }
 
 void ReplaceQueueAfterElementHeld(std::string_view text) {
+    // A device that takes text has been given what the engine started: it is cleared at once.
+    if (const KeyingDriver& driver = ActiveDriver(); driver.DropText != nullptr) {
+        driver.DropText();
+    }
     const bool underway = !sendQueue.Empty() && !MorsePattern(HeadCharacter()).empty() &&
                           (morseEngine.elementStep > 0 || morseEngine.elementTicks > 0);
     if (!underway) {

@@ -1,4 +1,5 @@
 // The dialog of DRUKUJLOG: the station description, the power and the e-mail address.
+#include <algorithm>
 #include <string_view>
 
 #include "console/platform/line_input.h"
@@ -43,6 +44,15 @@ template <std::size_t N> void ReadAnswer(int x, int y, LenStr<N>& answer) {
     platform::ReadLineText(answer);
 }
 
+// The same, with the echo kept within room characters, so that a long answer never runs
+// over the label beside it.
+template <std::size_t N> void ReadAnswerWithin(int x, int y, std::size_t room, LenStr<N>& answer) {
+    char line[platform::MaxLineInput];
+    platform::GoTo(x, y);
+    const std::size_t n = platform::ReadBoundedLineInput(line, std::min({N, room, sizeof line}));
+    answer = std::string_view(line, n);
+}
+
 // Asked until the text is a number other than 0; a negative one keeps its 16-bit pattern.
 std::uint16_t ReadPower() {
     for (;;) {
@@ -62,7 +72,8 @@ void CabrilloDialog() {
     PushWindow(15, 6, 65, 24, " D R U K   L O G U  C A B R I L L O ", 10, 11);
     platform::ClearWindow();
     DrawLabels();
-    ReadAnswer(15, 3, stationDescription.rig);
+    // Up to the blank before "MOC".
+    ReadAnswerWithin(15, 3, 14, stationDescription.rig);
     const std::uint16_t power = ReadPower();
     ReadAnswer(15, 4, stationDescription.antenna);
     ReadAnswer(19, 5, stationDescription.operators);

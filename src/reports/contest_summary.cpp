@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console/platform/clock.h"
 #include "core/contest_params.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
 #include "core/qso_record.h"
 #include "reports/cabrillo.h"
+#include "reports/contest_period.h"
 #include "scoring/duplicates.h"
 #include "scoring/locator.h"
 #include "scoring/multipliers.h"
+#include "scoring/statistics.h"
 
 namespace {
 
@@ -26,22 +29,8 @@ bool TwoDigits(std::string_view text, std::size_t at, int& value) {
     return true;
 }
 
-// Days from 2000-01-01 to a date of the Gregorian calendar (the civil-days count from the
-// epoch of 1970, less the 10957 days up to 2000).
-std::int64_t DaysSince2000(int year, int month, int day) {
-    const int y = month <= 2 ? year - 1 : year;
-    const int era = y / 400; // years from 2000 on are never negative
-    const int yearOfEra = y - era * 400;
-    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return static_cast<std::int64_t>(era) * 146'097 + dayOfEra - 719'468 - 10'957;
-}
-
-int DaysInMonth(int year, int month) {
-    constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-    return month == 2 && leap ? 29 : days[month - 1];
-}
+// Days from 1970-01-01 to 2000-01-01: the summary counts its minutes from 2000.
+constexpr std::int64_t DaysTo2000 = 10'957;
 
 void Add(SummaryTotals& totals, std::int16_t points, bool duplicate) {
     ++totals.contacts;
@@ -66,8 +55,15 @@ bool SquareIndexes(std::string_view square, int& column, int& row) {
     return true;
 }
 
-std::vector<RateBucket> Buckets(const std::vector<std::pair<std::int64_t, std::uint8_t>>& timed,
-                                int lengthMinutes) {
+// A contact whose date and time are a valid stamp.
+struct TimedContact {
+    std::int64_t minute = 0;
+    std::uint8_t band = 0;
+    std::uint16_t line = 0; // its index in the log
+};
+using Timeline = std::vector<TimedContact>; // in time order
+
+std::vector<RateBucket> Buckets(const Timeline& timed, int lengthMinutes) {
     std::vector<RateBucket> buckets;
     if (timed.empty()) {
         return buckets;
@@ -75,35 +71,71 @@ std::vector<RateBucket> Buckets(const std::vector<std::pair<std::int64_t, std::u
     const auto floorTo = [lengthMinutes](std::int64_t minute) {
         return minute - minute % lengthMinutes;
     };
-    const std::int64_t first = floorTo(timed.front().first);
-    const std::int64_t last = floorTo(timed.back().first);
+    const std::int64_t first = floorTo(timed.front().minute);
+    const std::int64_t last = floorTo(timed.back().minute);
     buckets.resize(static_cast<std::size_t>((last - first) / lengthMinutes + 1));
     for (std::size_t i = 0; i < buckets.size(); ++i) {
         buckets[i].startMinute = first + static_cast<std::int64_t>(i) * lengthMinutes;
     }
-    for (const auto& [minute, band] : timed) {
-        const auto slot = static_cast<std::size_t>((floorTo(minute) - first) / lengthMinutes);
-        ++buckets[slot].contacts[band];
+    for (const TimedContact& contact : timed) {
+        const auto slot =
+            static_cast<std::size_t>((floorTo(contact.minute) - first) / lengthMinutes);
+        ++buckets[slot].contacts[contact.band];
     }
     return buckets;
 }
 
 // The most contacts whose minutes lie within lengthMinutes of the window's first contact.
-BestRate BestWindow(const std::vector<std::pair<std::int64_t, std::uint8_t>>& timed,
-                    int lengthMinutes) {
+BestRate BestWindow(const Timeline& timed, int lengthMinutes) {
     BestRate best;
     std::size_t start = 0;
     for (std::size_t end = 0; end < timed.size(); ++end) {
-        while (timed[end].first - timed[start].first >= lengthMinutes) {
+        while (timed[end].minute - timed[start].minute >= lengthMinutes) {
             ++start;
         }
         const auto count = static_cast<std::uint32_t>(end - start + 1);
         if (count > best.contacts) {
             best.contacts = count;
-            best.startMinute = timed[start].first;
+            best.startMinute = timed[start].minute;
         }
     }
     return best;
+}
+
+ListedContact Listed(std::uint16_t line) {
+    const QsoRecord& record = logTable.Record(line);
+    return {line, record.call, record.band, record.mode, record.date, record.time};
+}
+
+// The contest's period goes into the charts and the best rates; every other contact of the
+// log, up to line last, is listed instead.
+void TakeTimeline(ContestSummary& summary, const Timeline& timed, std::uint16_t last) {
+    std::vector<std::int64_t> minutes;
+    minutes.reserve(timed.size());
+    for (const TimedContact& contact : timed) {
+        minutes.push_back(contact.minute);
+    }
+    const PeriodRange period = FindContestPeriod(minutes);
+    const Timeline drawn(timed.begin() + static_cast<std::ptrdiff_t>(period.begin),
+                         timed.begin() + static_cast<std::ptrdiff_t>(period.end));
+    std::vector<bool> isDrawn(static_cast<std::size_t>(last) + 1, false);
+    for (const TimedContact& contact : drawn) {
+        isDrawn[contact.line] = true;
+    }
+    summary.timedContacts = static_cast<std::uint32_t>(drawn.size());
+    if (!drawn.empty()) {
+        summary.periodStart = drawn.front().minute;
+        summary.periodEnd = drawn.back().minute;
+    }
+    summary.tenMinutes = Buckets(drawn, 10);
+    summary.hours = Buckets(drawn, 60);
+    summary.best10 = BestWindow(drawn, 10);
+    summary.best60 = BestWindow(drawn, 60);
+    for (std::uint16_t line = 1; line <= last; ++line) {
+        if (!isDrawn[line]) {
+            summary.notDrawn.push_back(Listed(line));
+        }
+    }
 }
 
 bool WorkedOnBand(const LenStr<2>& code, int band) {
@@ -170,28 +202,19 @@ bool ContactMinute(const LenStr<6>& date, const LenStr<4>& time, std::int64_t& m
         return false;
     }
     year += 2000;
-    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
+    if (month < 1 || month > 12 || day < 1 || day > platform::DaysInMonth(year, month) || hour > 23 ||
         minutes > 59) {
         return false;
     }
-    minute = DaysSince2000(year, month, day) * MinutesPerDay + hour * 60 + minutes;
+    minute = (platform::DaysFromCivil(year, month, day) - DaysTo2000) * MinutesPerDay + hour * 60 + minutes;
     return true;
 }
 
 std::string StampText(std::int64_t minute) {
-    // The civil date of a day count (days since 1970-01-01).
-    const std::int64_t z = minute / MinutesPerDay + 10'957 + 719'468;
-    const std::int64_t era = z / 146'097;
-    const auto dayOfEra = static_cast<int>(z - era * 146'097);
-    const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
-    const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int mp = (5 * dayOfYear + 2) / 153;
-    const int day = dayOfYear - (153 * mp + 2) / 5 + 1;
-    const int month = mp < 10 ? mp + 3 : mp - 9;
-    const auto year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+    const platform::CalendarDate date = platform::CivilFromDays(minute / MinutesPerDay + DaysTo2000);
     const auto inDay = static_cast<int>(minute % MinutesPerDay);
     char text[48];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", year, month, day, inDay / 60,
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", date.year, date.month, date.day, inDay / 60,
                   inDay % 60);
     return text;
 }
@@ -204,7 +227,7 @@ ContestSummary ComputeSummary() {
         std::min<unsigned>(logTable.newIndex > 0 ? logTable.newIndex - 1U : 0, logTable.capacity));
     PrepareDuplicateScan(last);
 
-    std::vector<std::pair<std::int64_t, std::uint8_t>> timed;
+    Timeline timed;
     for (std::uint16_t j = 1; j <= last; ++j) {
         const QsoRecord& record = logTable.Record(j);
         const std::uint8_t band = BandCodeOf(record.band.View());
@@ -216,11 +239,10 @@ ContestSummary ComputeSummary() {
         Add(summary.byMode[mode], points, duplicate);
         Add(summary.byBandMode[band][mode], points, duplicate);
         if (duplicate) {
-            summary.duplicates.push_back(
-                {j, record.call, record.band, record.mode, record.date, record.time});
+            summary.duplicates.push_back(Listed(j));
         }
         if (std::int64_t minute = 0; ContactMinute(record.date, record.time, minute)) {
-            timed.emplace_back(minute, band);
+            timed.push_back({minute, band, j});
         }
         if (band == 3 && !duplicate && points > 0) {
             summary.distancesKm.push_back(static_cast<std::uint32_t>(points));
@@ -232,14 +254,12 @@ ContestSummary ComputeSummary() {
             }
         }
     }
-    std::stable_sort(timed.begin(), timed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    summary.timedContacts = static_cast<std::uint32_t>(timed.size());
-    summary.tenMinutes = Buckets(timed, 10);
-    summary.hours = Buckets(timed, 60);
-    summary.best10 = BestWindow(timed, 10);
-    summary.best60 = BestWindow(timed, 60);
+    std::stable_sort(timed.begin(), timed.end(), [](const TimedContact& a, const TimedContact& b) {
+        return a.minute < b.minute;
+    });
+    TakeTimeline(summary, timed, last);
 
+    TallyStatistics(1);
     summary.multipliers = multiplierCount;
     summary.claimedScore = ClaimedScore();
     CollectCounties(summary);

@@ -43,7 +43,8 @@ struct BigSquare {
     int row = 0;    // latitude index, 0..179
 };
 
-struct DuplicateContact {
+// A contact listed on the page: a duplicate, or one that the charts leave out.
+struct ListedContact {
     std::uint16_t index = 0;
     LenStr<14> call;
     LenStr<3> band;
@@ -61,12 +62,17 @@ struct ContestSummary {
     std::uint16_t multipliers = 0;
     std::int32_t claimedScore = 0; // as the Cabrillo header computes it
 
-    // The timeline; contacts whose date or time is not a valid stamp are left out of it.
-    std::uint32_t timedContacts = 0;
+    // The timeline covers the contest's own period (contest_period.h): its contacts per 10
+    // minutes and per hour, and its best rates. The contacts outside the period and those
+    // whose date or time is no valid stamp are not drawn; they are listed in notDrawn.
+    std::uint32_t timedContacts = 0; // the contacts of the period
+    std::int64_t periodStart = 0;    // minutes of the period's first and last contact
+    std::int64_t periodEnd = 0;
     std::vector<RateBucket> tenMinutes;
     std::vector<RateBucket> hours;
     BestRate best10;
     BestRate best60;
+    std::vector<ListedContact> notDrawn; // in log order
 
     std::vector<CountyWorked> counties;
 
@@ -79,7 +85,7 @@ struct ContestSummary {
     BigSquare ownSquare;
     std::vector<BigSquare> squares;
 
-    std::vector<DuplicateContact> duplicates;
+    std::vector<ListedContact> duplicates;
 };
 
 // Minutes since 2000-01-01 00:00 of a stored DDMMYY date and hhmm time (years 2000..2099);
@@ -89,6 +95,6 @@ bool ContactMinute(const LenStr<6>& date, const LenStr<4>& time, std::int64_t& m
 // "YYYY-MM-DD hh:mm" of such a minute.
 std::string StampText(std::int64_t minute);
 
-// The summary of the log in memory (records 1 .. newIndex - 1), read after the log has been
-// loaded and the statistics refreshed.
+// The summary of the log in memory (records 1 .. newIndex - 1) as loaded and scored: it
+// takes the sums per mode afresh itself, and the multipliers as the scoring left them.
 ContestSummary ComputeSummary();

@@ -1,11 +1,17 @@
 #include "reports/summary_charts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 constexpr std::string_view BandColours[] = {"#999999", "#3b7dc4", "#e8892b", "#3f9e4d"};
+// The least room, in pixels, between the centres of two time labels ("15:00" is about 30).
+constexpr double MinLabelGap = 40;
+// The farthest square the map shows, counted from its centre.
+constexpr int MaxReach = 12;
 
 std::string Num(double value) {
     char text[32];
@@ -59,11 +65,57 @@ std::string ValueAxis(std::uint32_t top, std::uint32_t step, double left, double
     return svg;
 }
 
+// The fewest hours between two time labels so that they stand apart: one hour takes
+// hourWidth pixels.
+int LabelHours(double hourWidth) {
+    for (int hours : {1, 2, 3, 4, 6, 12}) {
+        if (hourWidth * hours >= MinLabelGap) {
+            return hours;
+        }
+    }
+    return 24;
+}
+
+// The name of the big square at a grid place ("JO90"), or empty off the grid.
+std::string SquareName(int column, int row) {
+    if (column < 0 || column >= 180 || row < 0 || row >= 180) {
+        return "";
+    }
+    return {static_cast<char>('A' + column / 10), static_cast<char>('A' + row / 10),
+            static_cast<char>('0' + column % 10), static_cast<char>('0' + row % 10)};
+}
+
+// The worked squares the map cannot show, named below it, so that none is lost without a word.
+std::string BeyondTheMap(const std::vector<BigSquare>& squares, const BigSquare& centre,
+                         int reach) {
+    std::string names;
+    int count = 0;
+    for (const BigSquare& square : squares) {
+        if (std::abs(square.column - centre.column) > reach ||
+            std::abs(square.row - centre.row) > reach) {
+            names += (count++ == 0 ? "" : ", ") + std::string(square.square.View());
+        }
+    }
+    if (count == 0) {
+        return "";
+    }
+    return "<p>Poza mapa <span class=\"en\">(worked, farther than " + std::to_string(reach) +
+           " squares from the centre)</span>: " + std::to_string(count) + " &mdash; " + names +
+           "</p>\n";
+}
+
 } // namespace
 
-std::string_view BandLegend() {
-    return "<span style=\"background:#3b7dc4\"></span>80 m<span style=\"background:#e8892b\">"
-           "</span>40 m<span style=\"background:#3f9e4d\"></span>2 m";
+std::string BandLegend(const ContestSummary& summary) {
+    static constexpr std::string_view names[] = {"", "80 m", "40 m", "2 m"};
+    std::string legend;
+    for (std::size_t band = 1; band <= 3; ++band) {
+        if (summary.byBand[band].contacts > 0) {
+            legend += "<span style=\"background:" + std::string(BandColours[band]) + "\"></span>" +
+                      std::string(names[band]);
+        }
+    }
+    return legend;
 }
 
 std::string RateChart(const std::vector<RateBucket>& buckets, int lengthMinutes) {
@@ -81,6 +133,8 @@ std::string RateChart(const std::vector<RateBucket>& buckets, int lengthMinutes)
                                                           : "contacts per hour");
     svg += ValueAxis(top, step, left, width - 10, base, plotHeight);
     std::string previousDay;
+    const int labelHours = LabelHours(barWidth * 60.0 / lengthMinutes);
+    double lastLabel = -MinLabelGap;
     for (std::size_t i = 0; i < buckets.size(); ++i) {
         const RateBucket& bucket = buckets[i];
         const double x = left + barWidth * static_cast<double>(i);
@@ -93,12 +147,16 @@ std::string RateChart(const std::vector<RateBucket>& buckets, int lengthMinutes)
             }
         }
         const std::string stamp = StampText(bucket.startMinute);
-        // Each hour is labelled with its time of day, each new day with its date too.
-        if (bucket.startMinute % 60 == 0 && (barWidth >= 12 || bucket.startMinute % 120 == 0)) {
-            svg += Text(x + barWidth / 2, base + 14, stamp.substr(11, 5));
+        // The first bar and then every labelHours-th full hour get their time of day, each new
+        // day its date too, with room between two labels.
+        const double centre = x + barWidth / 2;
+        const bool onHour = bucket.startMinute % (60 * labelHours) == 0;
+        if ((i == 0 || onHour) && centre - lastLabel >= MinLabelGap) {
+            lastLabel = centre;
+            svg += Text(centre, base + 14, stamp.substr(11, 5));
             const std::string day = stamp.substr(0, 10);
             if (day != previousDay) {
-                svg += Text(x + barWidth / 2, base + 28, day);
+                svg += Text(centre, base + 28, day);
                 previousDay = day;
             }
         }
@@ -127,16 +185,26 @@ std::string DistanceChart(const std::vector<std::uint32_t>& distancesKm) {
     const int svgWidth = static_cast<int>(left + barWidth * static_cast<double>(counts.size()) + 30);
     std::string svg = Svg(svgWidth, 200, "contacts per distance");
     svg += ValueAxis(top, step, left, svgWidth - 10, base, plotHeight);
+    // The edges of the bars are labelled as often as their numbers leave room, the last one
+    // always; the unit stands once, under the axis's end.
+    const std::size_t edges = counts.size() + 1;
+    const double labelWidth = 7.0 * static_cast<double>(std::to_string(counts.size() * width).size());
+    const std::size_t every = static_cast<std::size_t>(std::ceil((labelWidth + 6) / barWidth));
     for (std::size_t i = 0; i < counts.size(); ++i) {
         const double x = left + barWidth * static_cast<double>(i);
         const double h = plotHeight * counts[i] / top;
         if (h > 0) {
             svg += Rect(x + 1, base - h, barWidth - 2, h, BandColours[3]);
         }
-        svg += Text(x, base + 14, std::to_string(i * width));
     }
-    svg += Text(left + barWidth * static_cast<double>(counts.size()), base + 14,
-                std::to_string(counts.size() * width) + " km");
+    for (std::size_t i = 0; i < edges; ++i) {
+        const bool last = i + 1 == edges;
+        if (last || (i % every == 0 && edges - 1 - i >= every)) {
+            svg += Text(left + barWidth * static_cast<double>(i), base + 14,
+                        std::to_string(i * width));
+        }
+    }
+    svg += Text(left + barWidth * static_cast<double>(counts.size()), base + 28, "km");
     svg += "</svg>\n";
     return svg;
 }
@@ -151,7 +219,7 @@ std::string SquareChart(const ContestSummary& summary) {
         reach = std::max({reach, std::abs(square.column - centre.column),
                           std::abs(square.row - centre.row)});
     }
-    reach = std::min(reach, 12);
+    reach = std::min(reach, MaxReach);
     const int cells = 2 * reach + 1;
     const double cell = std::clamp(520.0 / cells, 20.0, 48.0);
     const int size = static_cast<int>(cell * cells + 2);
@@ -172,11 +240,8 @@ std::string SquareChart(const ContestSummary& summary) {
             svg += "<rect x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" width=\"" + Num(cell) +
                    "\" height=\"" + Num(cell) + "\" fill=\"" + std::string(fill) +
                    "\" stroke=\"#bbb\"/>\n";
-            if (column >= 0 && column < 180 && row >= 0 && row < 180) {
-                const char name[5] = {static_cast<char>('A' + column / 10),
-                                      static_cast<char>('A' + row / 10),
-                                      static_cast<char>('0' + column % 10),
-                                      static_cast<char>('0' + row % 10), '\0'};
+            const std::string name = SquareName(column, row);
+            if (!name.empty()) {
                 svg += Text(x + cell / 2, y + cell / 2 + 3, name, "middle",
                             cell >= 30 ? 10 : 7);
             }
@@ -185,5 +250,6 @@ std::string SquareChart(const ContestSummary& summary) {
     svg += "</svg>\n<p class=\"legend\"><span style=\"background:#f2d43d\"></span>"
            "wlasny <span class=\"en\">(own square)</span><span style=\"background:#3f9e4d\">"
            "</span>zrobiony <span class=\"en\">(worked)</span></p>\n";
+    svg += BeyondTheMap(summary.squares, centre, reach);
     return svg;
 }

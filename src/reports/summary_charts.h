@@ -8,8 +8,8 @@
 
 #include "reports/contest_summary.h"
 
-// The colour keys of the bands, as HTML.
-std::string_view BandLegend();
+// The colour keys of the bands the log has contacts on, as HTML.
+std::string BandLegend(const ContestSummary& summary);
 // Contacts per bucket, stacked by band, with the time of day below.
 std::string RateChart(const std::vector<RateBucket>& buckets, int lengthMinutes);
 // How many 2 m contacts fall in each 50 km (or wider) stretch of distance.

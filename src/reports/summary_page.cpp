@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "console/platform/code_page_437.h"
 #include "core/contest_params.h"
@@ -123,23 +124,74 @@ void AppendTotals(std::string& page, const ContestSummary& summary) {
             "</th><td class=\"score\">" + Number(summary.claimedScore) + "</td></tr>\n</table>\n";
 }
 
+// The time of a logged contact as a date and time, or its stored texts when they are no stamp.
+std::string StampOf(const ListedContact& contact) {
+    std::int64_t minute = 0;
+    if (ContactMinute(contact.date, contact.time, minute)) {
+        return StampText(minute);
+    }
+    return Html(contact.date.View()) + " " + Html(contact.time.View());
+}
+
+// The band and mode as the tables above name them ("80 m", "SSB"); a text that is none of
+// them is shown as it is stored.
+std::string BandText(const ListedContact& contact) {
+    const std::uint8_t band = BandCodeOf(contact.band.View());
+    return band >= 1 && band <= 3 ? std::string(BandLabel(band)) : Html(contact.band.View());
+}
+std::string ModeText(const ListedContact& contact) {
+    const std::uint8_t mode = ModeCodeOf(contact.mode.View());
+    return mode >= 1 && mode <= 3 ? std::string(ModeLabel(mode)) : Html(contact.mode.View());
+}
+
+// One row per contact: its line, call, band, mode and time.
+void AppendContactTable(std::string& page, const std::vector<ListedContact>& contacts) {
+    page += "<table><tr><th>#</th><th class=\"l\">" + Label("ZNAK", "call") +
+            "</th><th class=\"l\">" + Label("PASMO", "band") + "</th><th class=\"l\">" +
+            Label("EM", "mode") + "</th><th class=\"l\">UTC</th></tr>\n";
+    for (const ListedContact& contact : contacts) {
+        page += "<tr><td>" + Number(contact.index) + "</td><td class=\"l\">" +
+                Html(contact.call.View()) + "</td><td class=\"l\">" + BandText(contact) +
+                "</td><td class=\"l\">" + ModeText(contact) + "</td><td class=\"l\">" +
+                StampOf(contact) + "</td></tr>\n";
+    }
+    page += "</table>\n";
+}
+
+// The contacts the charts leave out, so that none is lost from sight.
+void AppendNotDrawn(std::string& page, const ContestSummary& summary) {
+    if (summary.notDrawn.empty()) {
+        return;
+    }
+    page += "<h3>" +
+            Label("POZA OKRESEM ZAWODOW",
+                  "not drawn: outside the contest's period, or with no valid date and time") +
+            "</h3>\n";
+    AppendContactTable(page, summary.notDrawn);
+}
+
 void AppendRates(std::string& page, const ContestSummary& summary) {
     page += "<h2>" + Label("QSOs/godz", "rate") + "</h2>\n";
     if (summary.timedContacts == 0) {
         page += "<p>Brak QSO z czasem <span class=\"en\">(no timed contacts)</span></p>\n";
+        AppendNotDrawn(page, summary);
         return;
     }
-    page += "<table><tr><th class=\"l\">" + Label("NAJLEPSZE 10 MIN", "best 10 minutes") +
+    page += "<table><tr><th class=\"l\">" + Label("OKRES ZAWODOW", "the contest's period") +
+            "</th><td>" + Number(summary.timedContacts) + " QSO</td><td class=\"l\">" +
+            StampText(summary.periodStart) + " &ndash; " + StampText(summary.periodEnd) +
+            "</td></tr>\n<tr><th class=\"l\">" + Label("NAJLEPSZE 10 MIN", "best 10 minutes") +
             "</th><td>" + Number(summary.best10.contacts) + " QSO</td><td class=\"l\">" +
             StampText(summary.best10.startMinute) + "</td></tr>\n<tr><th class=\"l\">" +
             Label("NAJLEPSZA GODZINA", "best 60 minutes") + "</th><td>" +
             Number(summary.best60.contacts) + " QSO</td><td class=\"l\">" +
             StampText(summary.best60.startMinute) + "</td></tr></table>\n";
-    page += "<p class=\"legend\">" + std::string(BandLegend()) + "</p>\n";
+    page += "<p class=\"legend\">" + BandLegend(summary) + "</p>\n";
     page += "<h3>" + Label("QSO / 10 min", "contacts per 10 minutes") + "</h3>\n";
     page += RateChart(summary.tenMinutes, 10);
     page += "<h3>" + Label("QSO / godz", "contacts per hour") + "</h3>\n";
     page += RateChart(summary.hours, 60);
+    AppendNotDrawn(page, summary);
 }
 
 void AppendCounties(std::string& page, const ContestSummary& summary) {
@@ -175,31 +227,13 @@ void AppendDistances(std::string& page, const ContestSummary& summary) {
     page += SquareChart(summary);
 }
 
-// The time of a logged contact as a date and time, or its stored texts when they are no stamp.
-std::string StampOf(const DuplicateContact& dupe) {
-    std::int64_t minute = 0;
-    if (ContactMinute(dupe.date, dupe.time, minute)) {
-        return StampText(minute);
-    }
-    return Html(dupe.date.View()) + " " + Html(dupe.time.View());
-}
-
 void AppendDuplicates(std::string& page, const ContestSummary& summary) {
     page += "<h2>" + Label("POWTORZENIA", "duplicates, scored 0") + "</h2>\n";
     if (summary.duplicates.empty()) {
         page += "<p>Brak <span class=\"en\">(none)</span></p>\n";
         return;
     }
-    page += "<table><tr><th>#</th><th class=\"l\">" + Label("ZNAK", "call") +
-            "</th><th class=\"l\">" + Label("PASMO", "band") + "</th><th class=\"l\">" +
-            Label("EM", "mode") + "</th><th class=\"l\">UTC</th></tr>\n";
-    for (const DuplicateContact& dupe : summary.duplicates) {
-        page += "<tr><td>" + Number(dupe.index) + "</td><td class=\"l\">" +
-                Html(dupe.call.View()) + "</td><td class=\"l\">" + Html(dupe.band.View()) +
-                "</td><td class=\"l\">" + Html(dupe.mode.View()) + "</td><td class=\"l\">" +
-                StampOf(dupe) + "</td></tr>\n";
-    }
-    page += "</table>\n";
+    AppendContactTable(page, summary.duplicates);
 }
 
 } // namespace
@@ -271,6 +305,12 @@ std::string SummaryText(const ContestSummary& summary) {
                           summary.best10.contacts, StampText(summary.best10.startMinute).c_str()));
         add(std::snprintf(line, sizeof line, "best 60 minutes: %u QSOs from %s\n",
                           summary.best60.contacts, StampText(summary.best60.startMinute).c_str()));
+    }
+    if (!summary.notDrawn.empty()) {
+        add(std::snprintf(line, sizeof line,
+                          "not drawn: %zu QSOs outside the contest's period or with no valid "
+                          "time, listed on the page\n",
+                          summary.notDrawn.size()));
     }
     return text;
 }

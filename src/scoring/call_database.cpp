@@ -45,7 +45,7 @@ struct DatabaseState {
 DatabaseState state;
 
 std::string_view FileOfBand() {
-    return programState.currentBand == 3 ? "TL_VHF.DAT" : "TL_HF.DAT";
+    return programState.currentBand == 3 ? VhfDatabaseFileName : HfDatabaseFileName;
 }
 
 // The file chosen at start-up; the band's file when nothing was loaded yet.

@@ -7,6 +7,10 @@
 
 #include "shared/len_str.h"
 
+// The database files of the HF contests and of the 2 m ones.
+constexpr std::string_view HfDatabaseFileName = "TL_HF.DAT";
+constexpr std::string_view VhfDatabaseFileName = "TL_VHF.DAT";
+
 constexpr std::uint16_t MaxDatabaseLines = 3000;
 // A database line: the call padded to 14 characters, then the exchange.
 constexpr std::size_t DatabaseCallWidth = 14;

@@ -70,10 +70,12 @@ void DrawCountyList(int top) {
         } else {
             platform::SetTextColor(15);
         }
-        // Two blanks and the entry, cut to the line so that a long name never wraps.
+        // Two blanks and the entry, cut so that the line's last column stays free: a
+        // character written there wraps the cursor to the next line, and the end of the
+        // line would then leave a blank row and scroll the first county away.
         platform::WriteText("  ");
         platform::WriteText(
-            line.View().substr(0, static_cast<std::size_t>(width > 2 ? width - 2 : 0)));
+            line.View().substr(0, static_cast<std::size_t>(width > 3 ? width - 3 : 0)));
         if (n < top + ListLines - 1) {
             platform::EndLine();
         }

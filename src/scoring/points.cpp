@@ -19,6 +19,18 @@ template <std::size_t N> void PadWithZeros(LenStr<N>& text, std::size_t width) {
     }
 }
 
+// A serial number received: nothing but digits. Only such an exchange is zero-padded on
+// 80 m and 40 m, so that padding never turns a county code into a text that is none.
+bool IsDigitsOnly(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+template <std::size_t N> void PadSerialWithZeros(LenStr<N>& text, std::size_t width) {
+    if (IsDigitsOnly(text.View())) {
+        PadWithZeros(text, width);
+    }
+}
+
 std::string_view FirstChars(std::string_view text, std::size_t count) {
     return text.substr(0, count);
 }
@@ -32,18 +44,17 @@ std::string_view CharsOf(std::string_view text, std::size_t first, std::size_t l
 }
 
 // The one rule for an 80 m or 40 m contact, whichever path scores it (entry, loading,
-// re-scoring): a Polish call by its county and the special stations, any other call 1 point
-// with its serial zero-padded, and then the special stations as well, so that a listed
-// station scores its listed points whatever its prefix. A duplicate counts nothing: its
-// exchange is completed as any other, but it scores 0 and registers no county.
+// re-scoring): the county rules and the special stations for every call, Polish or not (a
+// serial number matches no county and scores 1), and a serial of a foreign station
+// zero-padded to three digits. A duplicate counts nothing: its exchange is completed as any
+// other, but it scores 0 and registers no county.
 void ScoreHfRecord(QsoRecord& record, std::uint8_t band, bool duplicate) {
     std::int16_t points = 1;
-    if (IsPolishCall(record.call.View())) {
-        if (!duplicate) {
-            ScoreCounty(FirstChars(record.exchange.View(), 5), band, points);
-        }
-    } else {
-        PadWithZeros(record.exchange, 3);
+    if (!duplicate) {
+        ScoreCounty(FirstChars(record.exchange.View(), 5), band, points);
+    }
+    if (!IsPolishCall(record.call.View())) {
+        PadSerialWithZeros(record.exchange, 3);
     }
     ApplySpecialRules(record.call.View(), points, record);
     record.SetPoints(duplicate ? 0 : points);
@@ -141,7 +152,7 @@ void ApplySpecialRules(std::string_view call, std::int16_t& points, QsoRecord& r
         }
     }
     if (key.View().find("/MM") != std::string_view::npos) {
-        PadWithZeros(record.exchange, 3);
+        PadSerialWithZeros(record.exchange, 3);
         if (IsPolishCall(key.View())) {
             points = 2;
         }
@@ -159,11 +170,15 @@ bool ScoreContact(QsoRecord& record) {
     if (band != 3) {
         return true; // no band of the contest: nothing to score
     }
-    PadWithZeros(record.exchange, 9);
-    const std::string_view locator = CharsOf(record.exchange.View(), 4, 9);
+    // A refused exchange stays as it was typed, so that the operator corrects what he typed
+    // and not nine characters of padding.
+    LenStr<9> padded = record.exchange;
+    PadWithZeros(padded, 9);
+    const std::string_view locator = CharsOf(padded.View(), 4, 9);
     if (!IsValidLocator(locator)) {
         return false;
     }
+    record.exchange = padded;
     ScoreVhfLocator(record, locator, duplicate);
     return true;
 }

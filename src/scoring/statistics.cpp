@@ -1,5 +1,7 @@
 #include "scoring/statistics.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string_view>
 
 #include "console/cells.h"
@@ -33,6 +35,25 @@ constexpr std::string_view DashLine = "-----------------";
 void At(int column, int row, std::string_view text) {
     platform::GoTo(column, row);
     platform::WriteText(text);
+}
+
+// A number right-aligned in its width; longer when it needs more room.
+LenStr<24> NumberIn(long long value, int width) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%*lld", width, value);
+    return LenStr<24>(std::string_view(text));
+}
+
+// The figures of a row from their column, moved left (but not over the row's label, which
+// ends before leftmost) when they would run past the panel's edge and wrap into the next
+// row; what still does not fit is cut at the edge.
+void WriteFigures(int column, int row, int leftmost, std::string_view text) {
+    const int length = static_cast<int>(text.size());
+    int start = column;
+    if (start + length - 1 > PanelWidth) {
+        start = std::max(leftmost, PanelWidth - length + 1);
+    }
+    At(start, row, text.substr(0, static_cast<std::size_t>(PanelWidth - start + 1)));
 }
 
 void WriteWorkingTime(std::int32_t ticks) {
@@ -94,27 +115,12 @@ std::int32_t PanelScore() {
     return hf ? total * multipliers : total + 500 * multipliers;
 }
 
-void RefreshStatistics(std::uint16_t lines, std::uint8_t excludeLast) {
+void TallyStatistics(std::uint8_t excludeLast) {
     odx = 0;
     for (int k = 1; k <= ModeCount; ++k) {
         modeCount[k] = 0;
         modePoints[k] = 0;
     }
-    const int cursorX = platform::WhereX();
-    const int cursorY = platform::WhereY();
-    std::int32_t ticks = 0;
-    {
-        platform::HoldTicks hold(platform::tickLock);
-        ticks = workTicks;
-    }
-    const bool hf = programState.currentBand == 1 || programState.currentBand == 2;
-
-    platform::SetTextBackground(3);
-    platform::SetWindow(62, 2, 80, 23);
-    platform::ClearWindow();
-    platform::SetTextColor(15);
-    DrawLayout(hf, ticks);
-
     // A record whose mode letter is none of the three is counted in no mode row.
     const int counted = static_cast<int>(logTable.newIndex) - excludeLast;
     for (int j = 1; j <= counted && j <= MaxLogRecords; ++j) {
@@ -133,15 +139,35 @@ void RefreshStatistics(std::uint16_t lines, std::uint8_t excludeLast) {
             odx = static_cast<std::uint16_t>(points);
         }
     }
+}
+
+void RefreshStatistics(std::uint16_t lines, std::uint8_t excludeLast) {
+    const int cursorX = platform::WhereX();
+    const int cursorY = platform::WhereY();
+    std::int32_t ticks = 0;
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        ticks = workTicks;
+    }
+    const bool hf = programState.currentBand == 1 || programState.currentBand == 2;
+
+    platform::SetTextBackground(3);
+    platform::SetWindow(62, 2, 80, 23);
+    platform::ClearWindow();
+    platform::SetTextColor(15);
+    DrawLayout(hf, ticks);
+
+    const int counted = static_cast<int>(logTable.newIndex) - excludeLast;
+    TallyStatistics(excludeLast);
 
     for (int k = 1; k <= ModeCount; ++k) {
-        platform::GoTo(9, k + 5);
         if (k == 3 && hf) {
-            platform::WriteText(" --   --");
+            At(9, k + 5, " --   --");
         } else {
-            platform::WriteNumber(modeCount[k], 3);
-            platform::WriteText("  ");
-            platform::WriteNumber(modePoints[k], 4);
+            LenStr<48> figures = NumberIn(modeCount[k], 3).View();
+            figures.Append("  ");
+            figures.Append(NumberIn(modePoints[k], 4).View());
+            WriteFigures(9, k + 5, 6, figures.View());
         }
         if (k == programState.currentMode) {
             ToggleRow(2, k + 5, 17, HighlightMask);
@@ -157,16 +183,15 @@ void RefreshStatistics(std::uint16_t lines, std::uint8_t excludeLast) {
     WriteWorkingTime(ticks);
 
     const std::int32_t total = modePoints[1] + modePoints[2] + modePoints[3];
-    platform::GoTo(8, 10);
-    platform::WriteNumber(static_cast<long long>(lines) - excludeLast, 4);
-    platform::WriteText("  ");
-    platform::WriteNumber(total, 4);
+    LenStr<48> totals = NumberIn(static_cast<long long>(lines) - excludeLast, 4).View();
+    totals.Append("  ");
+    totals.Append(NumberIn(total, 4).View());
+    WriteFigures(8, 10, 7, totals.View());
 
     const std::int32_t bonus = 500 * static_cast<std::int32_t>(multiplierCount);
     platform::GoTo(13, 15);
     platform::WriteNumber(hf ? multiplierCount : bonus, 5);
-    platform::GoTo(13, 17);
-    platform::WriteNumber(PanelScore(), 5);
+    WriteFigures(13, 17, 9, NumberIn(PanelScore(), 5).View());
 
     platform::GoTo(13, 22);
     if (programState.databaseUse) {

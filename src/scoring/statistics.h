@@ -7,6 +7,9 @@ extern std::uint16_t modeCount[4];  // 1..3
 extern std::int32_t modePoints[4];  // 1..3
 extern std::uint16_t odx;
 
+// The sums per mode and the ODX of records 1 .. newIndex - excludeLast, without drawing.
+void TallyStatistics(std::uint8_t excludeLast);
+// The tally, and the statistics column drawn with it.
 void RefreshStatistics(std::uint16_t lines, std::uint8_t excludeLast);
 // WYNIK as the panel shows it, from the sums of the last refresh and the multipliers: on
 // 80 m and 40 m the points times the multipliers, on 2 m the points plus 500 a big square.

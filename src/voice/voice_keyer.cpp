@@ -168,7 +168,7 @@ bool LoadMessage(int number, std::vector<std::uint8_t>& bytes, bool& found) {
     }
     WavFormat format;
     if (read == platform::VoiceFileRead::Failed || ReadWavFormat(bytes, format) != nullptr ||
-        format.frames / format.sampleRateHz >= MaxMessageSeconds) {
+        format.frames > std::uint64_t{MaxMessageSeconds} * format.sampleRateHz) {
         return false;
     }
     found = true;
@@ -224,6 +224,15 @@ void SendMessageKey(std::uint8_t scanCode) {
     SendFunctionKey(scanCode);
 }
 
+bool PlayFinishMessage() {
+    if (!Speaks(3)) {
+        return false;
+    }
+    platform::HoldTicks hold(platform::tickLock);
+    PlayKeyHeld(scan::F3, 3);
+    return true;
+}
+
 void StopVoiceHeld() {
     if (state.playingId == 0) {
         return;
@@ -232,6 +241,11 @@ void StopVoiceHeld() {
         output->Stop();
     }
     EndedHeld();
+}
+
+void ShowPlayingMessage() {
+    platform::HoldTicks hold(platform::tickLock);
+    ShowIndicator(state.playingNumber);
 }
 
 bool VoicePlayingHeld() {

@@ -29,6 +29,10 @@ bool MessageLoaded(int number);
 // key stops the message that plays.
 void SendMessageKey(std::uint8_t scanCode);
 
+// A line finished with '+': true when F3's message was played for it (as F3 would play it),
+// false when the CW text is to be queued.
+bool PlayFinishMessage();
+
 // With the ticks held off. Stops the message that plays, PTT released; nothing when none
 // plays. Part of every StopSending.
 void StopVoiceHeld();
@@ -47,6 +51,9 @@ bool StartVoiceCqHeld();
 // The new line's band and mode as the tick routines see them, with the ticks held off: set
 // whenever the new line is prepared.
 void NoteLineModeHeld(std::uint8_t band, std::uint8_t mode);
+
+// The status panel's indicator of the message that plays, drawn again (after the panel).
+void ShowPlayingMessage();
 
 // No messages, nothing playing; the voice-ended routine registered.
 void ResetVoiceKeyer();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,13 +64,17 @@ struct Recording {
 Recording ReadRecording(const std::string& path) {
     Recording recording;
     std::ifstream in(path);
-    double seconds = 0;
-    std::string port;
-    std::string line;
-    int level = 0;
     double lastChange = -10;
-    while (in >> seconds >> port >> line >> level) {
-        if (line != "DTR") {
+    for (std::string text; std::getline(in, text);) {
+        if (RecordingPortDevice::IsRunStart(text)) {
+            continue; // the run's start line
+        }
+        std::istringstream fields(text);
+        double seconds = 0;
+        std::string port;
+        std::string line;
+        int level = 0;
+        if (!(fields >> seconds >> port >> line >> level) || line != "DTR") {
             continue;
         }
         if (level == 1 && seconds - lastChange > 0.5) {

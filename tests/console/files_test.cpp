@@ -1,7 +1,9 @@
 #include <cerrno>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "console/platform/exit_path.h"
+#include "console/platform/file_commit.h"
 #include "console/platform/files.h"
 #include "console/platform/record_file.h"
 #include "console/platform/text_file.h"
@@ -216,6 +218,31 @@ TEST_F(FilesTest, FailuresEndTheProgramWithTheirRuntimeError) {
         EXPECT_EQ(pc.files.Names(), std::vector<std::string>{"KEEP.PAR"});
         ResetExitPath();
     }
+}
+
+// A rewrite that never got to its rename (the program killed) leaves its temporary file; the
+// clean-up of the start finds it by the form the rewrite gave it, and nothing else.
+TEST_F(FilesTest, TheTemporaryFileOfARewriteCutShortIsRemovedByItsNameAlone) {
+    pc.files.WriteFile("KEEP.PAR", "old\r\n");
+    pc.files.WriteFile(".KEEP.PAR.backup", "the user's own");
+    RewritePaths paths;
+    const int fd = CreateTemporaryFor("KEEP.PAR", paths);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "half", 4), 4);
+    ::close(fd); // no rename: the run ended here
+    std::vector<std::string> left;
+    for (const std::string& name : pc.files.Names()) {
+        if (name != "KEEP.PAR" && name != ".KEEP.PAR.backup") {
+            left.push_back(name);
+        }
+    }
+    ASSERT_EQ(left.size(), 1U);
+    const std::string prefix = ".KEEP.PAR.talmir-";
+    ASSERT_EQ(left[0].size(), prefix.size() + 6) << left[0];
+    EXPECT_EQ(left[0].substr(0, prefix.size()), prefix);
+    RemoveStaleTemporaries("KEEP.PAR");
+    EXPECT_EQ(pc.files.Names(), (std::vector<std::string>{".KEEP.PAR.backup", "KEEP.PAR"}));
+    EXPECT_EQ(pc.files.ReadFile("KEEP.PAR"), "old\r\n");
 }
 
 TEST_F(FilesTest, OpeningAMissingFileIsError2AndReadingPastTheEndIs100) {

@@ -69,6 +69,32 @@ TEST(LiveOptionsTest, ToneModes) {
     }
 }
 
+TEST(LiveOptionsTest, VoiceAndPttModes) {
+    struct Case {
+        std::vector<std::string> arguments;
+        VoiceBackend backend;
+        const char* wavPath;
+        bool pttOnRig;
+    };
+    const Case cases[] = {
+        {{}, VoiceBackend::Audio, "", true},
+        {{"--voice", "audio"}, VoiceBackend::Audio, "", true},
+        {{"--voice=none"}, VoiceBackend::None, "", true},
+        {{"--voice", "wav:out/v.wav"}, VoiceBackend::Wav, "out/v.wav", true},
+        {{"--ptt", "none"}, VoiceBackend::Audio, "", false},
+        {{"--ptt=rig"}, VoiceBackend::Audio, "", true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.arguments.empty() ? "defaults" : row.arguments[0]);
+        LiveOptions options;
+        std::string error;
+        ASSERT_TRUE(Parse(row.arguments, options, error)) << error;
+        EXPECT_EQ(options.voice.backend, row.backend);
+        EXPECT_EQ(options.voice.wavPath, row.wavPath);
+        EXPECT_EQ(options.pttOnRig, row.pttOnRig);
+    }
+}
+
 TEST(LiveOptionsTest, ErrorsNameTheOption) {
     struct Case {
         const char* name;
@@ -84,6 +110,10 @@ TEST(LiveOptionsTest, ErrorsNameTheOption) {
         {"empty value", {"--tone="}, "the option --tone needs a value"},
         {"bad tone", {"--tone", "loud"}, "--tone takes auto, audio, pcspkr, wav:FILE or none"},
         {"wav without a file", {"--tone", "wav:"}, "--tone takes"},
+        {"bad voice", {"--voice", "speaker"}, "--voice takes audio, wav:FILE or none"},
+        {"voice wav without a file", {"--voice", "wav:"}, "--voice takes"},
+        {"bad ptt", {"--ptt", "vox"}, "--ptt takes rig or none"},
+        {"ptt without a value", {"--ptt"}, "the option --ptt needs a value"},
         {"flag with a value", {"--key-test=yes"}, "the option --key-test takes no value"},
         // A missing value does not take the next option for its value.
         {"next option as the value", {"--com1", "--tone", "none", "TEST"},

@@ -85,6 +85,9 @@ std::vector<RecordLine> ReadRecord(const std::string& path) {
     std::ifstream in(path);
     std::string text;
     while (std::getline(in, text)) {
+        if (RecordingPortDevice::IsRunStart(text)) {
+            continue; // the run's start line
+        }
         std::istringstream fields(text);
         RecordLine line;
         fields >> line.seconds >> line.port >> line.line >> line.level;

@@ -22,6 +22,9 @@ std::vector<std::string> LineStates(const std::string& path) {
     std::ifstream file(path);
     std::vector<std::string> states;
     for (std::string line; std::getline(file, line);) {
+        if (RecordingPortDevice::IsRunStart(line)) {
+            continue; // the run's start line
+        }
         const std::size_t space = line.find(' ');
         states.push_back(space == std::string::npos ? line : line.substr(space + 1));
     }

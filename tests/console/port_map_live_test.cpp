@@ -15,7 +15,9 @@
 #include "console/platform/live/parallel_port_device.h"
 #include "console/platform/live/port_map.h"
 #include "console/platform/live/recording_port_device.h"
+#include "console/platform/live/rig_port_device.h"
 #include "console/platform/live/serial_port_device.h"
+#include "console/platform/live/winkeyer_device.h"
 
 namespace {
 
@@ -196,6 +198,10 @@ TEST(PortMapLive, EachTargetMakesItsKindOfDevice) {
         {"parallel recording", platform::PortKind::Parallel, "record:lpt.txt", "recording"},
         {"serial none", platform::PortKind::Serial, "none", "none"},
         {"parallel none", platform::PortKind::Parallel, "none", "none"},
+        {"keyer in host mode", platform::PortKind::Serial, "winkeyer:/dev/ttyUSB0", "winkeyer"},
+        {"keyer at 9600 baud", platform::PortKind::Serial, "winkeyer:/dev/ttyACM0:9600",
+         "winkeyer"},
+        {"the radio's keyer", platform::PortKind::Serial, "rig", "rig"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -208,9 +214,14 @@ TEST(PortMapLive, EachTargetMakesItsKindOfDevice) {
                                  : dynamic_cast<RecordingPortDevice*>(device.get())
                                      ? "recording"
                                  : dynamic_cast<NonePortDevice*>(device.get()) ? "none"
+                                 : dynamic_cast<WinkeyerDevice*>(device.get()) ? "winkeyer"
+                                 : dynamic_cast<RigPortDevice*>(device.get())  ? "rig"
                                                                                : "other";
         EXPECT_EQ(made, row.kindMade);
         EXPECT_FALSE(device->IsOpen());
+        // Only the devices that take text have a text keyer.
+        const bool takesText = made == "winkeyer" || made == "rig";
+        EXPECT_EQ(device->Text() != nullptr, takesText);
     }
     // None opens, takes writes and closes.
     NonePortDevice none;
@@ -233,6 +244,17 @@ TEST(PortMapLive, UnusableTargetsAreRefusedWithTheirPort) {
          "COM2: record: needs the name of the recording file"},
         {"parallel recording without a file", {"--lpt3=record:"},
          "LPT3: record: needs the name of the recording file"},
+        {"a keyer on a parallel port", {"--lpt1", "winkeyer:/dev/ttyUSB0"},
+         "LPT1: winkeyer: is a COM port's device"},
+        {"the radio's keyer on a parallel port", {"--lpt2", "rig"},
+         "LPT2: rig is a COM port's device"},
+        {"a keyer without a device", {"--com1", "winkeyer:"},
+         "COM1: winkeyer: takes DEVICE or DEVICE:BAUD (1200 to 115200), not \"winkeyer:\""},
+        {"a keyer at a rate the line has not", {"--com1", "winkeyer:/dev/ttyUSB0:1234"},
+         "COM1: winkeyer: takes DEVICE or DEVICE:BAUD (1200 to 115200), not "
+         "\"winkeyer:/dev/ttyUSB0:1234\""},
+        {"the radio's keyer without rig control", {"--com3", "rig"},
+         "COM3: rig keys through rig control: give --rigctld or --rig as well"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -305,6 +327,13 @@ TEST(PortMapLive, PortListMarksDevicesThatCannotBeUsed) {
          platform::PortKind::Serial, ""},
         {"a recording in a missing directory", "record:" + (dir / "no/k.txt").string(),
          platform::PortKind::Parallel, "cannot be created"},
+        {"a keyer's device is checked as a serial device", "winkeyer:" + present,
+         platform::PortKind::Serial, "not a serial device"},
+        {"a keyer's missing device", "winkeyer:" + (dir / "ttyUSB7").string() + ":9600",
+         platform::PortKind::Serial, "does not exist"},
+        {"a keyer on a terminal device", "winkeyer:/dev/ptmx", platform::PortKind::Serial, ""},
+        {"the radio's keyer: the radio is asked when the port opens", "rig",
+         platform::PortKind::Serial, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -21,6 +21,10 @@ namespace {
 using platform::PortKind;
 using platform::live::RecordingPortDevice;
 
+// The start line of a run: the wall-clock time in UTC and the port.
+constexpr const char* RunStartFormat =
+    R"(^# (\d{4})-(\d\d)-(\d\d) (\d\d):(\d\d):(\d\d) UTC: talmir started, recording ((COM|LPT)\d)$)";
+
 class RecordingPortTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,12 +42,17 @@ protected:
         double seconds = 0;
         std::string text; // the line without its time
     };
-    // The lines of a recording; every line must have the format.
+    // The line changes of a recording, each run's start line skipped; every line must have
+    // the format of one or the other.
     static std::vector<Line> ReadLines(const std::string& path) {
         std::ifstream file(path);
         std::vector<Line> lines;
         static const std::regex format(R"(^(\d+\.\d{6}) ((COM|LPT)\d [A-Z0-9]+ [01])$)");
+        static const std::regex runStart(RunStartFormat);
         for (std::string text; std::getline(file, text);) {
+            if (std::regex_match(text, runStart)) {
+                continue;
+            }
             std::smatch match;
             EXPECT_TRUE(std::regex_match(text, match, format)) << "line: " << text;
             if (!match.empty()) {
@@ -135,20 +144,62 @@ TEST_F(RecordingPortTest, TimesCountFromTheProgramsStartAndFollowTheClock) {
     EXPECT_GE(lines[1].seconds - lines[0].seconds, 0.019);
 }
 
-TEST_F(RecordingPortTest, FirstOpenEmptiesTheFileAndAReopenAppends) {
+// The file is appended to: what an earlier run recorded stays, each run (each device made)
+// begins with one start line giving the time and the port, and a reopen within a run (the
+// keying port chosen again) only adds line changes.
+TEST_F(RecordingPortTest, EachRunIsAppendedAfterAStartLineOfItsOwn) {
     const std::string path = File("again.txt");
     std::ofstream(path) << "left from an earlier run\n";
-    RecordingPortDevice device(PortKind::Serial, "COM4", path);
+    const std::time_t before = std::time(nullptr);
     char reason[200] = "";
-    ASSERT_TRUE(device.Open(reason, sizeof reason)) << reason;
-    device.WriteRegister(0x01);
-    device.Close(true);
-    ASSERT_TRUE(device.Open(reason, sizeof reason)) << reason;
-    EXPECT_TRUE(device.Open(reason, sizeof reason)); // open already
-    device.WriteRegister(0x02);
-    device.Close(false);
-    EXPECT_EQ(Texts(ReadLines(path)),
-              (std::vector<std::string>{"COM4 DTR 1", "COM4 DTR 0", "COM4 RTS 1", "COM4 RTS 0"}));
+    {
+        RecordingPortDevice device(PortKind::Serial, "COM4", path);
+        ASSERT_TRUE(device.Open(reason, sizeof reason)) << reason;
+        device.WriteRegister(0x01);
+        device.Close(true);
+        ASSERT_TRUE(device.Open(reason, sizeof reason)) << reason;
+        EXPECT_TRUE(device.Open(reason, sizeof reason)); // open already
+        device.WriteRegister(0x02);
+        device.Close(false);
+    }
+    {
+        RecordingPortDevice nextRun(PortKind::Parallel, "LPT2", path);
+        ASSERT_TRUE(nextRun.Open(reason, sizeof reason)) << reason;
+        nextRun.Close(false);
+    }
+    const std::time_t after = std::time(nullptr);
+
+    std::ifstream file(path);
+    std::vector<std::string> texts;
+    for (std::string text; std::getline(file, text);) {
+        texts.push_back(text);
+    }
+    ASSERT_EQ(texts.size(), 8U);
+    EXPECT_EQ(texts[0], "left from an earlier run");
+    const std::regex runStart(RunStartFormat);
+    for (const std::size_t at : {std::size_t{1}, std::size_t{6}}) {
+        SCOPED_TRACE(texts[at]);
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(texts[at], match, runStart));
+        EXPECT_EQ(match[7].str(), at == 1 ? "COM4" : "LPT2");
+        std::tm utc{};
+        utc.tm_year = std::stoi(match[1].str()) - 1900;
+        utc.tm_mon = std::stoi(match[2].str()) - 1;
+        utc.tm_mday = std::stoi(match[3].str());
+        utc.tm_hour = std::stoi(match[4].str());
+        utc.tm_min = std::stoi(match[5].str());
+        utc.tm_sec = std::stoi(match[6].str());
+        const std::time_t stamped = timegm(&utc);
+        EXPECT_GE(stamped, before);
+        EXPECT_LE(stamped, after);
+    }
+    std::vector<std::string> changes;
+    constexpr std::size_t changeLines[] = {2, 3, 4, 5, 7};
+    for (const std::size_t at : changeLines) {
+        changes.push_back(texts[at].substr(texts[at].find(' ') + 1));
+    }
+    EXPECT_EQ(changes, (std::vector<std::string>{"COM4 DTR 1", "COM4 DTR 0", "COM4 RTS 1",
+                                                 "COM4 RTS 0", "LPT2 SELECTIN 1"}));
 }
 
 TEST_F(RecordingPortTest, ARecordingThatCannotBeMadeSaysWhy) {

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "console/platform/exit_codes.h"
 #include "console/platform/exit_path.h"
 #include "console/platform/runtime_error.h"
 #include "console/platform/text_page.h"
+#include "core/contact_frequencies.h"
 #include "console/platform/speaker.h"
 #include "core/contest_params.h"
 #include "core/contest_setup.h"
@@ -93,12 +96,24 @@ TEST_F(LoggingTest, ACountyFileWithoutCountiesStopsTheStartLikeAMissingOne) {
     }
 }
 
-TEST_F(LoggingTest, TheStartRemovesTheContestsStaleTemporaryFiles) {
+TEST_F(LoggingTest, TheStartRemovesTheStaleTemporaryFilesOfEveryFileItRewrites) {
     ExistingContest(NumberedLog(2));
-    const Names stale = {".TEST.LOG.a1B2c3", ".TEST.PAR.Zz9999", ".test.log.qwerty", ".TEST.CBR.AAAAAA",
-                         ".TEST.ADI.x0x0x0"};
-    const Names kept = {".OTHER.LOG.a1B2c3", ".TEST.LOG.short", ".TEST.LOG.a1B2c3.x",
-                        ".TESTX.LOG.a1B2c3", ".TEST.SET.a1B2c3"};
+    // The names the program's own rewrites take: a dot, the file's name, ".talmir-" and six
+    // letters or digits.
+    const Names stale = {".TEST.LOG.talmir-a1B2c3", ".TEST.PAR.talmir-Zz9999",
+                         ".test.log.talmir-qwerty", ".TEST.CBR.talmir-AAAAAA",
+                         ".TEST.ADI.talmir-x0x0x0", ".TEST.HTML.talmir-h7ml00",
+                         ".TEST.BAK.talmir-bak123", ".TEST.FRQ.talmir-frq001",
+                         ".TL_HF.DAT.talmir-db0001",
+                         ".TL_VHF.DAT.talmir-db0002", ".JAN.SET.talmir-set001",
+                         ".contest.set.talmir-SET002"};
+    // Hidden files of the user's own, and temporary files of other contests' files.
+    const Names kept = {".TEST.LOG.backup",          ".TEST.LOG.a1B2c3",
+                        ".TEST.HTML.backup",         ".OTHER.LOG.talmir-a1B2c3",
+                        ".TEST.LOG.talmir-short",    ".TEST.LOG.talmir-a1B2c3.x",
+                        ".TESTX.LOG.talmir-a1B2c3",  ".TEST.LOG.talmir-a1B2-3",
+                        "TEST.LOG.talmir-a1B2c3",    ".TEST.TXT.talmir-a1B2c3",
+                        ".talmir-a1B2c3"};
     for (const std::string& name : stale) {
         pc.files.WriteFile(name, "half a rewrite");
     }
@@ -224,6 +239,65 @@ TEST_F(LoggingTest, BytesBehindTheLastRecordAreKeptInTheBackupAndCutAtTheEnd) {
     EXPECT_EQ(RowText(25, 3, 58).find("Naprawiono"), std::string::npos);
 }
 
+// A record whose length bytes and points are all zero (a pre-allocated file, blocks that a
+// file system lost in a crash) holds no contact: it is damage, kept in the backup with the
+// rest of the file as it was, and not loaded. The log is written anew without it, so that the
+// next contact is stored behind the last real one.
+TEST_F(LoggingTest, RecordsOfNoContactAreKeptInTheBackupAndNotLoaded) {
+    const std::string zeros(58, '\0');
+    std::string emptyFields(58, '\0'); // every length zero, old bytes behind them
+    emptyFields.replace(1, 4, "  17");
+    emptyFields.replace(22, 6, "SP9OLD");
+    std::string pointsOnly(58, '\0'); // no text, but 3 points: a record, damaged
+    pointsOnly[56] = 3;
+    const std::string first = RecordImage(Contact(1, "SP1A01"));
+    const std::string second = RecordImage(Contact(2, "SP1A02"));
+    const std::string log = first + zeros + second + emptyFields + zeros;
+    ExistingContest(log);
+    // The frequency file counts contacts by their places in the log file: SP1A02 is third.
+    pc.files.WriteFile("TEST.FRQ", "1 3512000\r\n3 3534000\r\n");
+    LogContact("SP4NEW", "GD");
+    RunUntilIdle();
+    EXPECT_EQ(logTable.newIndex, 4);
+    EXPECT_EQ(logTable.Record(2).call.View(), "SP1A02");
+    EXPECT_EQ(LogRow(2, 1, 21), "      2 1200 SP1A02");
+    EXPECT_EQ(pc.files.ReadFile("TEST.BAK"), log);
+    // The file as the contact left it, before any end: the two contacts, then the new one.
+    const std::string stored = LogBytes();
+    ASSERT_EQ(stored.size(), 3U * 58);
+    EXPECT_EQ(stored.substr(0, 2 * 58), first + second);
+    EXPECT_EQ(stored.substr(2 * 58, 5), "\x04   3");
+    EXPECT_EQ(stored.substr(2 * 58 + 21, 7), "\x06SP4NEW");
+    EXPECT_EQ(ContactFrequencyHz(1), 3512000U);
+    EXPECT_EQ(ContactFrequencyHz(2), 3534000U) << "the frequency follows its contact";
+    EXPECT_EQ(ContactFrequencyHz(3), 0U);
+    EXPECT_EQ(pc.files.ReadFile("TEST.FRQ"), "1 3512000\r\n2 3534000\r\n");
+
+    // A file of nothing but such records is an empty log, the original kept; a record with
+    // points is no empty one: it is loaded and repaired.
+    struct Row {
+        const char* name;
+        std::string file;
+        std::uint16_t contacts;
+        const char* notice;
+    };
+    const Row rows[] = {
+        {"three records of zeros", zeros + zeros + zeros, 0,
+         "  Naprawiono 0 QSO, 3 pustych; oryginal w TEST.BAK  "},
+        {"a record with points only", first + pointsOnly, 2,
+         "  Naprawiono 1 QSO; oryginal w TEST.BAK  "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshStart();
+        ExistingContest(row.file);
+        RunUntilIdle();
+        EXPECT_EQ(logTable.newIndex, row.contacts + 1);
+        EXPECT_EQ(RowText(25, 3, 2 + static_cast<int>(std::strlen(row.notice))), row.notice);
+        EXPECT_EQ(pc.files.ReadFile("TEST.BAK"), row.file);
+    }
+}
+
 TEST_F(LoggingTest, ABackupIsMadeOnceAndLaterWritesLeaveIt) {
     std::string log = NumberedLog(5);
     log[58 * 3 + 17] = 0; // record 4 has no band
@@ -255,8 +329,8 @@ TEST_F(LoggingTest, AFileThatIsNoLogStopsTheStartAndIsNotTouched) {
     };
     const Row rows[] = {
         {"232 random bytes", random, "BLAD! Plik TEST.LOG nie jest logiem (4 z 4 QSO uszkodzone)."},
-        {"ten records of zeros", std::string(580, '\0'),
-         "BLAD! Plik TEST.LOG nie jest logiem (10 z 10 QSO uszkodzone)."},
+        {"a text of 116 letters", std::string(116, 'A'),
+         "BLAD! Plik TEST.LOG nie jest logiem (2 z 2 QSO uszkodzone)."},
         {"two damaged records of three", twoOfThree,
          "BLAD! Plik TEST.LOG nie jest logiem (2 z 3 QSO uszkodzone)."},
     };
@@ -295,7 +369,7 @@ TEST_F(LoggingTest, EachStartUpStopEndsWithACodeOfItsOwn) {
                           {"log too big", Cause::LogTooBig},
                           {"county file without counties", Cause::CountyFileEmpty},
                           {"a directory in the log's place", Cause::ContestFileUnwritable},
-                          {"a log of zeros", Cause::LogDamaged}};
+                          {"a log of letters", Cause::LogDamaged}};
     const std::set<int> runtimeErrors = {2, 3, 4, 5, 100, 101, 102, 103, 104, 105, 106, 203};
     std::set<int> codes;
     for (const Stop& stop : stops) {
@@ -322,7 +396,7 @@ TEST_F(LoggingTest, EachStartUpStopEndsWithACodeOfItsOwn) {
             std::filesystem::create_directory(std::string(pc.files.Root()) + "/TEST.LOG");
             break;
         case Cause::LogDamaged:
-            ExistingContest(std::string(3 * 58, '\0'));
+            ExistingContest(std::string(3 * 58, 'A'));
             break;
         }
         const int code = RunToEnd();
@@ -348,7 +422,7 @@ TEST_F(LoggingTest, AMachineWithoutSoundSaysSoOnceOnTheMessageLine) {
 TEST_F(LoggingTest, ANewContestGetsItsParameterFileAndNoLogYet) {
     RunUntilIdle();
     EXPECT_EQ(pc.files.ReadFile("TEST.PAR"), NewContestParams);
-    EXPECT_EQ(pc.files.Names(), (Names{"POWIATY.DAT", "TEST.PAR", "TL_HF.DAT"}));
+    EXPECT_EQ(pc.files.Names(), (Names{"POWIATY.DAT", "TEST.LCK", "TEST.PAR", "TL_HF.DAT"}));
     EXPECT_EQ(pc.files.ReadFile("TL_HF.DAT"), "");
     EXPECT_EQ(contestParams.category, "KF NADMOR");
     EXPECT_EQ(logTable.capacity, 2000);
@@ -570,6 +644,107 @@ TEST_F(LoggingTest, AParameterFileWithoutANumberIsRuntimeError106) {
     EXPECT_EQ(pc.program.RuntimeErrorMessage(), "Runtime error 106");
     // The keying register is the seventh line of the parameter file.
     EXPECT_EQ(pc.program.RuntimeErrorDetail(), "TEST.PAR: line 7: not a number: \"COM\"");
+}
+
+// Another program on the contest: its own open of the lock file, locked as the program
+// locks it, with its process id in the file.
+class OtherProgramOnTheContest {
+public:
+    OtherProgramOnTheContest(const std::string& path, const char* pidText) {
+        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        locked_ = fd_ >= 0 && fcntl(fd_, F_OFD_SETLK, &whole) == 0 && ftruncate(fd_, 0) == 0 &&
+                  write(fd_, pidText, std::strlen(pidText)) >= 0;
+    }
+    ~OtherProgramOnTheContest() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    OtherProgramOnTheContest(const OtherProgramOnTheContest&) = delete;
+    OtherProgramOnTheContest& operator=(const OtherProgramOnTheContest&) = delete;
+    bool Locked() const { return locked_; }
+
+private:
+    int fd_ = -1;
+    bool locked_ = false;
+};
+
+// A start on a contest that another program holds stops before it touches a file: the log,
+// the parameter file and a temporary file left by a cut rewrite are as they were, and the
+// reason names the contest and the other program's process id where the lock file has one.
+TEST_F(LoggingTest, AContestOpenInAnotherProgramIsRefusedAndNothingIsTouched) {
+    struct Row {
+        const char* name;
+        const char* pidText;
+        const char* firstLine;
+        const char* told;
+    };
+    const Row rows[] = {
+        {"with the other's process id", "4321\n",
+         "BLAD! Zawody TEST sa otwarte w innym programie (process 4321)",
+         "talmir: the contest TEST is open in another talmir (process 4321); two programs on\n"
+         "one contest would write over each other's contacts. Nothing was changed.\n"},
+        {"without one", "",
+         "BLAD! Zawody TEST sa otwarte w innym programie",
+         "talmir: the contest TEST is open in another talmir; two programs on\n"
+         "one contest would write over each other's contacts. Nothing was changed.\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        const std::string log = NumberedLog(3);
+        ExistingContest(log);
+        pc.files.WriteFile(".TEST.LOG.AbC123", "half a rewrite");
+        OtherProgramOnTheContest other(std::string(pc.files.Root()) + "/TEST.LCK", row.pidText);
+        ASSERT_TRUE(other.Locked());
+        const Names before = pc.files.Names();
+        pc.keyboard.Press(KeyEnter);
+        EXPECT_EQ(RunToEnd(), platform::ExitContestInUse);
+        EXPECT_EQ(RowText(1).substr(0, std::strlen(row.firstLine)), row.firstLine);
+        EXPECT_EQ(ScreenText(2, 2), "Wykonanie programu wstrzymane.");
+        EXPECT_EQ(pc.program.ExitMessage(), row.told);
+        EXPECT_EQ(pc.files.Names(), before);
+        EXPECT_EQ(LogBytes(), log);
+        EXPECT_EQ(pc.files.ReadFile("TEST.PAR"), ParamFile());
+        EXPECT_EQ(pc.files.ReadFile(".TEST.LOG.AbC123"), "half a rewrite");
+        EXPECT_EQ(pc.files.ReadFile("TEST.LCK"), row.pidText) << "the other's file as it was";
+        // A termination signal now writes nothing either.
+        platform::RunExitStage(platform::ExitStage::SaveFiles, platform::ExitReason::Signal);
+        EXPECT_EQ(LogBytes(), log);
+        std::filesystem::remove(std::string(pc.files.Root()) + "/.TEST.LOG.AbC123");
+    }
+}
+
+// A lock file left by a program that ended (its lock went with it) is no obstacle: the start
+// takes the lock and writes its own process id into the file; a second program then finds
+// the contest held.
+TEST_F(LoggingTest, ALockFileWithoutAHolderIsTakenOver) {
+    ExistingContest(NumberedLog(2));
+    pc.files.WriteFile("test.lck", "99999\n"); // any letter case, as the other files
+    RunUntilIdle();
+    EXPECT_EQ(logTable.newIndex, 3);
+    EXPECT_EQ(pc.files.ReadFile("test.lck"), std::to_string(getpid()) + "\n");
+    OtherProgramOnTheContest other(std::string(pc.files.Root()) + "/test.lck", "");
+    EXPECT_FALSE(other.Locked()) << "held for the whole run";
+}
+
+// The end of the program removes the lock file, after the files are saved; a stop of the
+// start-up (here a log too big for memory) leaves the directory as it was.
+TEST_F(LoggingTest, TheLockFileGoesWithTheProgramsEnd) {
+    ExistingContest(NumberedLog(2));
+    Quit();
+    EXPECT_EQ(RunToEnd(), 0);
+    EXPECT_FALSE(pc.files.Exists("TEST.LCK"));
+
+    Restart();
+    const Names before = pc.files.Names();
+    pc.memory.SetLargestFreeBlock(100); // room for one record
+    pc.keyboard.Press(KeyEnter);
+    EXPECT_EQ(RunToEnd(), platform::ExitLogTooBig);
+    EXPECT_EQ(pc.files.Names(), before);
 }
 
 TEST_F(LoggingTest, AFullLogFileStopsTheStartAndIsNotTouched) {

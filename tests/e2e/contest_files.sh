@@ -28,9 +28,10 @@ write_log() {
     done >"$dir/TEST.LOG"
 }
 
-# last_level FILE LINE: the last level recorded for the line (DTR, RTS...), or "none".
+# last_level FILE LINE: the last level recorded for the line (DTR, RTS...), or "none"; the
+# start lines of the runs ('#') are skipped.
 last_level() {
     local level
-    level="$(awk -v line="$2" '$3 == line { level = $4 } END { print level }' "$1" 2>/dev/null)"
+    level="$(awk -v line="$2" '/^#/ { next } $3 == line { level = $4 } END { print level }' "$1" 2>/dev/null)"
     echo "${level:-none}"
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End to end: scripts/demo.sh, started in tmux as an operator would, keys nothing but its
-# recording files. With a demo contest keying COM1, F1 sends the CQ: the recording in the
-# demo directory shows the key going down, the program holds no serial or parallel device
-# open, and no other port's recording is made. --list-ports through the demo shows every
+# recording files. Started without a contest name it opens the ready demo contest, the
+# sample contest's log keying COM1, whose first screen is a working log; F1 sends the CQ:
+# the recording in the demo directory shows the key going down, the program holds no serial
+# or parallel device open, and no other port's recording is made. --list-ports through the demo shows every
 # port mapped to a recording, and a port named on the command line keeps its device.
 #   $1  the talmir binary
 #   $2  the project root
@@ -31,22 +32,23 @@ grep -q '^COM2  2F8h  /dev/null  (not a serial device)$' <<<"$named" || fail "--
 grep -q "^COM1  3F8h  record:$demo/keying-COM1.txt\$" <<<"$named" ||
     fail "naming COM2 changed COM1: $named"
 
-# --- a demo contest keying COM1 (register 3F8h + 4 = 1020), F1 "CQ TEST SP9TAL" ----------
-{
-    printf 'SP9TAL\r\nKZ\r\nJAN\r\nHOME\r\nFIELD\r\nKF NADMOR\r\n1020\r\nJO90AB\r\n'
-    printf 'CQ TEST SP9TAL\r\n'
-    for _ in 2 3 4 5 6 7 8 9 10; do printf '\r\n'; done
-    printf '0\r\nFALSE\r\n'
-} >"$demo/DEMO.PAR"
-
+# --- the ready demo contest: started without a name, the sample contest's log ---------------
 tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
-    "bash '$root/scripts/demo.sh' DEMO; echo \$? > '$work/exit-code'; sleep 30"
+    "bash '$root/scripts/demo.sh'; echo \$? > '$work/exit-code'; sleep 30"
 # The help pages shown at the start, then the time confirmation.
 leave_help
 wait_for "P L I K   :   DEMO"
 wait_for " CZAS OK? "
 tmux -L "$socket" send-keys -t main Escape
 wait_until_gone " CZAS OK? "
+# A working log: the sample's 127 contacts counted, its last one on the page, the new line
+# after it, and the keying port the demo contest names.
+wait_for " RAZEM  127"
+wait_for "LY9KRJ"
+wait_for "    128 "
+wait_for "PORT/RTS  :   COM1/0 V"
+[[ -f "$demo/DEMO.LOG" && "$(sed -n 7p "$demo/DEMO.PAR")" == $'1020\r' ]] ||
+    fail "the demo contest was not made from the sample"
 
 tmux -L "$socket" send-keys -t main F1
 recording="$demo/keying-COM1.txt"

@@ -15,6 +15,7 @@ decode_keying() {
                   "5 ..... 6 -.... 7 --... 8 ---.. 9 ----. / -..-. ? ..--.. = -...-", t, " ")
             for (i = 1; i in t; i += 2) letter[t[i + 1]] = t[i]
         }
+        /^#/ { next } # the start line of a run
         $2 == port && $3 == "DTR" {
             if ($4 == 1 && !down) { down = 1; n++; start[n] = $1 }
             else if ($4 == 0 && down) { down = 0; stop[n] = $1 }

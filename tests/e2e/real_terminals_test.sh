@@ -3,7 +3,8 @@
 # would: xterm with its default resources, rxvt-unicode as Debian ships it, without the
 # extension that takes Alt-S, and with the resources the README gives it; st, mlterm,
 # xfce4-terminal, lxterminal, kitty and alacritty as Debian ships them; tmux and GNU screen
-# inside a default xterm, with and without the README's settings. Every key of the README's
+# inside a default xterm, with and without the README's settings, and tmux inside
+# rxvt-unicode with them. Every key of the README's
 # key table that the terminal can send arrives as its PC key, and the key test's report at the
 # end names exactly the keys that did not come: the keys the README's "Terminals" section
 # says the terminal takes (those are not pressed where pressing them opens a menu or a
@@ -238,19 +239,18 @@ urxvt_mended=(urxvt -pe -searchable-scrollback -geometry 80x25
 
 run xterm-table "" "${xterm[@]}" -- "${table_presses[@]}"
 run xterm-second-bindings "$(all_but "$seconds_seen")" "${xterm[@]}" -- "${seconds[@]}"
-run xterm-keypad "$(all_but "$keypad_seen")" "${xterm[@]}" -- "${keypad[@]}"
-run xterm-f12 "$(all_but "")" "${xterm[@]}" -- F12
+# F12 gives no key of the table: it must not be F1 (CQ).
+run xterm-keypad-f12 "$(all_but "$keypad_seen")" "${xterm[@]}" -- "${keypad[@]}" F12
 
 # rxvt-unicode: Shift-F1 and Shift-F2 send the bytes of F11 and F12, Ctrl-Shift-F1 and
 # Ctrl-Shift-F2 those of Ctrl-F11 and Ctrl-F12, which give nothing of the table.
 run urxvt-table "Shift-F1 Shift-F2" "${urxvt[@]}" -- "${table_presses[@]}"
 run urxvt-second-bindings "$(all_but "${seconds_seen/Alt-F1 Alt-F2 /}")" "${urxvt[@]}" -- \
     "${seconds[@]}"
-run urxvt-keypad "$(all_but "$keypad_seen")" "${urxvt[@]}" -- "${keypad[@]}"
-# Shift-F2 arrives as F12 there, which must not be F1 (CQ): neither gives a key of the table.
-run urxvt-shift-f2-as-f12 "$(all_but "")" "${urxvt[@]}" -- shift+F2 F12
-# Ctrl-Shift-F1 arrives as Ctrl-F11, which must not clear the line as F11 does.
-run urxvt-ctrl-shift-f1 "$(all_but "")" "${urxvt[@]}" -- ctrl+shift+F1
+# Shift-F2 arrives as F12 there, which must not be F1 (CQ), and Ctrl-Shift-F1 as Ctrl-F11,
+# which must not clear the line as F11 does: none of them gives a key of the table.
+run urxvt-keypad-f12 "$(all_but "$keypad_seen")" "${urxvt[@]}" -- "${keypad[@]}" shift+F2 F12 \
+    ctrl+shift+F1
 run urxvt-mended-table "" "${urxvt_mended[@]}" -- "${table_presses[@]}"
 run urxvt-mended-second-bindings "$(all_but "$seconds_seen")" "${urxvt_mended[@]}" -- \
     "${seconds[@]}"
@@ -259,6 +259,8 @@ run urxvt-mended-second-bindings "$(all_but "$seconds_seen")" "${urxvt_mended[@]
 # (ESC [ P) is Delete, never F1.
 if available st; then
     run st-table "Ctrl-Home" st -g 80x25 -e -- "${table_presses[@]}"
+    # Delete and keypad Delete give Delete alone: F1 would send CQ.
+    gone st || run st-delete-is-no-f1 "$(all_but "Delete")" st -g 80x25 -e -- Delete KP_Delete
     gone st || run st-second-bindings-keypad \
         "$(all_but "F1 F10 Ctrl-PgUp Ctrl-PgDn $keypad_seen")" st -g 80x25 -e -- \
         "${second_presses[@]}" "${keypad[@]}"
@@ -340,23 +342,36 @@ xterm_meta=(xterm -xrm 'XTerm*metaSendsEscape: true' -geometry 80x25 -e)
 socket="kt$$"
 printf 'set -g status off\n' >"$work/tmux-default.conf"
 printf 'set -g status off\nset -s escape-time 10\n' >"$work/tmux-mended.conf"
+{
+    cat "$work/tmux-mended.conf"
+    echo "set -as terminal-overrides ',rxvt-unicode*:smkx@:rmkx@'"
+} >"$work/tmux-rxvt.conf"
 : >"$work/screenrc-default"
 printf 'maptimeout 10\n' >"$work/screenrc-mended"
 esc_then_letters=(Escape w Escape e Escape t)
 if available tmux; then
-    tmux_default=(tmux -L "$socket" -f "$work/tmux-default.conf" new-session)
-    tmux_mended=(tmux -L "$socket" -f "$work/tmux-mended.conf" new-session)
+    # A server for each configuration: a server reads its file only when it starts.
+    tmux_default=(tmux -L "$socket-default" -f "$work/tmux-default.conf" new-session)
+    tmux_mended=(tmux -L "$socket-mended" -f "$work/tmux-mended.conf" new-session)
+    tmux_rxvt=(tmux -L "$socket-rxvt" -f "$work/tmux-rxvt.conf" new-session)
     run tmux-in-xterm-table "$alt_keys" "${xterm[@]}" "${tmux_default[@]}" -- \
         "${table_presses[@]}"
-    gone tmux || run tmux-in-xterm-escape-delay "$(all_but "Alt-W Alt-E Alt-T")" \
-        "${xterm[@]}" "${tmux_default[@]}" -- "${esc_then_letters[@]}"
+    gone tmux || run tmux-in-xterm-escape-delay-keypad \
+        "$(all_but "Alt-W Alt-E Alt-T $keypad_seen")" "${xterm[@]}" "${tmux_default[@]}" -- \
+        "${esc_then_letters[@]}" "${keypad[@]}"
     gone tmux || run tmux-mended-table "" "${xterm_meta[@]}" "${tmux_mended[@]}" -- \
         "${table_presses[@]}"
     gone tmux || run tmux-mended-escape "$(all_but "")" "${xterm_meta[@]}" \
         "${tmux_mended[@]}" -- "${esc_then_letters[@]}"
-    gone tmux || run tmux-in-xterm-keypad "$(all_but "$keypad_seen")" "${xterm[@]}" \
-        "${tmux_default[@]}" -- "${keypad[@]}"
-    tmux -L "$socket" kill-server >/dev/null 2>&1
+    # Inside rxvt-unicode tmux needs the resources above and its keypad line of the README:
+    # without them it reads Shift-F3 as Shift-F1 and makes the keypad type digits.
+    gone tmux || run tmux-in-urxvt-mended-table "" "${urxvt_mended[@]}" "${tmux_rxvt[@]}" -- \
+        "${table_presses[@]}"
+    gone tmux || run tmux-in-urxvt-mended-keypad "$(all_but "$keypad_seen")" \
+        "${urxvt_mended[@]}" "${tmux_rxvt[@]}" -- "${keypad[@]}"
+    for server in default mended rxvt; do
+        tmux -L "$socket-$server" kill-server >/dev/null 2>&1
+    done
 fi
 if available screen; then
     run screen-in-xterm-table "$alt_keys" "${xterm[@]}" screen -c "$work/screenrc-default" -- \

@@ -2,9 +2,9 @@
 # End to end: the real program in a detached 80x25 tmux session scores contacts as they are
 # logged. On 80 m a county contact, a foreign station, a duplicate (0 points, its call in
 # light red, no multiplier), a special station and a call without a digit; the statistics
-# column after each line; after a restart the duplicate still has 0 points. On 2 m a contact
-# scores its distance, the big square its bonus, and an exchange without a locator is not
-# taken.
+# column after each line, the warning staying in view; LISTA; after a restart the duplicate
+# still has 0 points. On 2 m a contact scores its distance, the big square its bonus, and an
+# exchange without a locator is not taken, with a message.
 #   $1  the talmir binary
 #   $2  the project root
 set -euo pipefail
@@ -53,9 +53,10 @@ expect_statistics() {
     fail "$what: the statistics do not show '$missing'"
 }
 
-# The multiplier file: three counties and one special station of 3 points.
+# The multiplier file: four counties (the last with a name of the full 19 characters) and
+# one special station of 3 points.
 printf '%s\r\n' "# test counties" "[MNOZNIKI]" "GD Gdansk" "GA Gdynia" "KR Krakow" \
-    "[ZNAKISPEC]" "SN0ABC        3" >"$work/POWIATY.DAT"
+    "FG Gorzow Wielkopolski" "[ZNAKISPEC]" "SN0ABC        3" >"$work/POWIATY.DAT"
 
 # A parameter file of 20 lines: station, report sent, operator, two addresses, category,
 # keying register, locator, ten messages, working time, database option.
@@ -130,12 +131,26 @@ expect_statistics "a special station" "RAZEM    4     5" "MNOZNIKI      2" "WYNI
 text SPABC
 keys Enter
 wait_for " znak powinien zawierac cyfre.."
+# It stays in view after the duplicate window of the call, while the line is completed.
 sleep 0.7
+screen | sed -n 24p | grep -qF " znak powinien zawierac cyfre.." ||
+    fail "the no-digit warning did not stay after Enter: $(screen | sed -n 24p)"
 keys Enter Enter
 text KR
 keys Enter
 wait_for_row 13 "^║      5 $hhmm SPABC +80  59  59  KR +S    1  ║"
 expect_statistics "a call without a digit" "RAZEM    5     6" "MNOZNIKI      3" "WYNIK        18"
+
+# LISTA: the first county on the dialog's first row, a long entry cut to the window, and
+# no blank row after it.
+text LISTA
+keys Enter
+wait_for "═ MNOZNIKI ═"
+wait_for_row 3 "║  GD - Gdansk +║"
+wait_for_row 6 "║  FG - Gorzow Wielkopo ║"
+wait_for_row 7 "║   - +║"
+keys Escape
+wait_until_gone "═ MNOZNIKI ═"
 quit
 [[ "$(stat -c %s "$work/HFTEST.LOG")" == 290 ]] || fail "the 80 m log is not five records long"
 
@@ -157,9 +172,11 @@ wait_for_row 9 "^║      1 $hhmm SP2ABC +2   59  59  001KO02MJ  S  337  ║"
 expect_statistics "a 2 m contact" "RAZEM    1   337" "ODX(km)     337" "BONUS(1)    500" \
     "WYNIK       837"
 
-# An exchange whose characters 4 to 9 are no locator is padded and not taken.
+# An exchange whose characters 4 to 9 are no locator is not taken: it stays as typed, and
+# the message line says why.
 contact SP3XYZ 12JO90
-wait_for_row 10 "^║      2 +SP3XYZ +2   59  59  00012JO90"
+wait_for "Ostatnie 6 znakow to nie lokator"
+wait_for_row 10 "^║      2 +SP3XYZ +2   59  59  12JO90 "
 sleep 0.5
 screen | sed -n 11p | grep -q "      3" && fail "the line without a locator was finished"
 [[ "$(stat -c %s "$work/VHFTEST.LOG")" == 58 ]] || fail "the refused line reached the log"

@@ -6,7 +6,8 @@
 #   F3.WAV at 44.1 kHz in stereo plays at its length.
 #   F2 without F2.WAV keys F2's CW text.
 #   CQCQ2 repeats F1's message with the pause of 2 s.
-#   SIGTERM while a message plays releases the PTT.
+#   SIGTERM while a message plays releases the PTT, and so does a crash (SIGSEGV).
+#   Without a sound card, and with an unreadable F4.WAV, both are said once and F1 keys CW.
 #   $1  the talmir binary
 #   $2  the project root
 set -euo pipefail
@@ -79,16 +80,25 @@ printf '%s\r\n' SP9XYZ 599 OPERATOR HOME FIELD KSO 1020 KN09XX "CQ TEST" \
     "EEE" "" "" "" "" "" "" "" "" 0 FALSE >"$work/TEST.PAR"
 record="$work/keying.txt"
 output="$work/voice.wav"
-tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
-    "'$binary' --tone none --voice 'wav:$output' --com1 'record:$record' --com2 none \
-     --com3 none --com4 none --lpt1 none --lpt2 none --lpt3 none \
-     --rigctld 127.0.0.1:$port TEST; echo \$? > '$work/exit-code'"
-leave_help
-wait_for " CZAS OK? "
-keys Escape
-wait_until_gone " CZAS OK? "
-wait_for "3700.0 kHz SSB"
-wait_for_ptt 0
+# The program on the contest with --voice $1, the keying recorded in $2, the environment
+# given by the rest, past the help pages and the time question.
+start_program() {
+    local voice="$1" keying="$2"
+    shift 2
+    rm -f "$work/exit-code"
+    tmux -L "$socket" kill-server >/dev/null 2>&1 || true
+    tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
+        "env $* '$binary' --tone none --voice '$voice' --com1 'record:$keying' --com2 none \
+         --com3 none --com4 none --lpt1 none --lpt2 none --lpt3 none \
+         --rigctld 127.0.0.1:$port TEST; echo \$? > '$work/exit-code'"
+    leave_help
+    wait_for " CZAS OK? "
+    keys Escape
+    wait_until_gone " CZAS OK? "
+    wait_for "3700.0 kHz SSB"
+    wait_for_ptt 0
+}
+start_program "wav:$output" "$record"
 
 # The panel's keyer column (row 6, screen columns 54-59) names the message that plays.
 indicator() { screen | sed -n 6p | cut -c54-59; }
@@ -152,17 +162,52 @@ done
 keys Escape
 sleep 0.3
 
+# F1, and the signal $1 to the program while it plays; gives the exit code.
+signal_during_message() {
+    keys F1
+    wait_for_indicator "GL.F1 "
+    wait_for_ptt 1
+    local shell_pid program_pid
+    shell_pid="$(tmux -L "$socket" display-message -p -t main '#{pane_pid}')"
+    program_pid="$(pgrep -P "$shell_pid" | head -n 1)"
+    [[ -n "$program_pid" ]] || fail "the program's process was not found"
+    kill -"$1" "$program_pid"
+    wait_for_exit
+}
+
 # SIGTERM while F1 plays: the PTT goes off and the program ends through its exit path.
-keys F1
-wait_for_indicator "GL.F1 "
-wait_for_ptt 1
-shell_pid="$(tmux -L "$socket" display-message -p -t main '#{pane_pid}')"
-program_pid="$(pgrep -P "$shell_pid" | head -n 1)"
-[[ -n "$program_pid" ]] || fail "the program's process was not found"
-kill -TERM "$program_pid"
-code="$(wait_for_exit)"
+code="$(signal_during_message TERM)"
 [[ "$(rig t)" == 0 ]] || fail "the PTT stayed on after SIGTERM"
 echo "SIGTERM during a message: exit code $code, PTT off"
+
+# A crash (SIGSEGV) while F1 plays: the PTT goes off too.
+start_program "wav:$work/crash.wav" "$work/crash-keying.txt"
+code="$(signal_during_message SEGV)"
+[[ "$(rig t)" == 0 ]] || fail "the PTT stayed on after a crash"
+echo "crash during a message: exit code $code, PTT off"
+
+# No sound card (the sound library's default device made one that does not exist) and an
+# unreadable F4.WAV: both said once on the message line, and F1 keys its CW text.
+if [[ -r /usr/share/alsa/alsa.conf ]]; then
+    printf 'pcm.!default { type hw card 99 }\nctl.!default { type hw card 99 }\n' \
+        >"$work/nocard.conf"
+    printf 'not a WAV file' >"$work/VOICE/F4.WAV"
+    start_program audio "$work/nocard-keying.txt" \
+        "ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:$work/nocard.conf"
+    wait_for "Zly plik VOICE/F4.WAV; brak dzwieku: F1-F10 na CW"
+    keys F1
+    for _ in $(seq 1 100); do
+        (( $(grep -c ' COM1 DTR ' "$work/nocard-keying.txt" || true) >= 6 )) && break
+        sleep 0.05
+    done
+    (( $(grep -c ' COM1 DTR ' "$work/nocard-keying.txt" || true) >= 6 )) ||
+        fail "F1 without a sound card keyed no CW"
+    [[ "$(ptt_now)" == 0 ]] || fail "F1 in CW keyed the PTT"
+    quit_program
+    echo "no sound card: said once, F1 keyed in CW"
+else
+    echo "no-sound-card case SKIPPED: no /usr/share/alsa/alsa.conf"
+fi
 stop_helpers
 
 # The recording: the runs of sound (samples above 1/16 of full scale, gaps under 50 ms

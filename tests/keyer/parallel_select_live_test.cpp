@@ -27,6 +27,9 @@ std::vector<std::string> RecordedChanges(const std::string& path) {
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
+        if (RecordingPortDevice::IsRunStart(line)) {
+            continue; // the run's start line
+        }
         const std::size_t blank = line.find(' ');
         changes.push_back(blank == std::string::npos ? line : line.substr(blank + 1));
     }

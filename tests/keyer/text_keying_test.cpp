@@ -158,7 +158,7 @@ TEST_F(TextKeyingTest, StopSendingClearsTheDevice) {
     EXPECT_TRUE(cqSuspended);
     RunUntilIdle();
     // T was under way (its dash and gap take 59 ticks); the space left by the stop is handed
-    // over too, and a device keys nothing for a space with nothing before it.
+    // over too.
     EXPECT_EQ(keyer.text, "T ");
 }
 
@@ -181,4 +181,17 @@ TEST_F(TextKeyingTest, EveryExitClearsTheDeviceAndClosesIt) {
     EXPECT_GE(keyer.clears, 1);
     EXPECT_EQ(keyer.closes, 1);
     EXPECT_FALSE(keyer.open);
+}
+
+TEST_F(TextKeyingTest, AReplacedQueueClearsWhatTheDeviceWasGiven) {
+    Line(1).call = "SP1ABC";
+    ReplaceSendQueue("CQ TEST");
+    for (int i = 0; i < 40; ++i) {
+        Tick();
+    }
+    // The duplicate notice replaces the CQ: the device drops the C it has.
+    SendDupeNotice();
+    EXPECT_EQ(keyer.clears, 1);
+    RunUntilIdle();
+    EXPECT_EQ(keyer.text, "C  " + std::string(CwBuffers[9].View()));
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/contact_frequencies.h"
 #include "reports/adif_export.h"
 #include "reports_fixture.h"
 
@@ -23,8 +24,11 @@ bool NodeAvailable() {
 
 // The parser's lines for the file, CALL|QSO_DATE|TIME_ON|BAND|MODE|RST_SENT|RST_RCVD|GRID;
 // the exit status of the reader in status.
-std::vector<std::string> ReadWithTcadif(const std::string& file, int& status) {
-    const std::string command = "node '" + ToolsDir + "/read_adif.js' '" + file + "' 2>&1";
+// With fields, those fields instead ("CALL,FREQ").
+std::vector<std::string> ReadWithTcadif(const std::string& file, int& status,
+                                        const std::string& fields = {}) {
+    const std::string command =
+        "node '" + ToolsDir + "/read_adif.js' '" + file + "' " + fields + " 2>&1";
     std::vector<std::string> lines;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -104,4 +108,22 @@ TEST_F(AdifReaderTest, TheReaderRefusesABandWithATrailingBlank) {
     int status = 0;
     ReadWithTcadif(std::string(pc.files.Root()) + "/BAD.ADI", status);
     EXPECT_NE(status, 0);
+}
+
+TEST_F(AdifReaderTest, KnownFrequenciesReadBackInMhz) {
+    for (const Contact& c : reports_test::HfLog) {
+        Add(c);
+    }
+    SetContactFrequencyHz(1, 3'512'000);
+    SetContactFrequencyHz(2, 7'025'500);
+    ExportAdif();
+    int status = 0;
+    const std::vector<std::string> records =
+        ReadWithTcadif(std::string(pc.files.Root()) + "/TEST.ADI", status, "CALL,BAND,FREQ");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(records, (std::vector<std::string>{
+                           "SP1ABC|80M|3.512",
+                           "SQ2XYZ/P|40M|7.0255",
+                           "SN0TEST|80M|",
+                       }));
 }

@@ -309,6 +309,21 @@ TEST_F(CabrilloTest, TheDialogShowsItsLabelsAndTheDeclaration) {
     EXPECT_EQ(AttributeAt(15, 6), 11);    // frame attribute
 }
 
+// The rig's answer stops before the power's label: typed on, it neither covers "MOC" nor
+// wraps into "A N T :"; the log gets what was seen.
+TEST_F(CabrilloTest, ALongRigTextStaysClearOfTheLabelsBesideIt) {
+    HfStation();
+    pc.keyboard.Type("YAESU FT-1000MP MARK V FIELD\r");
+    ASSERT_TRUE(RunUntilKeysRunOut([] { CabrilloDialog(); }));
+    using platform::test::RowText;
+    EXPECT_EQ(RowText(9, 20, 60), "TX/RX :   YAESU FT-1000M  MOC   :       W");
+    EXPECT_EQ(RowText(10, 20, 26), "A N T :");
+    pc.keyboard.Clear();
+    pc.keyboard.Type("YAESU FT-1000MP MARK V FIELD\r100\r\r\r\r\r");
+    CabrilloDialog();
+    EXPECT_EQ(Lines(File())[12], "SOAPBOX: RIG:YAESU FT-1000M");
+}
+
 TEST_F(CabrilloTest, AFailedWriteIsARuntimeErrorAndKeepsTheEarlierFile) {
     HfStation();
     Add(HfLog[0]);

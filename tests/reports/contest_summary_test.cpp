@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/log_table.h"
 #include "core/logging_fixture.h"
 #include "reports/cabrillo.h"
 #include "reports/contest_summary.h"
@@ -299,28 +302,60 @@ TEST_F(SummaryTest, AnEmptyLogGivesAPageThatSaysSo) {
     EXPECT_NE(text_.find("The log is empty"), std::string::npos);
 }
 
-TEST_F(SummaryTest, MissingOrRefusedInputEndsWithAMessageAndWritesNothing) {
+// Every contest that cannot be read ends with exit code 13 and a reason, and writes nothing.
+TEST_F(SummaryTest, EveryContestThatCannotBeReadEndsWith13AndSaysWhy) {
+    enum class Setup { None, NoLog, NoParams, NoCounties, CountiesEmpty, PathName, NoLogFile,
+                       BadNumber, LogTooBig };
     struct Row {
         const char* name;
-        const char* missing;
-        const char* argument;
+        Setup setup;
+        const char* said;         // in the message after the end
+        const char* runtimeError; // "Runtime error N" reported too, or empty
     };
     const Row rows[] = {
-        {"no log", "TEST.LOG", "TEST"},
-        {"no parameter file", "TEST.PAR", "TEST"},
-        {"no county file", "POWIATY.DAT", "TEST"},
-        {"a path as the name", "", "../TEST"},
+        {"no log", Setup::NoLog, "TEST.LOG (the contest's log) is not in", ""},
+        {"no parameter file", Setup::NoParams, "TEST.PAR (the contest's parameter file)", ""},
+        {"no county file", Setup::NoCounties, "POWIATY.DAT (the county file) is not in", ""},
+        {"a county file without counties", Setup::CountiesEmpty,
+         "POWIATY.DAT gives no county", ""},
+        {"a path as the name", Setup::PathName, "\"../TEST\" is no contest name", ""},
+        {"a file that is no log", Setup::NoLogFile, "TEST.LOG is no log: 2 of its 2 records",
+         ""},
+        {"a log larger than memory", Setup::LogTooBig,
+         "TEST.LOG holds 2 contacts, but memory takes only 1", ""},
+        // Last: the test's program keeps the report of a run-time error.
+        {"a parameter file with a bad number", Setup::BadNumber,
+         "the contest TEST cannot be read. Nothing was written.", "Runtime error 106"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         FreshStart();
         pc.files.WriteFile("POWIATY.DAT", logging_test::CountyFile);
-        ExistingContest(RecordImage(Contact(1, "SP1ABC")));
-        if (*row.missing != '\0') {
-            std::filesystem::remove(std::string(pc.files.Root()) + "/" + row.missing);
+        ExistingContest(RecordImage(Contact(1, "SP1ABC")) + RecordImage(Contact(2, "SP2ABC")));
+        const std::string root = std::string(pc.files.Root()) + "/";
+        const char* argument = "TEST";
+        switch (row.setup) {
+        case Setup::None: break;
+        case Setup::NoLog: std::filesystem::remove(root + "TEST.LOG"); break;
+        case Setup::NoParams: std::filesystem::remove(root + "TEST.PAR"); break;
+        case Setup::NoCounties: std::filesystem::remove(root + "POWIATY.DAT"); break;
+        case Setup::CountiesEmpty: pc.files.WriteFile("POWIATY.DAT", "[ZNAKISPEC]\r\n"); break;
+        case Setup::PathName: argument = "../TEST"; break;
+        case Setup::NoLogFile: pc.files.WriteFile("TEST.LOG", std::string(116, 'A')); break;
+        case Setup::BadNumber: {
+            std::string params = ParamFile();
+            params.replace(params.find("744"), 3, "abc");
+            pc.files.WriteFile("TEST.PAR", params);
+            break;
         }
+        case Setup::LogTooBig: break;
+        }
+        const std::vector<std::string> before = pc.files.Names();
         Restart();
-        pc.program.SetArguments({row.argument});
+        if (row.setup == Setup::LogTooBig) {
+            pc.memory.SetLargestFreeBlock(100); // room for one record
+        }
+        pc.program.SetArguments({argument});
         int code = 0;
         try {
             RunSummary();
@@ -328,9 +363,114 @@ TEST_F(SummaryTest, MissingOrRefusedInputEndsWithAMessageAndWritesNothing) {
             code = exit.exitCode;
         }
         EXPECT_EQ(code, SummaryFailedExitCode);
-        EXPECT_FALSE(pc.files.Exists("TEST.HTML"));
-        EXPECT_NE(pc.program.ExitMessage().find("Nothing was written"), std::string::npos);
+        EXPECT_EQ(pc.files.Names(), before) << "nothing is written";
+        EXPECT_NE(pc.program.ExitMessage().find(row.said), std::string::npos)
+            << pc.program.ExitMessage();
+        EXPECT_EQ(pc.program.RuntimeErrorMessage(), row.runtimeError);
     }
+}
+
+// The summary only reads: a log that the program would repair (a damaged record, a record of
+// zeros, bytes behind the last record) is repaired in memory; no backup is made, and the
+// only file written is the page.
+TEST_F(SummaryTest, ADamagedLogIsRepairedInMemoryOnly) {
+    std::string log = RecordImage(Contact(1, "SP1ABC")) + RecordImage(Contact(2, "SP2ABC", "KR")) +
+                      std::string(58, '\0') + RecordImage(Contact(3, "SP3ABC"));
+    log[58 + 55] = 'Q'; // contact 2 has the mode "Q"
+    log += std::string(20, '\x07');
+    ExistingContest(log);
+    const std::vector<std::string> before = pc.files.Names();
+    const ContestSummary summary = Summarise();
+    EXPECT_EQ(summary.total.contacts, 3U) << "the record of zeros is no contact";
+    EXPECT_EQ(summary.byMode[1].contacts, 3U) << "the mode in force repairs the record";
+    std::vector<std::string> expected = before;
+    expected.push_back("TEST.HTML");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(pc.files.Names(), expected);
+    EXPECT_EQ(LogBytes(), log);
+}
+
+// A page that cannot be written ends with the run-time error of the write, which names the
+// page; the temporary file is gone and an earlier page is whole.
+TEST_F(SummaryTest, APageThatCannotBeWrittenIsNamedAndTheOldOneKept) {
+    ExistingContest(RecordImage(Contact(1, "SP1ABC")));
+    pc.files.WriteFile("TEST.HTML", "the page of an earlier run");
+    const std::vector<std::string> before = pc.files.Names();
+    Restart();
+    pc.program.SetArguments({"TEST"});
+    pc.files.FailNext(platform::FileOperation::Write, EFBIG);
+    int code = 0;
+    try {
+        RunSummary();
+    } catch (const platform::test::ProgramExit& exit) {
+        code = exit.exitCode;
+    }
+    EXPECT_EQ(code, 101);
+    EXPECT_EQ(pc.program.RuntimeErrorDetail(), "TEST.HTML: cannot write: File too large");
+    EXPECT_NE(pc.program.ExitMessage().find("TEST.HTML could not be written"), std::string::npos);
+    EXPECT_EQ(pc.files.Names(), before);
+    EXPECT_EQ(pc.files.ReadFile("TEST.HTML"), "the page of an earlier run");
+}
+
+// One contact with a wrong date (the PC clock lost its setting) is not drawn: the charts
+// cover the contest's own hours, and the contact is listed below them.
+TEST_F(SummaryTest, AMisdatedContactIsListedAndTheChartsCoverTheContestsPeriod) {
+    std::string log;
+    for (unsigned i = 1; i <= 31; ++i) {
+        QsoRecord record = Contact(i, "SP1A" + std::to_string(i));
+        const unsigned minute = 12 * 60 + (i < 16 ? i - 1 : i - 2) * 4; // 12:00 .. 13:56
+        char time[8];
+        std::snprintf(time, sizeof time, "%02u%02u", minute / 60, minute % 60);
+        record.time = time;
+        if (i == 16) {
+            record.date = "010100";
+            record.time = "0000";
+            record.call = "SP9OLD";
+        }
+        log += RecordImage(record);
+    }
+    ExistingContest(log);
+    const ContestSummary summary = Summarise();
+    EXPECT_EQ(summary.total.contacts, 31U);
+    EXPECT_EQ(summary.timedContacts, 30U);
+    EXPECT_EQ(StampText(summary.periodStart), "2026-12-21 12:00");
+    EXPECT_EQ(StampText(summary.periodEnd), "2026-12-21 13:56");
+    EXPECT_EQ(summary.tenMinutes.size(), 12U); // 12:00 to 13:50
+    EXPECT_EQ(summary.hours.size(), 2U);
+    ASSERT_EQ(summary.notDrawn.size(), 1U);
+    EXPECT_EQ(summary.notDrawn[0].index, 16);
+    EXPECT_EQ(summary.notDrawn[0].call.View(), "SP9OLD");
+    const std::string page = pc.files.ReadFile("TEST.HTML");
+    const std::size_t listed = page.find("POZA OKRESEM ZAWODOW");
+    ASSERT_NE(listed, std::string::npos);
+    EXPECT_NE(page.find("<td>16</td><td class=\"l\">SP9OLD</td>", listed), std::string::npos);
+    EXPECT_NE(page.find("2000-01-01 00:00", listed), std::string::npos);
+    EXPECT_NE(page.find("2026-12-21 12:00 &ndash; 2026-12-21 13:56"), std::string::npos);
+    EXPECT_NE(text_.find("not drawn: 1 QSOs outside the contest's period"), std::string::npos);
+}
+
+// A full log whose every contact lies on a day of its own, years apart, and is a repeat of
+// the first: the worst case for the page, which stays within the bound the README names.
+TEST_F(SummaryTest, AFullLogGivesAPageOfBoundedSizeWhateverItsDates) {
+    std::string log;
+    for (unsigned i = 1; i <= MaxLogRecords; ++i) {
+        QsoRecord record = Contact(i, "SP1ABCDEFGHIJK");
+        const unsigned day = i * 7; // one contact a week from 2000 on
+        char date[8];
+        std::snprintf(date, sizeof date, "%02u%02u%02u", 1 + day % 28, 1 + day / 28 % 12,
+                      day / 336 % 100);
+        record.date = date;
+        log += RecordImage(record);
+    }
+    ExistingContest(log);
+    const ContestSummary summary = Summarise();
+    EXPECT_EQ(summary.total.contacts, MaxLogRecords);
+    EXPECT_EQ(summary.timedContacts, 1U);
+    EXPECT_EQ(summary.notDrawn.size(), MaxLogRecords - 1U);
+    EXPECT_EQ(summary.duplicates.size(), MaxLogRecords - 1U);
+    const std::string page = pc.files.ReadFile("TEST.HTML");
+    std::printf("page of the full misdated log: %zu bytes\n", page.size());
+    EXPECT_LE(page.size(), SummaryPageBoundBytes);
 }
 
 TEST_F(SummaryTest, TextOfTheProgramIsEscapedInThePage) {

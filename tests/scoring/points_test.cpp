@@ -66,8 +66,12 @@ TEST_F(PointsTest, HfContactsAtEntry) {
         {"a foreign serial is padded", 2, "DL1ABC", "7", 1, "007", ""},
         {"a foreign serial of two digits", 1, "OK1ABC", "42", 1, "042", ""},
         {"a foreign serial of three digits stays", 1, "OK1ABC", "123", 1, "123", ""},
-        {"a foreign county code counts nothing", 1, "DL1ABC", "GD", 1, "0GD", ""},
+        // The county rules hold for every call, as loading and re-scoring apply them.
+        {"a foreign station's county code counts", 1, "DL1ABC", "GD", 1, "GD", "GD "},
+        {"a foreign station's code that is no county", 1, "DL1ABC", "ZZ", 1, "ZZ", ""},
         {"a Polish maritime mobile", 1, "SP1ABC/MM", "5", 2, "005", ""},
+        // Only a serial of digits is padded: a county code stays one.
+        {"a Polish maritime mobile's county", 1, "SP9MM/MM", "KR", 2, "KR", "KR "},
         {"a foreign maritime mobile", 1, "DL1ABC/MM", "5", 1, "005", ""},
         {"a listed special station", 1, "SN0ABC", "GA", 3, "GA", "GA "},
         {"a listed station with a foreign prefix", 1, "DR0XYZ", "12", 5, "012", ""},
@@ -117,7 +121,7 @@ TEST_F(PointsTest, VhfExchangeWithoutALocatorIsRefused) {
     QsoRecord& record = NewLine("2  ", "SP2ABC", "12JO90", "C");
     record.SetPoints(33);
     EXPECT_FALSE(ScoreContact(record));
-    EXPECT_EQ(record.exchange, "00012JO90"); // the padded text stays for the field
+    EXPECT_EQ(record.exchange, "12JO90"); // as typed, for the field to correct
     EXPECT_EQ(record.Points(), 33);
     EXPECT_EQ(multiplierCount, 0);
 }

@@ -235,6 +235,23 @@ TEST_F(StatisticsTest, NumbersRunOverTheirWidth) {
     EXPECT_EQ(odx, 15000);
 }
 
+// A 2 m log of a few thousand kilometres a contact reaches seven digits: the figures move
+// left to stay on their row instead of wrapping their last digit into the next one.
+TEST_F(StatisticsTest, LongFiguresStayOnTheirRow) {
+    programState.currentBand = 3;
+    for (int i = 0; i < 200; ++i) {
+        Log("2  ", "SP1ABC", "001JO91AA", i < 100 ? "C" : "F", 12345);
+    }
+    multiplierCount = 2;
+    RefreshStatistics(logTable.newIndex, 1);
+    EXPECT_EQ(PanelRow(7), "  CW   100  1234500"); // 100 x 12345, up to the edge
+    EXPECT_EQ(PanelRow(8), "  FM   100  1234500");
+    EXPECT_EQ(PanelRow(10), " RAZEM 200  2469000");
+    EXPECT_EQ(PanelRow(11), Rule + " ");
+    EXPECT_EQ(PanelRow(17), "  WYNIK     2470000"); // + 2 x 500
+    EXPECT_EQ(PanelRow(18), Rule + " ");
+}
+
 TEST_F(StatisticsTest, TheOutputReturnsToTheLogWindowAndItsCursor) {
     platform::SetWindow(2, 9, 60, 19);
     platform::SetTextBackground(2);

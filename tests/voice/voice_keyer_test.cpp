@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/main_screen.h"
 #include "console/platform/services.h"
 #include "console/platform/test/screen_reader.h"
 #include "console/platform/test/test_voice.h"
@@ -102,6 +103,16 @@ TEST_F(VoiceKeyerTest, AMessageKeysThePttForItsLengthAndShowsItself) {
     EXPECT_EQ(rig.log, "ptt1 ptt0 ");
 }
 
+TEST_F(VoiceKeyerTest, ThePanelDrawnAgainStillShowsTheMessage) {
+    Load({4});
+    voice::SendMessageKey(scan::F4);
+    DrawStatusPanel("COM1", "");
+    EXPECT_EQ(Indicator(), "GL.F4 ");
+    output.EndLast();
+    DrawStatusPanel("COM1", "");
+    EXPECT_EQ(Indicator(), "      ");
+}
+
 TEST_F(VoiceKeyerTest, EscStopsItAtOnceAndReleasesThePtt) {
     Load({1});
     voice::SendMessageKey(scan::F1);
@@ -158,9 +169,14 @@ TEST_F(VoiceKeyerTest, SpokenModesAreSsbAndFmOnTwoMetres) {
         std::uint8_t band, mode;
         bool spoken;
     };
-    const Row rows[] = {{"SSB on 80 m", 1, 1, true},  {"SSB on 40 m", 2, 1, true},
-                        {"SSB on 2 m", 3, 1, true},   {"FM on 2 m", 3, 3, true},
-                        {"CW on 80 m", 1, 2, false},  {"CW on 2 m", 3, 2, false}};
+    const Row rows[] = {
+        {"SSB on 80 m", 1, 1, true },
+        {"SSB on 40 m", 2, 1, true },
+        {"SSB on 2 m",  3, 1, true },
+        {"FM on 2 m",   3, 3, true },
+        {"CW on 80 m",  1, 2, false},
+        {"CW on 2 m",   3, 2, false}
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         output.played.clear();
@@ -172,6 +188,16 @@ TEST_F(VoiceKeyerTest, SpokenModesAreSsbAndFmOnTwoMetres) {
         EXPECT_EQ(sendQueue.Empty(), row.spoken);
         StopSending();
     }
+}
+
+TEST_F(VoiceKeyerTest, ALineFinishedWithPlusPlaysF3InSsbAndKeysItInCw) {
+    Load({3});
+    EXPECT_TRUE(voice::PlayFinishMessage());
+    EXPECT_EQ(PlayedMessages(), "3 ");
+    StopSending();
+    programState.currentMode = 2;
+    EXPECT_FALSE(voice::PlayFinishMessage()) << "in CW the F3 text is queued";
+    EXPECT_EQ(PlayedMessages(), "3 ");
 }
 
 TEST_F(VoiceKeyerTest, InsertPlaysF10OrOnADuplicateF9) {
@@ -309,6 +335,29 @@ TEST_F(VoiceKeyerTest, TheFolderAndFilesAreFoundInAnyLetterCase) {
     // Two stereo frames at 16 kHz are one sample at the output's 8 kHz: the first average.
     ASSERT_EQ(output.played[0].samples.size(), 1u);
     EXPECT_EQ(output.played[0].samples[0], 200);
+}
+
+TEST_F(VoiceKeyerTest, KeyboardSendingStopsTheMessage) {
+    Load({1});
+    voice::SendMessageKey(scan::F1);
+    pc.keyboard.Press(KeyEsc); // leaves keyboard sending at once: nothing is queued
+    KeyboardCw();
+    EXPECT_EQ(output.log, "play stop ");
+    EXPECT_EQ(rig.log, "ptt1 ptt0 ");
+}
+
+TEST_F(VoiceKeyerTest, AMessageOfSixtySecondsIsPlayedAndALongerOneIsNot) {
+    std::filesystem::create_directory(std::string(pc.files.Root()) + "/VOICE");
+    const std::vector<std::int16_t> sixty(60 * 8000, 1);
+    const std::vector<std::int16_t> longer(60 * 8000 + 1, 1);
+    pc.files.WriteFile("VOICE/F1.WAV", voice_test::WavBytes(voice_test::Format(1, 1, 8000), sixty));
+    pc.files.WriteFile("VOICE/F2.WAV",
+                       voice_test::WavBytes(voice_test::Format(1, 1, 8000), longer));
+    platform::InstallVoiceOutput(&output);
+    voice::LoadVoiceMessages();
+    EXPECT_TRUE(voice::MessageLoaded(1));
+    EXPECT_FALSE(voice::MessageLoaded(2));
+    EXPECT_EQ(voice::VoiceNotice(), "Zly plik VOICE/F2.WAV");
 }
 
 TEST_F(VoiceKeyerTest, PttNoneKeysNothing) {

@@ -23,7 +23,14 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     return q;
 }
 
-// Days since 1970-01-01 of a proleptic Gregorian date, and back.
+std::uint8_t ToBcd(int value) { return static_cast<std::uint8_t>(((value / 10) << 4) | (value % 10)); }
+
+std::int64_t MicrosOfDay(std::int64_t utcMicros) {
+    return utcMicros - FloorDiv(utcMicros, MicrosPerDay) * MicrosPerDay;
+}
+
+} // namespace
+
 std::int64_t DaysFromCivil(int y, int m, int d) {
     y -= m <= 2 ? 1 : 0;
     const std::int64_t era = FloorDiv(y, 400);
@@ -53,14 +60,6 @@ int DaysInMonth(int y, int m) {
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && IsLeapYear(y) ? 29 : days[m - 1];
 }
-
-std::uint8_t ToBcd(int value) { return static_cast<std::uint8_t>(((value / 10) << 4) | (value % 10)); }
-
-std::int64_t MicrosOfDay(std::int64_t utcMicros) {
-    return utcMicros - FloorDiv(utcMicros, MicrosPerDay) * MicrosPerDay;
-}
-
-} // namespace
 
 std::int64_t ProgramUtcMicros() {
     return services.clock->HostUtcMicros() + programOffsetMicros.load(std::memory_order_relaxed);

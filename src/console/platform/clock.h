@@ -35,6 +35,13 @@ struct CalendarDate {
     int day = 1;
 };
 
+// The Gregorian calendar, proleptic: leap years, month lengths, and days since 1970-01-01
+// of a date and back.
+bool IsLeapYear(int year);
+int DaysInMonth(int year, int month);
+std::int64_t DaysFromCivil(int year, int month, int day);
+CalendarDate CivilFromDays(std::int64_t days);
+
 TimeOfDay ProgramTimeOfDay();
 CalendarDate ProgramDate();
 

@@ -5,8 +5,8 @@
 //
 //   0          a regular end: the quit confirmed, Esc in the contest setup, --help,
 //              --version, --list-ports, --summary, the key test left
-//   1          the program could not start: no terminal, the terminal or the timer
-//              could not be set up
+//   1          the program could not start: no terminal, started in the background of
+//              its terminal, the terminal or the timer could not be set up
 //   2          an unknown option or an option without a usable value
 //   2..5, 100..106, 203
 //              "Runtime error N" (runtime_error.h): a failing file operation, a bad number
@@ -34,6 +34,7 @@ enum ExitCode : int {
     ExitCountyFileEmpty = 14,    // POWIATY.DAT gives no county that can count
     ExitContestFileUnwritable = 15, // the parameter file or the log cannot be written
     ExitLogDamaged = 16,         // most records of the log file are no contacts
+    ExitContestInUse = 17,       // another program has the contest open (its lock is held)
 };
 
 } // namespace platform

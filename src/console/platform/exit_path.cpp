@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/platform/contest_lock.h"
 #include "console/platform/runtime_error.h"
 #include "console/platform/services.h"
 
@@ -19,6 +20,7 @@ struct ExitPathState {
     std::size_t messageLength = 0;
     char detail[256] = {};
     std::size_t detailLength = 0;
+    int failureExitCode = 0;
 };
 
 ExitPathState exitPath;
@@ -63,19 +65,29 @@ void ExitProgram(int exitCode, ExitReason reason) {
         RunExitStage(ExitStage::SaveFiles, reason);
         RunExitStage(ExitStage::Terminal, reason);
     }
+    // After the files are saved: the contest is free for the next program.
+    RemoveContestLockAtExit();
     if (exitPath.messageLength > 0) {
         services.program->ReportExitMessage({exitPath.message, exitPath.messageLength});
     }
     if (reason == ExitReason::RuntimeError) {
         services.program->ReportRuntimeError(exitCode, {exitPath.detail, exitPath.detailLength});
     }
-    services.program->Terminate(exitCode);
+    const bool failed = exitCode != 0 && exitPath.failureExitCode != 0;
+    services.program->Terminate(failed ? exitPath.failureExitCode : exitCode);
     std::abort(); // Terminate does not return
 }
 
 void SetExitMessage(std::string_view text) {
+    // An empty text clears the message (its data may be null).
     exitPath.messageLength = std::min(text.size(), sizeof exitPath.message);
-    std::memcpy(exitPath.message, text.data(), exitPath.messageLength);
+    if (exitPath.messageLength > 0) {
+        std::memcpy(exitPath.message, text.data(), exitPath.messageLength);
+    }
+}
+
+void SetFailureExitCode(int code) {
+    exitPath.failureExitCode = code;
 }
 
 void SetRuntimeErrorDetail(std::string_view text) {
@@ -86,6 +98,7 @@ void SetRuntimeErrorDetail(std::string_view text) {
 void ResetExitPath() {
     exitPath.messageLength = 0;
     exitPath.detailLength = 0;
+    exitPath.failureExitCode = 0;
     for (auto& hook : exitPath.hooks) {
         hook.store(nullptr);
     }

@@ -33,6 +33,11 @@ void SetExitMessage(std::string_view text);
 // "Runtime error N" once the terminal is restored; cut to 256 bytes. Cleared by ResetExitPath.
 void SetRuntimeErrorDetail(std::string_view text);
 
+// While code is not 0, every end with a non-zero exit code ends with code instead (what was
+// reported, a run-time error's number too, stays as it was): a run whose every failure means
+// one thing to its caller, such as the summary's reading of a contest. 0 ends it.
+void SetFailureExitCode(int code);
+
 // Runs the hooks of one stage for a reason, without ending; used by the crash handler.
 void RunExitStage(ExitStage stage, ExitReason reason);
 

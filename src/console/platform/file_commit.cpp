@@ -25,7 +25,9 @@ bool Faulted(FileOperation operation, int& error) {
     return false;
 }
 
-// The six characters that mkostemp puts behind a temporary file's name.
+// A temporary file is named ".NAME.talmir-XXXXXX": the marker tells it from a user's own
+// hidden files (".TEST.LOG.backup"), and mkostemp puts six letters or digits behind it.
+constexpr std::string_view TemporaryMarker = ".talmir-";
 constexpr std::size_t TemporarySuffixLength = 6;
 
 bool IsTemporarySuffix(std::string_view suffix) {
@@ -40,38 +42,28 @@ bool IsTemporarySuffix(std::string_view suffix) {
     return true;
 }
 
-bool SameLetters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
+// The name whose temporary file the entry is (".NAME.talmir-XXXXXX" gives NAME), or empty
+// when the entry is no temporary file of the program.
+std::string_view TemporaryOf(std::string_view entry) {
+    const std::size_t tail = TemporaryMarker.size() + TemporarySuffixLength;
+    if (entry.size() <= 1 + tail || entry.front() != '.' ||
+        entry.substr(entry.size() - tail, TemporaryMarker.size()) != TemporaryMarker ||
+        !IsTemporarySuffix(entry.substr(entry.size() - TemporarySuffixLength))) {
+        return {};
     }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto upper = [](char c) {
-            return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-        };
-        if (upper(a[i]) != upper(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// ".NAME.XXXXXX" for name, in any letter case.
-bool IsTemporaryOf(std::string_view entry, std::string_view name) {
-    const std::size_t length = name.size() + 2 + TemporarySuffixLength;
-    return entry.size() == length && entry.front() == '.' &&
-           SameLetters(entry.substr(1, name.size()), name) && entry[name.size() + 1] == '.' &&
-           IsTemporarySuffix(entry.substr(name.size() + 2));
+    return entry.substr(1, entry.size() - 1 - tail);
 }
 
 } // namespace
 
-void RemoveStaleTemporaries(std::string_view name) {
+void RemoveStaleTemporaries(std::string_view pattern) {
     DIR* directory = opendir(services.files->Root());
     if (directory == nullptr) {
         return;
     }
     while (const dirent* entry = readdir(directory)) {
-        if (IsTemporaryOf(entry->d_name, name)) {
+        const std::string_view name = TemporaryOf(entry->d_name);
+        if (!name.empty() && MatchesPattern(name, pattern)) {
             const FilePath path = PathOf(entry->d_name);
             struct stat info{};
             if (lstat(path.text, &info) == 0 && S_ISREG(info.st_mode)) {
@@ -131,8 +123,9 @@ int MakeTemporary(RewritePaths& paths) {
     std::string_view base;
     SplitPath(paths.finalPath.text, directory, base);
     const int length =
-        std::snprintf(paths.tempPath.text, sizeof paths.tempPath.text, "%s/.%.*s.XXXXXX",
-                      directory.text, static_cast<int>(base.size()), base.data());
+        std::snprintf(paths.tempPath.text, sizeof paths.tempPath.text, "%s/.%.*s%.*sXXXXXX",
+                      directory.text, static_cast<int>(base.size()), base.data(),
+                      static_cast<int>(TemporaryMarker.size()), TemporaryMarker.data());
     if (length < 0 || static_cast<std::size_t>(length) >= sizeof paths.tempPath.text) {
         errno = ENAMETOOLONG;
         return -1;

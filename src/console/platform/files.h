@@ -51,10 +51,11 @@ FilePath PathOf(std::string_view diskName);
 // File search by name: true when a regular file of that name exists.
 bool FileExists(std::string_view name);
 
-// Removes what an interrupted rewrite of name left behind: the temporary files of that name
-// (".NAME.XXXXXX", letter case ignored). A rewrite in progress is never one of them, since
-// only one program works on a contest's files.
-void RemoveStaleTemporaries(std::string_view name);
+// Removes what an interrupted rewrite left behind: the temporary files (".NAME.talmir-XXXXXX")
+// of the names that match the pattern (a name, or '*' and '?' as in a directory search;
+// letter case ignored). Nothing else is touched. A rewrite in progress is never one of them,
+// since only one program works on a contest's files.
+void RemoveStaleTemporaries(std::string_view pattern);
 
 // Free bytes on the drive of the working directory, or -1 when the system cannot tell.
 std::int64_t FreeDiskBytes();

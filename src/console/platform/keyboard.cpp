@@ -1,6 +1,7 @@
 #include "console/platform/keyboard.h"
 
 #include "console/platform/services.h"
+#include "console/platform/startup_notice.h"
 
 namespace platform {
 namespace {
@@ -8,13 +9,24 @@ namespace {
 struct KeyboardState {
     bool scanPending = false;
     std::uint8_t pendingScan = 0;
+    // A character read and given back, to be read again first.
+    bool characterPending = false;
+    std::uint8_t pendingCharacter = 0;
 };
 
 KeyboardState keyboardState;
 
 } // namespace
 
-bool KeyPressed() { return keyboardState.scanPending || services.keyboard->KeyWaiting(); }
+bool KeyPressed() {
+    return keyboardState.scanPending || keyboardState.characterPending ||
+           services.keyboard->KeyWaiting();
+}
+
+void PutBackCharacter(std::uint8_t character) {
+    keyboardState.characterPending = true;
+    keyboardState.pendingCharacter = character;
+}
 
 namespace {
 
@@ -27,20 +39,36 @@ std::uint8_t SplitKey(KeyCode key) {
     return static_cast<std::uint8_t>(key);
 }
 
+// What is left pending, if anything: the scan code of an extended key or a character given
+// back.
+bool TakePending(std::uint8_t& value) {
+    if (keyboardState.scanPending) {
+        keyboardState.scanPending = false;
+        value = keyboardState.pendingScan;
+        return true;
+    }
+    if (keyboardState.characterPending) {
+        keyboardState.characterPending = false;
+        value = keyboardState.pendingCharacter;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::uint8_t ReadKey() {
-    if (keyboardState.scanPending) {
-        keyboardState.scanPending = false;
-        return keyboardState.pendingScan;
+    std::uint8_t pending = 0;
+    if (TakePending(pending)) {
+        return pending;
     }
     return SplitKey(services.keyboard->WaitKey());
 }
 
 std::uint8_t ReadKeyOrRigEvent() {
-    if (keyboardState.scanPending) {
-        keyboardState.scanPending = false;
-        return keyboardState.pendingScan;
+    std::uint8_t pending = 0;
+    if (TakePending(pending)) {
+        return pending;
     }
     return SplitKey(services.rig != nullptr ? services.keyboard->WaitKeyOrRigEvent()
                                             : services.keyboard->WaitKey());
@@ -49,14 +77,11 @@ std::uint8_t ReadKeyOrRigEvent() {
 void ResetKeyboardState() { keyboardState = KeyboardState{}; }
 
 namespace {
-char keyboardNotice[96] = {};
-std::size_t keyboardNoticeLength = 0;
+StartupNotice keyboardNotice;
 } // namespace
 
-void SetKeyboardNotice(std::string_view notice) {
-    keyboardNoticeLength = notice.copy(keyboardNotice, sizeof keyboardNotice);
-}
+void SetKeyboardNotice(std::string_view notice) { keyboardNotice.Set(notice); }
 
-std::string_view KeyboardNotice() { return {keyboardNotice, keyboardNoticeLength}; }
+std::string_view KeyboardNotice() { return keyboardNotice.View(); }
 
 } // namespace platform

@@ -26,6 +26,9 @@ bool KeyPressed();
 std::uint8_t ReadKey();
 // ReadKey that also returns (0 and then RigEventScan) on a change of the radio followed.
 std::uint8_t ReadKeyOrRigEvent();
+// Gives a character read back: the next ReadKey returns it, and KeyPressed is true until then.
+// For a key that ended one prompt and belongs to the next.
+void PutBackCharacter(std::uint8_t character);
 // Drops a scan code left pending by ReadKey; part of resetting the keyboard between tests.
 void ResetKeyboardState();
 

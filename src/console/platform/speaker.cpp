@@ -2,6 +2,7 @@
 
 #include "console/platform/clock.h"
 #include "console/platform/services.h"
+#include "console/platform/startup_notice.h"
 
 #include <atomic>
 
@@ -38,15 +39,12 @@ void ResetSoundState() { soundingHz.store(0, std::memory_order_relaxed); }
 void Delay(unsigned delayMs) { WaitMicroseconds(delayMs * 1000U); }
 
 namespace {
-char speakerNotice[96] = {};
-std::size_t speakerNoticeLength = 0;
+StartupNotice speakerNotice;
 } // namespace
 
-void SetSpeakerNotice(std::string_view notice) {
-    speakerNoticeLength = notice.copy(speakerNotice, sizeof speakerNotice);
-}
+void SetSpeakerNotice(std::string_view notice) { speakerNotice.Set(notice); }
 
-std::string_view SpeakerNotice() { return {speakerNotice, speakerNoticeLength}; }
+std::string_view SpeakerNotice() { return speakerNotice.View(); }
 
 void Beep() {
     Sound(300);

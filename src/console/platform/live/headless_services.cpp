@@ -1,5 +1,6 @@
 #include "console/platform/live/headless_services.h"
 
+#include <csignal>
 #include <memory>
 
 #include "console/platform/live/live_system.h"
@@ -41,6 +42,9 @@ struct HeadlessServiceSet {
 } // namespace
 
 void InstallHeadlessServices(std::vector<std::string> arguments) {
+    // A write past the file-size limit fails with EFBIG and ends as the run-time error of a
+    // failed write, which removes the temporary file, instead of killing the process mid-write.
+    std::signal(SIGXFSZ, SIG_IGN);
     static HeadlessServiceSet headless; // lives until the process ends
     headless.program = std::make_unique<LiveProgram>(std::move(arguments));
     InstallServices({&headless.keyboard, &headless.display, &headless.clock, &headless.speaker,

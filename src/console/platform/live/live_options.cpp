@@ -1,6 +1,5 @@
 #include "console/platform/live/live_options.h"
 
-#include "console/platform/live/rig_connection.h"
 
 #include <cstring>
 #include <string_view>
@@ -139,12 +138,7 @@ bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, std::string& 
             if (!parsed) {
                 return false;
             }
-            std::string message;
-            if (name == "rig" && !RigModelKnown(options.rig.model, message)) {
-                error = "--rig: model " + std::to_string(options.rig.model) +
-                        " is unknown to the rig-control library (" + message + ")";
-                return false;
-            }
+            options.rigModelGiven = name == "rig";
         } else if (name == "version") {
             if (!flag(options.version)) {
                 return false;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "console/platform/live/hamlib_library.h"
@@ -176,6 +177,10 @@ RigReading LiveRig::Latest() {
 
 RigReading LiveRig::FreshReading(int waitMillis) {
     std::unique_lock<std::mutex> lock(mutex_);
+    // A radio known not to answer is not waited for: the thread reconnects on its own time.
+    if (tried_ && !latest_.answering) {
+        return latest_;
+    }
     const std::uint32_t wanted = ++readsWanted_;
     Wake();
     readingSignal_.wait_for(lock, std::chrono::milliseconds(waitMillis), [&] {
@@ -187,6 +192,18 @@ RigReading LiveRig::FreshReading(int waitMillis) {
 void LiveRig::SetPtt(bool on) {
     pttWanted_.store(on);
     Wake();
+}
+
+void LiveRig::ReleasePttFromSignal() {
+    if (!pttWanted_.exchange(false) && !pttOn_.load()) {
+        return;
+    }
+    Wake();
+    constexpr int StepMillis = 5;
+    for (int waited = 0; waited < CrashPttMillis && pttOn_.load(); waited += StepMillis) {
+        timespec step{0, StepMillis * 1'000'000L};
+        nanosleep(&step, nullptr);
+    }
 }
 
 void LiveRig::Tune(std::int64_t frequencyHz, RigTuneMode mode) {
@@ -279,6 +296,7 @@ void LiveRig::ReadAndPublish(RigConnection& connection, int& failures) {
     }
     std::lock_guard<std::mutex> lock(mutex_);
     readsDone_ = reading;
+    tried_ = true;
     readingSignal_.notify_all();
 }
 
@@ -369,6 +387,7 @@ void LiveRig::DropRequests() {
     std::lock_guard<std::mutex> lock(mutex_);
     tunesDone_ = tunesWanted_;
     readsDone_ = readsWanted_;
+    tried_ = true;
     readingSignal_.notify_all();
 }
 

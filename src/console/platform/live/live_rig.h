@@ -53,9 +53,14 @@ public:
     // and closes the connection; safe to call more than once. The object must outlive the
     // process's end (a thread stuck in a connection is left running).
     void Stop();
+    // The crash path: the PTT asked off, and the rig thread given up to CrashPttMillis to
+    // carry it out, with async-signal-safe calls only. Nothing when the PTT is not keyed.
+    void ReleasePttFromSignal();
+    static constexpr int CrashPttMillis = 300;
 
     bool TakeChange(RigReading& reading) override;
     RigReading Latest() override;
+    // Waits only while the radio may answer: once it is known not to, the latest at once.
     RigReading FreshReading(int waitMillis) override;
     void SetPtt(bool on) override;
     void Tune(std::int64_t frequencyHz, RigTuneMode mode) override;
@@ -106,11 +111,12 @@ private:
     // Under mutex_: readings asked for and done, the tuning asked for.
     std::uint32_t readsWanted_ = 0;
     std::uint32_t readsDone_ = 0;
+    bool tried_ = false; // the radio has been read or found not to answer
     std::uint32_t tunesWanted_ = 0;
     std::uint32_t tunesDone_ = 0;
     TuneRequest tune_;
-    // Thread only: what is set on the radio.
-    bool pttOn_ = false;
+    // Set by the thread only: what is set on the radio (read by the crash path).
+    std::atomic<bool> pttOn_{false};
     std::uint8_t keyerSpeedWpm_ = 0;
     std::uint32_t stopsServed_ = 0;
     bool morseSent_ = false;

@@ -1,5 +1,6 @@
 #include "console/platform/live/live_services.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -48,6 +49,10 @@ LiveServiceSet* live = nullptr;
 
 void RestoreTerminal(ExitReason reason) {
     if (reason == ExitReason::Crash) {
+        // The transmitter is never left keyed: a voice message's PTT is released first.
+        if (live != nullptr && live->rig != nullptr) {
+            live->rig->ReleasePttFromSignal();
+        }
         RestoreTerminalAfterCrash();
         if (live != nullptr && live->speaker != nullptr) {
             live->speaker->FinishFromSignal();
@@ -72,6 +77,20 @@ void RestoreTerminal(ExitReason reason) {
     }
 }
 
+// False when the terminal is the controlling terminal of the process and another process
+// group is in its foreground (started with '&', or put in the background): taking the screen
+// there would draw beside the shell's prompt, and the first key would end the program. The
+// message about it is then written even where the terminal stops background writers
+// (stty tostop). A terminal that is not the controlling one has no foreground to compare.
+bool InTerminalForeground() {
+    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    if (foreground < 0 || foreground == getpgrp()) {
+        return true;
+    }
+    std::signal(SIGTTOU, SIG_IGN);
+    return false;
+}
+
 // The voice output, opened when the start-up finds a message to play; null when it cannot
 // be opened (the voice keys then key CW).
 VoiceOutput* OpenLiveVoice() {
@@ -90,6 +109,11 @@ std::string_view LiveToneNotice() {
 bool InstallLiveServices(const LiveOptions& options, std::string& error) {
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         error = "the program runs in a terminal: its input and output must be one";
+        return false;
+    }
+    if (!InTerminalForeground()) {
+        error = "started in the background: the program takes the whole terminal and its\n"
+                "keys, so it runs only in the terminal's foreground; start it without '&'";
         return false;
     }
     if (live == nullptr) {

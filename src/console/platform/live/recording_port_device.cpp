@@ -1,5 +1,6 @@
 #include "console/platform/live/recording_port_device.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -33,7 +34,8 @@ RecordingPortDevice::RecordingPortDevice(PortKind kind, std::string portName, st
       description_("record:" + file) {}
 
 int RecordingPortDevice::OpenFlags() const {
-    return O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (openedBefore_ ? 0 : O_TRUNC);
+    // Appended to: the recordings of earlier runs are kept, each after its own start line.
+    return O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
 }
 
 void RecordingPortDevice::OpenFailure(char* reason, std::size_t reasonSize, int error) const {
@@ -41,11 +43,30 @@ void RecordingPortDevice::OpenFailure(char* reason, std::size_t reasonSize, int 
 }
 
 bool RecordingPortDevice::Prepare(int fd, char* /*reason*/, std::size_t /*reasonSize*/) {
+    if (!openedBefore_) {
+        WriteRunStart(fd);
+    }
     openedBefore_ = true;
     if (kind_ == PortKind::Parallel) {
         Record(fd, static_cast<std::uint8_t>(lines_ | SelectIn));
     }
     return true;
+}
+
+void RecordingPortDevice::WriteRunStart(int fd) const {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    char line[128];
+    const int length = std::snprintf(line, sizeof line, "%c %s: talmir started, recording %s\n",
+                                     RunStartMark, when, portName_.c_str());
+    if (length > 0) {
+        const auto size = std::min(static_cast<std::size_t>(length), sizeof line - 1);
+        ssize_t written = write(fd, line, size);
+        (void)written; // as with the line changes: a full disk loses recording lines only
+    }
 }
 
 void RecordingPortDevice::Release(int fd, bool /*crash*/) {

@@ -12,7 +12,9 @@ namespace {
 // What the library said while a model was looked up; only the start-up's one thread uses it.
 std::string modelMessage;
 
-int KeepModelMessage(enum rig_debug_level_e level, rig_ptr_t /*data*/, const char* format,
+// The library hands its own printf format over; the attribute lets the compiler check the
+// call below as one that forwards a format.
+__attribute__((format(printf, 3, 0))) int KeepModelMessage(enum rig_debug_level_e level, rig_ptr_t /*data*/, const char* format,
                      va_list arguments) {
     if (level > RIG_DEBUG_VERBOSE) {
         return 0;

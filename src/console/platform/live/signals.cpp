@@ -17,6 +17,8 @@ struct SignalState {
     int wakeRead = -1;
     int wakeWrite = -1;
     std::atomic<int> pendingTermination{0};
+    std::atomic<bool> terminating{false};  // a termination signal came (never cleared)
+    std::atomic<int> firstTermination{0};  // the first one, whose code the program ends with
     pthread_t foreground{};
     bool installed = false;
 };
@@ -45,7 +47,25 @@ void Wake() {
     }
 }
 
+// The watchdog's alarm: the regular way out has had this long once a termination signal came.
+constexpr unsigned ExitWatchdogSeconds = 2;
+
 void OnTermination(int signalNumber) {
+    if (!signalState.terminating.exchange(true)) {
+        signalState.firstTermination.store(signalNumber);
+        // The key goes up now, whatever the foreground is doing (blocked in a write to a
+        // terminal that no longer reads, say): the lines are released straight into the
+        // registers and the port devices closed, so no tick can key again. The regular way
+        // out follows on the foreground and saves the files.
+        RunExitStage(ExitStage::Keying, ExitReason::Crash);
+        alarm(ExitWatchdogSeconds);
+    } else if (signalNumber == SIGALRM) {
+        // The watchdog: the foreground did not get out in time (stuck where no signal
+        // reaches it). The terminal is put back as after a crash and the program ends with
+        // the first signal's code; the log is on disk already, contact by contact.
+        RunCrashStages();
+        _exit(128 + signalState.firstTermination.load());
+    }
     int expected = 0;
     signalState.pendingTermination.compare_exchange_strong(expected, signalNumber);
     Wake();
@@ -118,6 +138,8 @@ bool OnForegroundThread() {
 }
 
 int PendingTerminationSignal() { return signalState.pendingTermination.load(); }
+
+bool TerminationSignalCame() { return signalState.terminating.load(); }
 
 void ServiceSignals() {
     if (signalState.wakeRead >= 0) {

@@ -10,12 +10,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <stdio_ext.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "console/platform/code_page_437.h"
+#include "console/platform/live/signals.h"
 #include "console/platform/live/terminal_key_modes.h"
 
 namespace platform::live {
@@ -27,6 +31,7 @@ struct CrashRestore {
     char reset[256] = {};
     std::size_t resetLength = 0;
     int fd = -1;
+    int writeFd = -1; // the display's non-blocking description of the terminal, or -1
     struct termios saved {};
     bool haveTermios = false;
     std::atomic<bool> armed{false};
@@ -158,12 +163,15 @@ void RestoreTerminalAfterCrash() {
     if (!crashRestore.armed.exchange(false)) {
         return;
     }
-    if (crashRestore.fd >= 0) {
-        ssize_t ignored = write(crashRestore.fd, crashRestore.reset, crashRestore.resetLength);
+    // The non-blocking description where there is one: a terminal that no longer reads must
+    // not hold the end of the program.
+    const int fd = crashRestore.writeFd >= 0 ? crashRestore.writeFd : crashRestore.fd;
+    if (fd >= 0) {
+        ssize_t ignored = write(fd, crashRestore.reset, crashRestore.resetLength);
         (void)ignored;
-        if (crashRestore.haveTermios) {
-            tcsetattr(crashRestore.fd, TCSANOW, &crashRestore.saved);
-        }
+    }
+    if (crashRestore.fd >= 0 && crashRestore.haveTermios) {
+        tcsetattr(crashRestore.fd, TCSANOW, &crashRestore.saved);
     }
 }
 
@@ -185,6 +193,7 @@ bool TerminalDisplay::Start(std::FILE* out, std::FILE* in, const char* termName,
         return false;
     }
     out_ = out;
+    OpenOutput(fileno(out));
     set_term(screen_);
     cbreak();
     noecho();
@@ -233,9 +242,11 @@ bool TerminalDisplay::Start(std::FILE* out, std::FILE* in, const char* termName,
     AppendReset(Capability("rmcup"));
     AppendReset("\r\n");
     crashRestore.fd = fileno(out);
+    crashRestore.writeFd = outFd_;
     crashRestore.armed.store(true);
 
     shadowValid_ = false;
+    fullScreenTaken_ = false;
     shownShape_ = -1;
     resizePending.store(true); // take the real size at the first flush
     return true;
@@ -243,6 +254,14 @@ bool TerminalDisplay::Start(std::FILE* out, std::FILE* in, const char* termName,
 
 void TerminalDisplay::Stop() {
     if (screen_ == nullptr) {
+        return;
+    }
+    if (abandoned_ || TerminationSignalCame()) {
+        // On a signal's way out the terminal may have stopped reading: ncurses' end would
+        // wait for it (its mode change drains the output first), so the prepared reset goes
+        // out without waiting and the modes are put back at once. The process ends next.
+        __fpurge(out_);
+        RestoreTerminalAfterCrash();
         return;
     }
     crashRestore.armed.store(false);
@@ -257,14 +276,56 @@ void TerminalDisplay::Stop() {
     delscreen(screen_);
     screen_ = nullptr;
     out_ = nullptr;
+    if (outFd_ >= 0) {
+        close(outFd_);
+        outFd_ = -1;
+    }
+    crashRestore.writeFd = -1;
 }
 
 void TerminalDisplay::NoteResize() { resizePending.store(true); }
 
 void TerminalDisplay::WriteControl(const char* sequence) {
     if (sequence != nullptr && out_ != nullptr) {
-        std::fputs(sequence, out_);
-        std::fflush(out_);
+        WriteOut(sequence, std::strlen(sequence));
+    }
+}
+
+void TerminalDisplay::OpenOutput(int fd) {
+    // A description of its own, so that non-blocking writes leave the shell's alone.
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    outFd_ = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (outFd_ < 0) {
+        outFd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0); // blocking, but still ours
+    }
+    abandoned_ = false;
+}
+
+void TerminalDisplay::WriteOut(const char* data, std::size_t size) {
+    std::fflush(out_); // what ncurses left in the stream goes first
+    std::size_t done = 0;
+    int stalledMs = 0;
+    while (done < size && !abandoned_) {
+        const ssize_t n = write(outFd_, data + done, size - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            stalledMs = 0;
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            abandoned_ = true; // the terminal is gone
+            break;
+        }
+        // The terminal does not take more now. It is waited for as long as it takes, but a
+        // termination signal lets the program end: after a short grace the rest is given up.
+        if (TerminationSignalCame() && stalledMs >= AbandonAfterMs) {
+            abandoned_ = true;
+            break;
+        }
+        pollfd ready{outFd_, POLLOUT, 0};
+        poll(&ready, 1, WriteWaitSliceMs);
+        stalledMs += WriteWaitSliceMs;
     }
 }
 
@@ -330,6 +391,7 @@ void TerminalDisplay::DrawTooSmall() {
 
 void TerminalDisplay::SetUpOutput() {
     cup_ = Capability("cup");
+    clear_ = Capability("clear");
     cub1_ = Capability("cub1");
     sgr_ = Capability("sgr");
     sgr0_ = Capability("sgr0");
@@ -512,16 +574,22 @@ void TerminalDisplay::Flush() {
     if (tooSmall_) {
         return;
     }
+    pending_.clear();
     if (!shadowValid_) {
-        // The whole page anew: ncurses clears the screen (and takes the terminal's full-screen
-        // mode the first time), then every cell is written.
-        werase(stdscr);
-        clearok(curscr, TRUE);
-        wnoutrefresh(stdscr);
-        doupdate();
+        // The whole page anew: the screen cleared, then every cell written. The first time
+        // ncurses clears it and takes the terminal's full-screen mode; later clears go
+        // through the front-end's own writes, which a stalled terminal cannot block for good.
+        if (!fullScreenTaken_ || clear_ == nullptr) {
+            werase(stdscr);
+            clearok(curscr, TRUE);
+            wnoutrefresh(stdscr);
+            doupdate();
+            fullScreenTaken_ = true;
+        } else {
+            Emit(clear_);
+        }
         ForgetTerminalState();
     }
-    pending_.clear();
     for (int i = 0; i < PageCells; ++i) {
         const Cell cell = PageCell(i);
         if (!shadowValid_ || shadow_[static_cast<std::size_t>(i)] != cell) {
@@ -538,8 +606,7 @@ void TerminalDisplay::Flush() {
         shownShape_ = style;
     }
     if (!pending_.empty() && out_ != nullptr) {
-        std::fwrite(pending_.data(), 1, pending_.size(), out_);
-        std::fflush(out_);
+        WriteOut(pending_.data(), pending_.size());
     }
 }
 

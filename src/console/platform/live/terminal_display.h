@@ -84,6 +84,13 @@ private:
     void PlaceCursor();
     void WriteControl(const char* sequence);
     void ForgetTerminalState();
+    // The front-end's own writes go to a non-blocking description of the terminal: a
+    // terminal that stops reading (a stalled remote connection) is waited for, but once a
+    // termination signal has come and it has taken nothing for a moment, the output is
+    // abandoned for the rest of the run and the end of the program restores the terminal
+    // without waiting for it.
+    void OpenOutput(int fd);
+    void WriteOut(const char* data, std::size_t size);
 
     ::screen* screen_ = nullptr;
     std::FILE* out_ = nullptr;
@@ -99,6 +106,7 @@ private:
     // The terminfo strings the cells are written with.
     static constexpr int MaxWrittenGap = 3;
     const char* cup_ = nullptr;
+    const char* clear_ = nullptr;
     const char* cub1_ = nullptr;
     const char* sgr_ = nullptr;
     const char* sgr0_ = nullptr;
@@ -120,6 +128,11 @@ private:
     Rendition rendition_;
     int cursorLevel_ = -1;
     std::string pending_; // the output of one flush, written at once
+    int outFd_ = -1;
+    bool abandoned_ = false;       // the terminal stopped reading at a termination signal
+    bool fullScreenTaken_ = false; // ncurses has cleared the screen once
+    static constexpr int WriteWaitSliceMs = 20;
+    static constexpr int AbandonAfterMs = 200;
 };
 
 // A string capability of the current terminal's description, or nullptr.

@@ -148,10 +148,9 @@ TextKeyer::Answer WinkeyerDevice::Send(char character, std::uint8_t speedWpm) {
     if (!echo_.CanTake(now)) {
         return Answer::Wait;
     }
-    // A word space with nothing before it keys nothing: the engine times it anyway.
-    if (character == ' ' && echo_.Idle()) {
-        return Answer::Taken;
-    }
+    // A word space goes to the keyer too, which times it itself: when the keyer is quicker
+    // than the engine its buffer runs empty before each character, and the space is then
+    // the only word gap it keys.
     const auto speed = std::clamp(speedWpm, winkeyer::MinSpeedWpm, winkeyer::MaxSpeedWpm);
     std::uint8_t bytes[5];
     std::size_t count = 0;

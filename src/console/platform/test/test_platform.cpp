@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "console/platform/contest_lock.h"
 #include "console/platform/exit_path.h"
 #include "console/platform/interrupts.h"
 #include "console/platform/keyboard.h"
@@ -200,6 +201,7 @@ TestPlatform::TestPlatform() {
     ResetInterruptVectors();
     InstallPortMap({});
     ResetExitPath();
+    ReleaseContestLock();
     ResetClockOffset();
     ResetKeyboardState();
     ResetTextPage();
@@ -208,6 +210,7 @@ TestPlatform::TestPlatform() {
 
 TestPlatform::~TestPlatform() {
     ResetExitPath();
+    ReleaseContestLock();
     // No vector or port may point at this platform's devices once it is gone.
     InstallPortMap({});
     ResetInterruptVectors();

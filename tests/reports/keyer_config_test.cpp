@@ -11,8 +11,8 @@
 #include "keyer/keyer_settings.h"
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
-#include "reports/config_file.h"
-#include "reports/program_config.h"
+#include "reports/keyer_config_file.h"
+#include "reports/keyer_config_dialogs.h"
 #include "reports_fixture.h"
 
 using platform::test::AttributeAt;
@@ -200,6 +200,20 @@ TEST_F(ProgramConfigTest, AFileThatDoesNotReadIsSaidAndChangesNothing) {
         EXPECT_EQ(platform::WhereX(), 9);
         EXPECT_EQ(platform::WhereY(), 6);
     }
+}
+
+// A file removed while the chooser is open: named on the message line, nothing loaded.
+TEST_F(ProgramConfigTest, AFileGoneBeforeItIsReadIsSaidAndChangesNothing) {
+    pc.files.WriteFile("GONE.SET", DefaultFile);
+    DrawStatusPanel(portName, {});
+    pc.keyboard.Type("\r");
+    pc.keyboard.SetBeforeKeyHook(
+        [this] { std::remove((std::string(pc.files.Root()) + "/GONE.SET").c_str()); });
+    LoadConfig();
+    pc.keyboard.SetBeforeKeyHook(nullptr);
+    EXPECT_EQ(ScreenText(25, 25, 3, 60), "  BLAD GONE.SET: brak pliku; nie wczytano");
+    EXPECT_EQ(ConfigField(), "KONFIGUR. :  STAND.    ");
+    EXPECT_EQ(keyerSettings.speedWpm, 32);
 }
 
 // The chooser has one hot key more than files: that letter, and Enter on it, load nothing.

@@ -1,4 +1,4 @@
-#include "reports/contest_archive.h"
+#include "reports/contest_archive_chooser.h"
 
 #include <algorithm>
 
@@ -6,6 +6,7 @@
 #include "console/dialog.h"
 #include "console/keys.h"
 #include "console/platform/files.h"
+#include "console/platform/keyboard.h"
 #include "console/platform/text_output.h"
 #include "console/text_utils.h"
 #include "console/window_state.h"
@@ -17,12 +18,16 @@ constexpr int NamesPerRow = 5;
 constexpr int MaxNameRows = 11;
 constexpr int ColumnStep = 14, FirstColumn = 3;
 constexpr std::uint8_t NameAttribute = 14; // yellow on black
+// Every file, whatever its attributes, and no directory: a directory named X.PAR is no
+// contest, and choosing it would stop the program.
+constexpr std::uint8_t FileAttributes = platform::AttributeAny & ~platform::AttributeDirectory;
+constexpr std::string_view PagePrompt = "dalej: Enter, albo wpisz nazwe";
 
 int CountEntries(std::string_view pattern) {
     platform::DirectorySearch search;
     platform::DirectoryEntry entry;
     int count = 0;
-    for (bool found = search.First(pattern, platform::AttributeAny, entry); found;
+    for (bool found = search.First(pattern, FileAttributes, entry); found;
          found = search.Next(entry)) {
         ++count;
     }
@@ -35,6 +40,22 @@ void WriteFreeSpace(int row, std::uint8_t textAttribute) {
     LenStr<255> text = RealToText(static_cast<double>(freeKb), 8, 0);
     text.Append(" kB wolnych na dysku");
     WriteTextAt(2, row, text.View(), textAttribute);
+}
+
+// Between two pages of names: the prompt on the free-space row and a key. A character that
+// begins a name ends the list and is given back to the name prompt that follows; any other
+// key shows the next page.
+bool NextPageWanted(int row, std::uint8_t textAttribute) {
+    WriteFreeSpace(row, textAttribute);
+    const int width = platform::CurrentWindow().Width();
+    WriteTextAt(std::max(31, width - static_cast<int>(PagePrompt.size())), row, PagePrompt,
+                textAttribute);
+    const KeyCode key = ReadKeyCode();
+    if (!IsExtendedKey(key) && key > ' ') {
+        platform::PutBackCharacter(static_cast<std::uint8_t>(key));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -51,15 +72,16 @@ void ShowContestArchive(std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
     platform::DirectorySearch search;
     platform::DirectoryEntry entry;
     int row = 1, column = 0;
-    for (bool found = search.First(pattern, platform::AttributeAny, entry); found;
+    for (bool found = search.First(pattern, FileAttributes, entry); found;
          found = search.Next(entry)) {
         const std::string_view name = entry.name.View();
         if (!name.empty() && name.front() == '.') {
             continue;
         }
         if (row > rows) {
-            WriteFreeSpace(rows + 1, textAttribute);
-            ReadKeyCode();
+            if (!NextPageWanted(rows + 1, textAttribute)) {
+                break;
+            }
             platform::ClearWindow();
             row = 1;
         }
@@ -69,5 +91,8 @@ void ShowContestArchive(std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
             ++row;
         }
     }
+    // The last page, or the one the operator began typing on, without the prompt.
+    platform::GoTo(1, rows + 1);
+    platform::ClearToEndOfLine();
     WriteFreeSpace(rows + 1, textAttribute);
 }

@@ -1,6 +1,6 @@
 // Loads arbitrary bytes as a keyer configuration file through the chooser: any file must load
-// or end in the run-time error of a bad number, without a crash or undefined behaviour, and
-// a refused file must leave the settings as they were.
+// or be refused, without ending the program, a crash or undefined behaviour; a refused file
+// leaves the settings as they were, a loaded one sets those it holds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +13,8 @@
 #include "core/program_reset.h"
 #include "keyer/keyer_display.h"
 #include "keyer/keyer_settings.h"
-#include "reports/program_config.h"
+#include "reports/keyer_config_file.h"
+#include "reports/keyer_config_dialogs.h"
 #include "shared/key_code.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -27,12 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const KeyerSettings before = keyerSettings;
     try {
         LoadConfig();
-    } catch (const platform::test::ProgramExit& exit) {
-        if (exit.exitCode != 106 || keyerSettings.speedWpm != before.speedWpm ||
-            keyerSettings.toneHz != before.toneHz ||
-            keyerSettings.cqIntervalTicks != before.cqIntervalTicks) {
-            std::abort();
-        }
+    } catch (const platform::test::ProgramExit&) {
+        std::abort();
+    }
+    ProgramConfig read;
+    ConfigReadFault fault;
+    const bool loads = ReadConfigFile("FUZZ.SET", read, fault);
+    if (loads != (fault.kind == ConfigReadFault::Kind::None) ||
+        keyerSettings.speedWpm != (loads ? read.speedWpm : before.speedWpm) ||
+        keyerSettings.toneHz != (loads ? read.toneHz : before.toneHz) ||
+        keyerSettings.cqIntervalTicks != (loads ? read.cqIntervalTicks : before.cqIntervalTicks)) {
+        std::abort();
     }
     ResetWindowStack();
     return 0;

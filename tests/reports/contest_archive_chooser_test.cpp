@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "console/dialog.h"
+#include "console/platform/keyboard.h"
 #include "console/platform/test/screen_reader.h"
-#include "reports/contest_archive.h"
+#include "reports/contest_archive_chooser.h"
 #include "reports_fixture.h"
 
 using platform::test::AttributeAt;
@@ -93,7 +95,8 @@ TEST_F(ContestArchiveTest, SixtyContestsArePagedElevenRowsAtATime) {
     // The first page: eleven rows of names and the free space, waiting for a key.
     EXPECT_EQ(Row(1), "  ZAW01         ZAW02         ZAW03         ZAW04         ZAW05    ");
     EXPECT_EQ(Row(11), "  ZAW51         ZAW52         ZAW53         ZAW54         ZAW55    ");
-    EXPECT_EQ(Row(12).substr(0, 29), std::string(" ") + FreeLine);
+    EXPECT_EQ(Row(12), std::string(" ") + FreeLine + std::string(7, ' ') +
+                           "dalej: Enter, albo wpisz nazwe ");
     EXPECT_EQ(RowText(22, 5, 5), "╚");
     CloseDialog(sharedDialogSlot);
 
@@ -104,6 +107,29 @@ TEST_F(ContestArchiveTest, SixtyContestsArePagedElevenRowsAtATime) {
     EXPECT_EQ(Row(2), std::string(67, ' '));
     EXPECT_EQ(Row(11), std::string(67, ' '));
     EXPECT_EQ(Row(12).substr(0, 29), std::string(" ") + FreeLine);
+}
+
+// A letter at the page prompt begins the contest's name: the list ends there, with its page
+// in view, and the letter is read again by the name prompt.
+TEST_F(ContestArchiveTest, ALetterAtThePagePromptIsKeptForTheName) {
+    Contests(60);
+    pc.keyboard.Type("z");
+    Show();
+    EXPECT_EQ(pc.keyboard.Remaining(), 0U);
+    EXPECT_EQ(Row(1), "  ZAW01         ZAW02         ZAW03         ZAW04         ZAW05    ");
+    EXPECT_EQ(Row(12), std::string(" ") + FreeLine + std::string(38, ' ')) << "no prompt left";
+    ASSERT_TRUE(platform::KeyPressed());
+    EXPECT_EQ(platform::ReadKey(), 'z');
+    EXPECT_FALSE(platform::KeyPressed());
+}
+
+TEST_F(ContestArchiveTest, ADirectoryIsNoContest) {
+    Contests(2);
+    std::filesystem::create_directory(std::string(pc.files.Root()) + "/X.PAR");
+    Show();
+    EXPECT_EQ(Row(1), "  ZAW01         ZAW02" + std::string(46, ' '));
+    EXPECT_EQ(Row(2).substr(0, 29), std::string(" ") + FreeLine);
+    EXPECT_EQ(RowText(12, 5, 5), "╚") << "one row of names";
 }
 
 TEST_F(ContestArchiveTest, FiftyFiveContestsNeedNoKey) {

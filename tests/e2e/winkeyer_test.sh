@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# End to end: CW keyed through a keyer in host mode on COM1 (winkeyer:PTY), the keyer being
+# the tests' emulator on a pseudo-terminal, which records what it would key. F1 sends the CQ
+# text at the speed in force and a speed key changes it; Esc clears the keyer's buffer in the
+# middle of the message; a duplicate clears it and sends the F9 text; SIGTERM clears it and
+# closes host mode. A keyer that never answers is said on the message line.
+#   $1  the talmir binary
+#   $2  the project root
+set -euo pipefail
+
+binary="$(readlink -f "$1")"
+root="$(readlink -f "$2")"
+emulator="${TALMIR_TEST_PEERS:-}/talmir_winkeyer_emulator"
+if [[ ! -x "$emulator" ]]; then
+    echo "SKIPPED: the keyer emulator (TALMIR_TEST_PEERS) is not built"
+    exit 77
+fi
+
+source "$root/tests/e2e/program_session.sh"
+
+emulator_pid=""
+stop_emulator() {
+    if [[ -n "$emulator_pid" ]]; then
+        kill "$emulator_pid" 2>/dev/null || true
+        wait "$emulator_pid" 2>/dev/null || true
+        emulator_pid=""
+    fi
+}
+trap 'stop_emulator; cleanup' EXIT
+
+record="$work/keyer.txt"
+source "$root/tests/e2e/record_waits.sh"
+start_emulator() {
+    rm -f "$work/pty" "$record"
+    "$emulator" "$work/pty" "$record" &
+    emulator_pid=$!
+    for _ in $(seq 1 100); do
+        [[ -s "$work/pty" ]] && return 0
+        sleep 0.05
+    done
+    fail "the keyer emulator did not start"
+}
+
+# The characters keyed after line $1 of the record, in order (the emulator writes a word
+# space as "_"), leading word spaces left out.
+keyed_since() { awk -v from="$1" 'NR > from && $2 == "key" { printf "%s", $3 }' "$record" | sed 's/^_*//'; }
+wait_for_keyed() { wait_for_output "$2" keyed_since "$1"; } # FROM TEXT
+speeds_since() { awk -v from="$1" 'NR > from && $2 == "key" { print $4 }' "$record" | sort -u | tr '\n' ' '; }
+
+printf '%s\r\n' "[MNOZNIKI]" "GD Gdansk" "KR Krakow" "[ZNAKISPEC]" >"$work/POWIATY.DAT"
+# COM1 keys (register 1020 = 3FCh); F1 "CQ TEST", F9 "SRI QSO B4".
+printf '%s\r\n' SP1XYZ GD OPERATOR HOME FIELD "KF NADMOR" 1020 JO90AA \
+    "CQ TEST" "" "TU" "" "" "" "" "" "SRI QSO B4" "" 0 FALSE >"$work/TEST.PAR"
+
+start_program() {
+    tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
+        "'$binary' --tone none --com1 winkeyer:$(cat "$work/pty") TEST; echo \$? > '$work/exit-code'"
+    leave_help
+    wait_for " CZAS OK? "
+    send_keys Escape
+    wait_until_gone " CZAS OK? "
+}
+
+start_emulator
+start_program
+wait_for_record " open$"
+wait_for_record " mode 04$"
+
+# F1: the CQ text, character by character at 32 WPM.
+from="$(mark)"
+send_keys F1
+wait_for_keyed "$from" "CQ_TEST"
+[[ "$(speeds_since "$from")" == "32 " ]] || fail "the CQ was keyed at $(speeds_since "$from")"
+grep -q " speed 32$" "$record" || fail "the keyer's speed was never set to 32"
+
+# Ctrl-Right: 34 WPM for what follows.
+send_keys C-Right
+wait_for "34 WPM"
+from="$(mark)"
+send_keys F1
+wait_for_keyed "$from" "CQ_TEST"
+[[ "$(speeds_since "$from")" == "34 " ]] || fail "after Ctrl-Right: $(speeds_since "$from")"
+
+# Esc in the middle of the message: the keyer's buffer is cleared and it keys nothing more.
+from="$(mark)"
+send_keys F1
+wait_for_record "key Q 34$" "$from"
+keying="$(mark)"
+send_keys Escape
+wait_for_record " clear$" "$keying"
+cleared="$(last_line_of " clear$")"
+sleep 1
+text="$(keyed_since "$from")"
+[[ "$text" == CQ* && "$text" != *TEST ]] || fail "Esc did not stop the message: keyed $text"
+[[ -z "$(keyed_since "$cleared")" ]] || fail "keyed '$(keyed_since "$cleared")' after the clear"
+
+# A duplicate while the CQ is sent: the buffer is cleared and the F9 text sent instead.
+send_keys -l "SP1ABC"
+send_keys Enter Enter Enter
+send_keys -l "GD"
+send_keys Enter
+wait_for "SP1ABC"
+from="$(mark)"
+send_keys F1
+wait_for_record "key C 34$" "$from"
+keying="$(mark)"
+send_keys -l "SP1ABC"
+send_keys Enter
+wait_for_record " clear$" "$keying"
+cleared="$(last_line_of " clear$")"
+wait_for_keyed "$cleared" "SRI_QSO_B4"
+
+# SIGTERM while the CQ is sent: the buffer is cleared and host mode closed.
+# (The key decoder takes an Escape right before another key's sequence as Alt: a pause.)
+send_keys Escape
+wait_for_record " clear$" "$(( $(mark) - 1 ))"
+sleep 0.3
+from="$(mark)"
+send_keys F1
+wait_for_record "key C 34$" "$from"
+from="$(mark)"
+pid="$(pgrep -P "$(tmux -L "$socket" display-message -p -t main '#{pane_pid}')" | head -1)"
+kill -TERM "$pid"
+wait_for_exit >/dev/null
+wait_for_record " close$" "$from"
+tail -n +"$((from + 1))" "$record" | grep -A1 " clear$" | grep -q " close$" ||
+    fail "no clear right before the host close: $(tail -n +"$((from + 1))" "$record")"
+[[ "$(keyed_since "$from")" != *TEST ]] || fail "the CQ was keyed to its end after SIGTERM"
+
+# A keyer that never answers (the emulator stopped): the message line says so.
+stop_emulator
+start_emulator
+kill -STOP "$emulator_pid"
+rm -f "$work/exit-code"
+tmux -L "$socket" kill-session -t main 2>/dev/null || true
+tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
+    "'$binary' --tone none --com1 winkeyer:$(cat "$work/pty") TEST; echo \$? > '$work/exit-code'"
+leave_help
+wait_for "COM1 nie otwarty"
+screen | grep -qF "WinKeyer nie odpowiada" || fail "the message line does not say why"
+kill -CONT "$emulator_pid"
+echo "PASS"

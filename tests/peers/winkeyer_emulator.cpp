@@ -1,0 +1,289 @@
+// A WinKeyer-compatible keyer in host mode on a pseudo-terminal, for the end-to-end tests.
+// It speaks the host-mode commands the program uses (admin host open and close, speed,
+// buffered speed and its cancel, clear buffer, mode, status request) and skips the arguments
+// of the others; it keys its buffer at the speed in force with the standard timing (a dot is
+// 1200 / WPM ms, a dash three dots, the gaps one, three and seven dots), echoes each
+// character as it starts keying it when serial echo is on, and sends a status byte whenever
+// busy changes. What it would key is recorded, one line per event with the seconds since it
+// started:
+//     0.512301 open
+//     0.601022 speed 32
+//     0.604113 key C 32
+//     0.990000 key _ 32        (a word space)
+//     1.310000 clear
+//     2.001000 close
+//   winkeyer_emulator PATH_FILE RECORD_FILE
+// writes the pseudo-terminal's path to PATH_FILE once it is ready and runs until killed.
+#include <cerrno>
+#include <cstdarg>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+#include "peer_clock.h"
+
+namespace {
+
+constexpr std::uint8_t Version = 31;
+constexpr std::size_t BufferSize = 128;
+
+// The emulator's own table of the international code, kept apart from the program's on
+// purpose: a fault in the program's table must show as a difference here.
+const char* Pattern(char c) {
+    static const char* letters[] = {".-",   "-...", "-.-.", "-..",  ".",    "..-.", "--.",
+                                    "....", "..",   ".---", "-.-",  ".-..", "--",   "-.",
+                                    "---",  ".--.", "--.-", ".-.",  "...",  "-",    "..-",
+                                    "...-", ".--",  "-..-", "-.--", "--.."};
+    static const char* digits[] = {"-----", ".----", "..---", "...--", "....-",
+                                   ".....", "-....", "--...", "---..", "----."};
+    if (c >= 'A' && c <= 'Z') {
+        return letters[c - 'A'];
+    }
+    if (c >= '0' && c <= '9') {
+        return digits[c - '0'];
+    }
+    switch (c) {
+    case '?':
+        return "..--..";
+    case '=':
+        return "-...-";
+    case '/':
+        return "-..-.";
+    default:
+        return "";
+    }
+}
+
+// Dots a character takes, its letter gap included (a word space: seven dots minus the three of
+// the letter gap before it).
+int DotsOf(char c) {
+    if (c == ' ') {
+        return 4;
+    }
+    int dots = 0;
+    for (const char* p = Pattern(c); *p != '\0'; ++p) {
+        dots += (*p == '-' ? 3 : 1) + 1;
+    }
+    return dots == 0 ? 0 : dots + 2; // the last element's gap becomes a letter gap of three
+}
+
+// Arguments of the commands below 20h that the emulator only skips.
+int ArgumentsOf(std::uint8_t command) {
+    switch (command) {
+    case 0x01: case 0x03: case 0x06: case 0x09: case 0x0B: case 0x0C: case 0x0D: case 0x10:
+    case 0x11: case 0x12: case 0x14: case 0x16: case 0x17: case 0x18: case 0x19: case 0x1A:
+    case 0x1D:
+        return 1;
+    case 0x04: case 0x1B:
+        return 2;
+    case 0x05:
+        return 3;
+    case 0x0F:
+        return 15;
+    default:
+        return 0;
+    }
+}
+
+struct Entry {
+    enum Kind { Character, Speed, CancelSpeed } kind;
+    std::uint8_t value;
+};
+
+struct Keyer {
+    int master = -1;
+    FILE* record = nullptr;
+    bool open = false;
+    bool echo = false;
+    int hostSpeed = 20;
+    int speed = 20;
+    std::deque<Entry> buffer;
+    double keyingEnds = -1; // while a character is being keyed
+    bool busy = false;
+    std::uint8_t pendingCommand = 0;
+    int argumentsLeft = 0;
+    bool admin = false;
+
+    void Record(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+        std::fprintf(record, "%.6f ", PeerSeconds());
+        va_list arguments;
+        va_start(arguments, format);
+        std::vfprintf(record, format, arguments);
+        va_end(arguments);
+        std::fputc('\n', record);
+        std::fflush(record);
+    }
+    void Send(std::uint8_t byte) const { [[maybe_unused]] ssize_t n = write(master, &byte, 1); }
+    void SendStatus() const {
+        const bool xoff = buffer.size() > BufferSize * 2 / 3;
+        Send(static_cast<std::uint8_t>(0xC0 | (busy ? 0x04 : 0) | (xoff ? 0x01 : 0)));
+    }
+    void SetBusy(bool now) {
+        if (now != busy) {
+            busy = now;
+            SendStatus();
+        }
+    }
+    void Clear() {
+        buffer.clear();
+        keyingEnds = -1;
+        speed = hostSpeed;
+        SetBusy(false);
+    }
+
+    void Take(std::uint8_t byte) {
+        if (admin) {
+            admin = false;
+            if (byte == 0x02) {
+                open = true;
+                Record("open");
+                Send(Version);
+            } else if (byte == 0x03) {
+                Clear();
+                open = false;
+                Record("close");
+            } else {
+                Record("admin %u", byte);
+            }
+            return;
+        }
+        if (argumentsLeft > 0) {
+            --argumentsLeft;
+            switch (pendingCommand) {
+            case 0x02:
+                hostSpeed = speed = byte;
+                Record("speed %u", byte);
+                break;
+            case 0x0E:
+                echo = (byte & 0x04) != 0;
+                Record("mode %02X", byte);
+                break;
+            case 0x1C:
+                buffer.push_back({Entry::Speed, byte});
+                break;
+            default:
+                break;
+            }
+            return;
+        }
+        if (byte == 0x00) {
+            admin = true;
+        } else if (byte == 0x02 || byte == 0x0E || byte == 0x1C) {
+            pendingCommand = byte;
+            argumentsLeft = 1;
+        } else if (byte == 0x0A) {
+            Clear();
+            Record("clear");
+        } else if (byte == 0x1E) {
+            buffer.push_back({Entry::CancelSpeed, 0});
+        } else if (byte == 0x15) {
+            SendStatus();
+        } else if (byte < 0x20) {
+            pendingCommand = byte;
+            argumentsLeft = ArgumentsOf(byte);
+        } else if (open && buffer.size() < BufferSize) {
+            buffer.push_back({Entry::Character, byte});
+        }
+    }
+
+    // Starts keying the next character when the last one is over; the time it ends.
+    void Key(double now) {
+        if (keyingEnds >= 0 && now < keyingEnds) {
+            return;
+        }
+        keyingEnds = -1;
+        while (!buffer.empty()) {
+            const Entry entry = buffer.front();
+            buffer.pop_front();
+            if (entry.kind == Entry::Speed) {
+                speed = entry.value;
+                continue;
+            }
+            if (entry.kind == Entry::CancelSpeed) {
+                speed = hostSpeed;
+                continue;
+            }
+            const char c = static_cast<char>(entry.value >= 'a' && entry.value <= 'z'
+                                                 ? entry.value - 'a' + 'A'
+                                                 : entry.value);
+            SetBusy(true);
+            Record("key %c %d", c == ' ' ? '_' : c, speed);
+            if (echo) {
+                Send(static_cast<std::uint8_t>(c));
+            }
+            keyingEnds = now + DotsOf(c) * 1.2 / (speed > 0 ? speed : 1);
+            return;
+        }
+        SetBusy(false);
+    }
+};
+
+volatile std::sig_atomic_t stop = 0;
+void OnSignal(int) { stop = 1; }
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s PATH_FILE RECORD_FILE\n", argv[0]);
+        return 2;
+    }
+    PeerSeconds();
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGINT, OnSignal);
+    Keyer keyer;
+    keyer.master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (keyer.master < 0 || grantpt(keyer.master) != 0 || unlockpt(keyer.master) != 0) {
+        std::perror("pseudo-terminal");
+        return 1;
+    }
+    const std::string slavePath = ptsname(keyer.master);
+    // Kept open, so that the master reads nothing but data while the program reopens the port.
+    const int slave = open(slavePath.c_str(), O_RDWR | O_NOCTTY);
+    termios settings{};
+    if (slave < 0 || tcgetattr(slave, &settings) != 0) {
+        std::perror("slave");
+        return 1;
+    }
+    cfmakeraw(&settings);
+    tcsetattr(slave, TCSANOW, &settings);
+    keyer.record = std::fopen(argv[2], "w");
+    if (keyer.record == nullptr) {
+        std::perror(argv[2]);
+        return 1;
+    }
+    const std::string temporary = std::string(argv[1]) + ".tmp";
+    if (FILE* pathFile = std::fopen(temporary.c_str(), "w")) {
+        std::fprintf(pathFile, "%s\n", slavePath.c_str());
+        std::fclose(pathFile);
+        std::rename(temporary.c_str(), argv[1]);
+    }
+    while (stop == 0) {
+        const double now = PeerSeconds();
+        keyer.Key(now);
+        int waitMillis = 50;
+        if (keyer.keyingEnds >= 0) {
+            waitMillis = static_cast<int>((keyer.keyingEnds - now) * 1000) + 1;
+            waitMillis = waitMillis < 0 ? 0 : waitMillis;
+        }
+        pollfd entry{keyer.master, POLLIN, 0};
+        if (poll(&entry, 1, waitMillis) > 0 && (entry.revents & POLLIN) != 0) {
+            std::uint8_t bytes[256];
+            const ssize_t got = read(keyer.master, bytes, sizeof bytes);
+            for (ssize_t i = 0; i < got; ++i) {
+                keyer.Take(bytes[i]);
+            }
+        }
+    }
+    close(slave);
+    return 0;
+}
