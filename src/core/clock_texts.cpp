@@ -8,7 +8,7 @@
 #include "console/platform/number_text.h"
 #include "console/platform/text_output.h"
 #include "core/log_table.h"
-#include "scoring/edit_line.h"
+#include "console/edit_line.h"
 
 namespace {
 

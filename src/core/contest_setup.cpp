@@ -18,7 +18,7 @@
 #include "keyer/cw_buffers.h"
 #include "keyer/keyer_settings.h"
 #include "keyer/keying_driver.h"
-#include "scoring/edit_line.h"
+#include "console/edit_line.h"
 #include "scoring/locator.h"
 
 namespace {

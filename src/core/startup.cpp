@@ -33,7 +33,7 @@
 #include "keyer/keyer_settings.h"
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
-#include "reports/contest_archive.h"
+#include "reports/contest_archive_chooser.h"
 #include "scoring/call_database.h"
 #include "scoring/duplicates.h"
 #include "scoring/multipliers.h"

@@ -17,7 +17,7 @@
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
 #include "rig/rig_follow.h"
-#include "reports/program_config.h"
+#include "reports/keyer_config_dialogs.h"
 #include "scoring/call_database.h"
 #include "scoring/duplicates.h"
 #include "voice/voice_keyer.h"

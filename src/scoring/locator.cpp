@@ -10,7 +10,7 @@
 #include "console/platform/text_output.h"
 #include "console/text_utils.h"
 #include "core/contest_params.h"
-#include "scoring/edit_line.h"
+#include "console/edit_line.h"
 
 double ownLon = 0, ownLat = 0;
 double targetLon = 0, targetLat = 0;

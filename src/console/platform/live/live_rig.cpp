@@ -177,6 +177,10 @@ RigReading LiveRig::Latest() {
 
 RigReading LiveRig::FreshReading(int waitMillis) {
     std::unique_lock<std::mutex> lock(mutex_);
+    // A radio known not to answer is not waited for: the thread reconnects on its own time.
+    if (tried_ && !latest_.answering) {
+        return latest_;
+    }
     const std::uint32_t wanted = ++readsWanted_;
     Wake();
     readingSignal_.wait_for(lock, std::chrono::milliseconds(waitMillis), [&] {
@@ -292,6 +296,7 @@ void LiveRig::ReadAndPublish(RigConnection& connection, int& failures) {
     }
     std::lock_guard<std::mutex> lock(mutex_);
     readsDone_ = reading;
+    tried_ = true;
     readingSignal_.notify_all();
 }
 
@@ -382,6 +387,7 @@ void LiveRig::DropRequests() {
     std::lock_guard<std::mutex> lock(mutex_);
     tunesDone_ = tunesWanted_;
     readsDone_ = readsWanted_;
+    tried_ = true;
     readingSignal_.notify_all();
 }
 

@@ -60,6 +60,7 @@ public:
 
     bool TakeChange(RigReading& reading) override;
     RigReading Latest() override;
+    // Waits only while the radio may answer: once it is known not to, the latest at once.
     RigReading FreshReading(int waitMillis) override;
     void SetPtt(bool on) override;
     void Tune(std::int64_t frequencyHz, RigTuneMode mode) override;
@@ -110,6 +111,7 @@ private:
     // Under mutex_: readings asked for and done, the tuning asked for.
     std::uint32_t readsWanted_ = 0;
     std::uint32_t readsDone_ = 0;
+    bool tried_ = false; // the radio has been read or found not to answer
     std::uint32_t tunesWanted_ = 0;
     std::uint32_t tunesDone_ = 0;
     TuneRequest tune_;

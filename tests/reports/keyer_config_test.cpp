@@ -11,8 +11,8 @@
 #include "keyer/keyer_settings.h"
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
-#include "reports/config_file.h"
-#include "reports/program_config.h"
+#include "reports/keyer_config_file.h"
+#include "reports/keyer_config_dialogs.h"
 #include "reports_fixture.h"
 
 using platform::test::AttributeAt;

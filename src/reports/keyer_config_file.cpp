@@ -1,4 +1,4 @@
-#include "reports/config_file.h"
+#include "reports/keyer_config_file.h"
 
 #include <charconv>
 #include <system_error>

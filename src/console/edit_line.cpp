@@ -1,4 +1,4 @@
-#include "scoring/edit_line.h"
+#include "console/edit_line.h"
 
 #include <algorithm>
 

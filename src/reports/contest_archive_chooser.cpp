@@ -1,4 +1,4 @@
-#include "reports/contest_archive.h"
+#include "reports/contest_archive_chooser.h"
 
 #include <algorithm>
 

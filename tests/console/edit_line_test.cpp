@@ -2,7 +2,7 @@
 
 #include "console/platform/text_output.h"
 #include "core/program_reset.h"
-#include "scoring/edit_line.h"
+#include "console/edit_line.h"
 #include "support/platform_fixture.h"
 
 using platform::test::RowText;

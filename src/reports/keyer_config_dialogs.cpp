@@ -1,4 +1,4 @@
-#include "reports/program_config.h"
+#include "reports/keyer_config_dialogs.h"
 
 #include <cstdio>
 
@@ -14,7 +14,7 @@
 #include "keyer/keyer_settings.h"
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
-#include "reports/config_file.h"
+#include "reports/keyer_config_file.h"
 #include "reports/dos_name.h"
 
 namespace {

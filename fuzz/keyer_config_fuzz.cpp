@@ -13,8 +13,8 @@
 #include "core/program_reset.h"
 #include "keyer/keyer_display.h"
 #include "keyer/keyer_settings.h"
-#include "reports/config_file.h"
-#include "reports/program_config.h"
+#include "reports/keyer_config_file.h"
+#include "reports/keyer_config_dialogs.h"
 #include "shared/key_code.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,7 +7,7 @@
 #include "console/dialog.h"
 #include "console/platform/keyboard.h"
 #include "console/platform/test/screen_reader.h"
-#include "reports/contest_archive.h"
+#include "reports/contest_archive_chooser.h"
 #include "reports_fixture.h"
 
 using platform::test::AttributeAt;
