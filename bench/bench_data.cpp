@@ -1,6 +1,7 @@
 // Writes the files of a benchmark contest into a directory: an 80-county POWIATY.DAT with
 // ten special stations, a callsign database TL_HF.DAT of 3000 lines, the parameter file
-// BENCH.PAR (station SP9XYZ, keying on COM1, the F1 message given) and BENCH.LOG with the
+// BENCH.PAR (station SP9XYZ, keying on COM1, the F1 message given, the callsign database
+// option on) and BENCH.LOG with the
 // given number of contacts on 80 m and 40 m, CW and SSB, about one in twenty a duplicate.
 // The same seed gives the same files.
 //
@@ -76,7 +77,8 @@ std::string ParamFile(const std::string& f1) {
     for (const std::string& message : messages) {
         text += message + "\r\n";
     }
-    return text + "0\r\nFALSE\r\n";
+    // The working time, then the callsign database option: on.
+    return text + "0\r\nTRUE\r\n";
 }
 
 template <std::size_t N> void Put(LenStr<N>& field, const std::string& text) { field = text; }

@@ -2,31 +2,38 @@
 # The benchmarks of the live program, as its user meets it: the release build in a
 # pseudo-terminal of 80x25 (bench/pty_probe.cpp), its keying port a second pseudo-terminal
 # whose modem lines the LD_PRELOAD shim of the tests answers and time-stamps
-# (tests/preload/port_ioctl_shim.cpp). Never part of the tests. Prints one table:
+# (tests/preload/port_ioctl_shim.cpp). Never part of the tests. Prints two tables:
 #
+#   - `talmir --version` to its output, and start-up to the first screen (the time until the
+#     program's first output settles) with 0, 1000 and 2000 contacts, an 80-county
+#     POWIATY.DAT and a 3000-line TL_HF.DAT with the database option on: the median and the
+#     range of BENCH_RUNS (5) runs, and the peak resident set;
+#   - terminal bytes per typed character (call field), per Backspace, per page change (PgUp,
+#     PgDn) and per whole-page redraw (and per help page, once Alt-H opens them);
 #   - idle: CPU of one core and wake-ups a second (context switches of all threads) over
 #     BENCH_IDLE_SECONDS (60) on the main screen with 1000 contacts, and terminal bytes a
 #     second;
-#   - start-up to the first screen (the time until the program's first output settles) with
-#     0, 1000 and 2000 contacts, an 80-county POWIATY.DAT and a 3000-line TL_HF.DAT: the
-#     fastest and the median of BENCH_RUNS (5) runs, and the peak resident set;
-#   - terminal bytes per typed character (call field), per Backspace, per page change (PgUp,
-#     PgDn) and per whole-page redraw (and per help page, once Alt-H opens them);
-#   - keying: the edges of the message "CQ TEST SP9XYZ" at 20, 32 and 60 WPM (the panel
-#     speed), idle and with every core busy (a CPU hog this script starts and stops), at
-#     normal and at real-time priority; for the program each edge's lateness after the tick
-#     of its grid (5957 / 1193182 s), for cwdaemon (when installed:
-#     bench/install-bench-deps.sh) each edge's distance from its own ideal time at the same
-#     speed (dot 1200/WPM ms, its word space 10 dots), counted from the message's first
-#     key-down; and the ratio of the 99th percentiles.
+#   - automatic CQ: CPU and wake-ups a second over BENCH_CQ_SECONDS (30) while the program
+#     repeats F1, and cwdaemon (when installed: bench/install-bench-deps.sh) fed the same text
+#     at the same pace;
+#   - keying: the edges of the message "CQ TEST SP9XYZ" at BENCH_SPEEDS (32) WPM, idle and
+#     with every core busy (a CPU hog this script starts and stops), at normal and at
+#     real-time priority, for the program and for cwdaemon in the same way (bench/
+#     keying_error.cpp): each edge's distance from the keyer's ideal schedule counted from
+#     its first key-down, each mark's and space's length error, and each edge's distance from
+#     a straight line fitted through ideal and real times; the median and the range of
+#     BENCH_KEY_RUNS (5) runs of each figure.
 #
-#     bench/run.sh            (BENCH_IDLE_SECONDS, BENCH_RUNS, BENCH_HOG_CPUS to change)
+#     bench/run.sh     (BENCH_IDLE_SECONDS, BENCH_RUNS, BENCH_KEY_RUNS, BENCH_SPEEDS,
+#                       BENCH_CQ_SECONDS, BENCH_HOG_CPUS to change)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/release"
 idleSeconds="${BENCH_IDLE_SECONDS:-60}"
 runs="${BENCH_RUNS:-5}"
+keyRuns="${BENCH_KEY_RUNS:-5}"
+keySpeeds="${BENCH_SPEEDS:-32}"
 hogCpus="${BENCH_HOG_CPUS:-$(nproc)}"
 text="CQ TEST SP9XYZ"
 periodNs="4992532.4" # 5957 / 1193182 s
@@ -78,10 +85,22 @@ field() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" <<<"$2" | head -1; }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
+# "median (least-most)" of the numbers given.
+spread() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 }
+        END { m = v[int((NR + 1) / 2)]; printf "%s (%s-%s)", m, v[1], v[NR] }'
+}
+
 rows=()
 row() { rows+=("$(printf '| %-44s | %s |' "$1" "$2")"); }
 
 # --- Start-up ---------------------------------------------------------------------------
+versionTimes=()
+for _ in $(seq "$runs"); do
+    out="$("$probe" --dir "$work" settle:version term:end -- "$talmir" --version)"
+    versionTimes+=("$(field ms "$(grep '^version' <<<"$out")")")
+done
+row "talmir --version, to its output (median of $runs)" "$(spread "${versionTimes[@]}") ms"
 for contacts in 0 1000 2000; do
     times=()
     rss=0
@@ -93,9 +112,7 @@ for contacts in 0 1000 2000; do
         r="$(field maxrss_kb "$(grep '^end' <<<"$out")")"
         [ "$r" -gt "$rss" ] && rss="$r"
     done
-    fastest="$(printf '%s\n' "${times[@]}" | sort -g | head -1)"
-    middle="$(printf '%s\n' "${times[@]}" | median)"
-    row "start-up, $contacts contacts" "${fastest} ms fastest, ${middle} ms median, peak RSS $((rss / 1024)).$(((rss % 1024) * 10 / 1024)) MB"
+    row "start-up, $contacts contacts (median of $runs)" "$(spread "${times[@]}") ms, peak RSS $((rss / 1024)).$(((rss % 1024) * 10 / 1024)) MB"
 done
 
 # --- Terminal bytes and idle ----------------------------------------------------------------
@@ -119,7 +136,11 @@ row "idle: wake-ups a second, all threads" "$(field wakeups_per_s "$idle")"
 row "idle: terminal bytes a second" "$(field bytes_per_s "$idle")"
 
 # --- Keying ------------------------------------------------------------------------------
-waitFor() { case "$1" in 20) echo 15 ;; 32) echo 10 ;; *) echo 6 ;; esac; }
+waitFor() { # the ideal message's length at a speed, and a second and a half more
+    local ms
+    ms="$(field duration_ms "$("$analyse" program "$periodNs" "$1" "$text" /dev/null)")"
+    awk -v ms="$ms" 'BEGIN { printf "%.1f", ms / 1000 + 1.5 }'
+}
 speedKeys() {
     case "$1" in
     20) echo 'send:s1:\e[6;5~ send:s2:\e[1;5D' ;;      # Ctrl-PgDn, Ctrl-Left: 32 -> 22 -> 20
@@ -138,74 +159,127 @@ elif (ulimit -r 50 2>/dev/null); then
     realTimeWorks=limit
 fi
 
-measureTalmir() { # speed priority -> probe output of the analysis
-    local speed="$1" priority="$2" log="$work/talmir.log"
-    freshContest 0
-    rm -f "$log"
+# The program under the probe, its keying port the shim's pseudo-terminal: priority, then
+# the probe's steps (the start-up and its two dialogs come first).
+runTalmir() {
+    local priority="$1" log="$2"
+    shift 2
     local prefix=()
     [ "$priority" = normal ] && prefix=("${normalPriority[@]}")
     local run=(env LD_PRELOAD="$shim" PORT_SHIM_LOG="$log" PORT_SHIM_TIMES=1 \
         "${prefix[@]}" "$talmir" --tone none --com1 '{PTY2}' BENCH)
-    # shellcheck disable=SC2046
     if [ "$priority" = realtime ] && [ "$realTimeWorks" = limit ]; then
-        (ulimit -r 50; "$probe" --dir "$work/run" settle:startup 'send:esc:\e' 'send:esc:\e' $(speedKeys "$speed") \
-            'send:f1:\eOP' "wait:$(waitFor "$speed")" term:end -- "${run[@]}") >/dev/null
+        (ulimit -r 50; "$probe" --dir "$work/run" settle:startup 'send:esc:\e' 'send:esc:\e' \
+            "$@" term:end -- "${run[@]}")
     else
-        "$probe" --dir "$work/run" settle:startup 'send:esc:\e' 'send:esc:\e' $(speedKeys "$speed") \
-            'send:f1:\eOP' "wait:$(waitFor "$speed")" term:end -- "${run[@]}" >/dev/null
+        "$probe" --dir "$work/run" settle:startup 'send:esc:\e' 'send:esc:\e' "$@" term:end \
+            -- "${run[@]}"
     fi
-    "$analyse" grid "$periodNs" "$log"
 }
 
-measureCwdaemon() { # speed priority
-    local speed="$1" priority="$2" log="$work/cwdaemon.log" port=$((6800 + RANDOM % 1000))
-    rm -f "$log"
+runCwdaemon() { # priority log port speed steps...
+    local priority="$1" log="$2" port="$3" speed="$4"
+    shift 4
     local prefix=()
     [ "$priority" = realtime ] && prefix=(chrt -f 50)
-    "$probe" --dir "$work" wait:1 \
-        "sh:printf '%s' '$text' > /dev/udp/127.0.0.1/$port" "wait:$(waitFor "$speed")" \
-        term:end -- env LD_PRELOAD="$shim" PORT_SHIM_LOG="$log" PORT_SHIM_TIMES=1 \
-        "PORT_SHIM_ALIAS=/dev/ttyS7={PTY2}" "${prefix[@]}" cwdaemon -n -d ttyS7 -p "$port" \
-        -x n -s "$speed" >/dev/null
+    "$probe" --dir "$work" wait:1 "$@" term:end -- env LD_PRELOAD="$shim" PORT_SHIM_LOG="$log" \
+        PORT_SHIM_TIMES=1 "PORT_SHIM_ALIAS=/dev/ttyS7={PTY2}" "${prefix[@]}" cwdaemon -n \
+        -d ttyS7 -p "$port" -x n -s "$speed" 2>/dev/null
+}
+
+measureTalmir() { # speed priority -> the analysis of one message
+    local speed="$1" priority="$2" log="$work/talmir.log"
+    freshContest 0
+    rm -f "$log"
+    # shellcheck disable=SC2046
+    runTalmir "$priority" "$log" $(speedKeys "$speed") 'send:f1:\eOP' "wait:$(waitFor "$speed")" \
+        >/dev/null
+    "$analyse" program "$periodNs" "$speed" "$text" "$log"
+}
+
+measureCwdaemon() { # speed priority -> the analysis of one message
+    local speed="$1" priority="$2" log="$work/cwdaemon.log" port=$((6800 + RANDOM % 1000))
+    rm -f "$log"
+    runCwdaemon "$priority" "$log" "$port" "$speed" \
+        "sh:printf '%s' '$text' > /dev/udp/127.0.0.1/$port" "wait:$(waitFor "$speed")" >/dev/null
     # Its word space is 10 units: libcw keys 7 after the 3 of the letter space.
     "$analyse" units "$(awk "BEGIN { print 1.2e9 / $speed }")" 10 "$text" "$log"
 }
 
 haveCwdaemon=no
 command -v cwdaemon >/dev/null && haveCwdaemon=yes
+programs=(talmir)
+[ "$haveCwdaemon" = yes ] && programs+=(cwdaemon)
+metrics=(late_p50_us late_p99_us late_max_us length_p99_us fit_p99_us rate_ppm)
 keyRows=()
 for load in idle busy; do
     [ "$load" = busy ] && startHog
     for priority in normal realtime; do
         if [ "$priority" = realtime ] && [ "$realTimeWorks" = no ]; then
-            keyRows+=("$(printf '| %-7s | %-5s | %-8s | %-21s | %-21s | %-6s |' all "$load" "$priority" "not allowed here" "" "")")
+            keyRows+=("| all | $load | $priority | all | not allowed here | | | | | |")
             continue
         fi
-        for speed in 20 32 60; do
-            t="$(measureTalmir "$speed" "$priority")"
-            tText="$(field p99_us "$t") / $(field max_us "$t") ($(field edges "$t"))"
-            cText="not installed"
-            ratio=""
-            if [ "$haveCwdaemon" = yes ]; then
-                c="$(measureCwdaemon "$speed" "$priority")"
-                cText="$(field p99_us "$c") / $(field max_us "$c") ($(field edges "$c"))"
-                ratio="$(awk -v a="$(field p99_us "$c")" -v b="$(field p99_us "$t")" \
-                    'BEGIN { if (b > 0) printf "%.0f", a / b; else print "-" }')"
-            fi
-            keyRows+=("$(printf '| %-7s | %-5s | %-8s | %-21s | %-21s | %-6s |' "$speed" "$load" "$priority" "$tText" "$cText" "$ratio")")
+        for speed in $keySpeeds; do
+            for program in "${programs[@]}"; do
+                declare -A values=()
+                for _ in $(seq "$keyRuns"); do
+                    if [ "$program" = talmir ]; then
+                        r="$(measureTalmir "$speed" "$priority")"
+                    else
+                        r="$(measureCwdaemon "$speed" "$priority")"
+                    fi
+                    [ "$(field edges "$r")" = "$(field expected_edges "$r")" ] ||
+                        echo "warning: $program at $speed WPM keyed $(field edges "$r") of $(field expected_edges "$r") edges" >&2
+                    for m in "${metrics[@]}"; do
+                        values[$m]+="$(field "$m" "$r") "
+                    done
+                done
+                cells=""
+                for m in "${metrics[@]}"; do
+                    # shellcheck disable=SC2086
+                    cells+=" $(spread ${values[$m]}) |"
+                done
+                keyRows+=("| $speed | $load | $priority | $program |$cells")
+                unset values
+            done
         done
     done
     [ "$load" = busy ] && stopHog
 done
+
+# --- Automatic CQ: the cost of sending ----------------------------------------------------
+# The program repeats F1 after its pause (CQCQ: 60 clock ticks, 3.3 s); cwdaemon gets the
+# same text at the same pace from a loop. Both at normal priority, idle, BENCH_CQ_SECONDS.
+cqSeconds="${BENCH_CQ_SECONDS:-30}"
+speed=32
+freshContest 0
+rm -f "$work/cq-talmir.log" "$work/cq-cwdaemon.log"
+cqTalmir="$(runTalmir normal "$work/cq-talmir.log" 'send:cq:CQCQ\r' 'wait:1' \
+    "idle:cq:$cqSeconds" | grep '^cq ')"
+row "automatic CQ at 32 WPM over ${cqSeconds} s: CPU of one core, wake-ups a second" \
+    "$(field cpu_percent "$cqTalmir") %, $(field wakeups_per_s "$cqTalmir") ($(grep -c 'dtr=' "$work/cq-talmir.log") line calls)"
+if [ "$haveCwdaemon" = yes ]; then
+    pace="$(awk -v w="$(waitFor "$speed")" 'BEGIN { printf "%.2f", w - 1.5 + 3.3 }')"
+    port=$((6800 + RANDOM % 1000))
+    loop="for i in \$(seq $((cqSeconds / 3 + 3))); do printf '%s' '$text' > /dev/udp/127.0.0.1/$port; sleep $pace; done"
+    cqCw="$(runCwdaemon normal "$work/cq-cwdaemon.log" "$port" "$speed" "sh:($loop) >/dev/null 2>&1 &" \
+        'wait:1' "idle:cq:$cqSeconds" | grep '^cq ')"
+    row "the same text from cwdaemon at that pace: CPU, wake-ups a second" \
+        "$(field cpu_percent "$cqCw") %, $(field wakeups_per_s "$cqCw") ($(grep -c 'dtr=' "$work/cq-cwdaemon.log") line calls)"
+fi
 
 echo
 echo "| Measurement                                  | Result |"
 echo "|---|---|"
 printf '%s\n' "${rows[@]}"
 echo
-echo "Keying edge error in microseconds, p99 / max (edges); the program against its tick grid,"
-echo "cwdaemon against its ideal timing; ratio = cwdaemon p99 / program p99. Hog: $hogCpus CPUs."
+echo "Keying of \"$text\", each figure the median of $keyRuns runs (least-most): edges' distance"
+echo "from the keyer's ideal schedule counted from its first key-down (late), each mark's and"
+echo "space's distance from its ideal length, each edge's distance from a straight line fitted"
+echo "through ideal and real times (which takes out an error of rate; rate_ppm is that error),"
+echo "in microseconds. The program's schedule is its tick grid by its rules; cwdaemon's, units"
+echo "of 1200/WPM ms. Hog: $hogCpus CPUs."
 echo
-echo "| WPM     | load  | priority | program p99 / max     | cwdaemon p99 / max    | ratio  |"
-echo "|---|---|---|---|---|---|"
+echo "| WPM | load | priority | keyer | late p50 | late p99 | late max | length p99 | fit p99 | rate ppm |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${keyRows[@]}"

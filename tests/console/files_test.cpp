@@ -117,6 +117,38 @@ TEST_F(FilesTest, RecordsAreWrittenInPlaceAndReadBack) {
     EXPECT_EQ(pc.files.ReadFile("LOG.LOG"), "AAAACCCC");
 }
 
+// The reads come from blocks read ahead: records that straddle a block's end, and a record
+// written in place after a block was read, read back as the file holds them.
+TEST_F(FilesTest, RecordsReadBackAcrossBlocksAndAfterAWriteInPlace) {
+    constexpr std::size_t Size = 58; // the log's record: no block holds a whole number of them
+    constexpr std::uint32_t Count = 1000;
+    std::string bytes;
+    for (std::uint32_t i = 0; i < Count; ++i) {
+        std::string record = std::to_string(i);
+        record.resize(Size, static_cast<char>('a' + i % 26));
+        bytes += record;
+    }
+    pc.files.WriteFile("B.LOG", bytes);
+    RecordFile file;
+    file.Open("B.LOG", Size);
+    ASSERT_EQ(file.RecordCount(), Count);
+    char record[Size];
+    for (std::uint32_t i = 0; i < Count; ++i) {
+        file.Read(record);
+        ASSERT_EQ(std::string_view(record, Size), std::string_view(bytes).substr(i * Size, Size))
+            << "record " << i;
+    }
+    file.Seek(3);
+    file.Read(record);
+    file.Seek(4);
+    const std::string changed(Size, 'Z');
+    file.Write(changed.data());
+    file.Seek(4);
+    file.Read(record);
+    EXPECT_EQ(std::string_view(record, Size), changed) << "the write is read back";
+    file.Close();
+}
+
 TEST_F(FilesTest, AShortTailIsNotARecord) {
     pc.files.WriteFile("T.LOG", "AAAABB");
     RecordFile file;

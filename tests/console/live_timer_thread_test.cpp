@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <pthread.h>
@@ -229,6 +230,42 @@ TEST_F(LiveTimerTest, StopEndsTheTicksAndCanBeRepeated) {
     std::this_thread::sleep_for(50ms);
     timer.Stop();
     EXPECT_GT(record.count.load(), stopped);
+}
+
+// The kilobytes of memory the process holds locked in RAM (VmLck), -1 when unknown.
+long LockedKb() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) {
+        return -1;
+    }
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::sscanf(line, "VmLck: %ld kB", &kb) == 1) {
+            break;
+        }
+    }
+    std::fclose(status);
+    return kb;
+}
+
+// A tick must not wait for a page of its stack: the tick thread locks it before the first
+// tick.
+TEST_F(LiveTimerTest, TheTickThreadsStackIsLockedBeforeTheFirstTick) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' run-times make mlock do nothing";
+#endif
+    const long before = LockedKb();
+    ASSERT_GE(before, 0) << "no VmLck in /proc/self/status";
+    LiveTimer timer(RecordTick);
+    Start(timer, EngineDivisor);
+    const auto waitUntil = std::chrono::steady_clock::now() + 2s;
+    while (record.count.load() == 0 && std::chrono::steady_clock::now() < waitUntil) {
+        std::this_thread::sleep_for(1ms);
+    }
+    const long locked = LockedKb();
+    timer.Stop();
+    EXPECT_GE(locked - before, 64) << "the stack a tick uses";
 }
 
 LiveTimer* stoppedFromTick = nullptr;

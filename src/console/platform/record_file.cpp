@@ -1,6 +1,7 @@
 #include "console/platform/record_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@ void RecordFile::Open(std::string_view name, std::size_t recordSize) {
     if (fd_ >= 0) {
         Close();
     }
+    readAheadBytes_ = 0;
     fd_ = OpenExisting(name, O_RDWR, finalName_);
     created_ = false;
     written_ = false;
@@ -37,6 +39,7 @@ void RecordFile::Create(std::string_view name, std::size_t recordSize) {
     if (fd_ >= 0) {
         Close();
     }
+    readAheadBytes_ = 0;
     fd_ = CreateTemporaryFor(name, rewrite_);
     finalName_ = rewrite_.name;
     created_ = true;
@@ -78,21 +81,31 @@ void RecordFile::Seek(std::uint32_t record) {
     position_ = record;
 }
 
+long RecordFile::ReadAhead(std::uint64_t offset) {
+    ssize_t n;
+    do {
+        n = pread(fd_, readAhead_.data(), readAhead_.size(), static_cast<off_t>(offset));
+    } while (n < 0 && errno == EINTR);
+    readAheadOffset_ = offset;
+    readAheadBytes_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+    return static_cast<long>(n);
+}
+
 void RecordFile::Read(void* record) {
     if (fd_ < 0) {
         RunError(RuntimeErrorCode::FileNotOpen);
     }
     int fault = services.files->TakeFault(FileOperation::Read);
     if (fault == 0) {
-        const auto offset = static_cast<off_t>(static_cast<std::uint64_t>(position_) * recordSize_);
-        ssize_t n;
-        do {
-            n = pread(fd_, record, recordSize_, offset);
-        } while (n < 0 && errno == EINTR);
-        if (n < 0) {
+        const std::uint64_t offset = static_cast<std::uint64_t>(position_) * recordSize_;
+        const bool held = offset >= readAheadOffset_ &&
+                          offset + recordSize_ <= readAheadOffset_ + readAheadBytes_;
+        if (!held && ReadAhead(offset) < 0) {
             fault = errno;
-        } else if (static_cast<std::size_t>(n) != recordSize_) {
+        } else if (offset + recordSize_ > readAheadOffset_ + readAheadBytes_) {
             RunError(RuntimeErrorCode::DiskReadError);
+        } else {
+            std::memcpy(record, readAhead_.data() + (offset - readAheadOffset_), recordSize_);
         }
     }
     if (fault != 0) {
@@ -119,6 +132,7 @@ void RecordFile::Write(const void* record) {
     if (fd_ < 0) {
         RunError(RuntimeErrorCode::FileNotOpen);
     }
+    readAheadBytes_ = 0; // what was read ahead may no longer be what the file holds
     int fault = services.files->TakeFault(FileOperation::Write);
     if (fault == 0) {
         const auto offset = static_cast<off_t>(static_cast<std::uint64_t>(position_) * recordSize_);

@@ -3,8 +3,10 @@
 // Close syncs what was written, so a record is on disk when Close returns (a file only read
 // is closed without a sync). Create writes a
 // new file through a temporary file that Close syncs and renames over the old one. Every
-// failure is a run-time error.
+// failure is a run-time error. Reads come from a block of the file read ahead at once (the
+// log at start-up is thousands of records); a write drops the block.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -39,6 +41,8 @@ public:
 private:
     std::uint64_t SizeBytes();
     void CutToWholeRecords(int fd) const;
+    // Reads the block from the byte offset on; the bytes read, or -1 with errno.
+    long ReadAhead(std::uint64_t offset);
 
     int fd_ = -1;
     bool created_ = false;
@@ -47,6 +51,9 @@ private:
     std::uint32_t position_ = 0;
     FileName finalName_;    // the file opened, as named on disk
     RewritePaths rewrite_; // a created file: where it goes and its temporary file
+    std::array<char, 16384> readAhead_{};
+    std::uint64_t readAheadOffset_ = 0; // the file's byte offset of readAhead_[0]
+    std::size_t readAheadBytes_ = 0;    // 0: nothing read ahead
 };
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <mutex>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -49,6 +50,34 @@ std::uint32_t LongestSleepTicks(std::uint32_t divisor) {
 }
 
 void RaiseTimerInterrupt() { RaiseInterrupt(0x08); }
+
+// The stack a tick may use, touched once so that its pages are there before the first tick.
+constexpr std::size_t TouchedStackBytes = 64 * 1024;
+
+[[gnu::noinline]] void TouchStack() {
+    volatile char pages[TouchedStackBytes];
+    for (std::size_t i = 0; i < sizeof pages; i += 4096) {
+        pages[i] = 0;
+    }
+}
+
+// A tick must never wait for a page of its stack: the top of the tick thread's stack is
+// locked in memory and touched before the first tick. The rest of the process is not
+// locked: locking all of it would hold up the start-up that runs meanwhile, and libraries
+// opened later (sound, rig control) could fail to load under the locked-memory limit.
+void KeepTickStackResident() {
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+        void* stack = nullptr;
+        std::size_t size = 0;
+        if (pthread_attr_getstack(&attributes, &stack, &size) == 0) {
+            const std::size_t locked = std::min(size, TouchedStackBytes * 2);
+            mlock(static_cast<char*>(stack) + size - locked, locked);
+        }
+        pthread_attr_destroy(&attributes);
+    }
+    TouchStack();
+}
 
 // True on a timer's own thread, where Stop must not wait for the thread.
 thread_local bool onTimerThread = false;
@@ -288,6 +317,7 @@ void LiveTimer::Run() {
     // A thread at normal priority has its wake-ups gathered up to 50 us late by default;
     // the ticks want them at their deadlines.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    KeepTickStackResident();
     if (askRealTime_) {
         AskForRealTime();
     }
