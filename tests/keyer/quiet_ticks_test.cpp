@@ -165,8 +165,12 @@ TEST_F(QuietTicksTest, AnHourAsleepLeavesWhatAnHourTickedOneByOneLeaves) {
     ExpectSameTimes(asleepTimes, tickedTimes, "key change");
     ExpectSameTimes(asleep.toneMicros, ticked.toneMicros, "tone change");
 
-    // And it did sleep through the quiet stretches between the transmissions.
+    // And it did sleep through the quiet stretches between the transmissions, and between
+    // the key changes while sending: besides the clock's redraws (every 66th tick), at most
+    // about two wake-ups per key change (the change, and the end of a letter).
     EXPECT_LT(asleep.wakes, ticked.wakes * 2 / 3);
+    EXPECT_LE(asleep.wakes, 2 * ticked.keying.size() + TicksPerHour / 66)
+        << ticked.keying.size() << " key changes";
 }
 
 TEST_F(QuietTicksTest, AnIdleHourWakesOnlyForTheClockRedraws) {
