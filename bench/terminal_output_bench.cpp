@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "console/platform/live/terminal_display.h"
+#include "console/platform/reason.h"
 #include "console/platform/text_page.h"
 
 using namespace platform;
@@ -39,9 +40,9 @@ struct BenchTerminal {
         setenv("COLUMNS", "80", 1);
         out = std::tmpfile();
         in = std::fopen("/dev/null", "r");
-        std::string error;
-        if (!display.Start(out, in, "xterm-256color", SetUpLocale(), error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+        char reason[platform::ReasonSize] = "";
+        if (!display.Start(out, in, "xterm-256color", SetUpLocale(), reason, sizeof reason)) {
+            std::fprintf(stderr, "%s\n", reason);
             std::abort();
         }
     }

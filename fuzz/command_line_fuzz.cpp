@@ -5,12 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "console/platform/live/live_options.h"
 #include "console/platform/live/port_map.h"
 #include "console/platform/live/speaker_choice.h"
+#include "console/platform/reason.h"
 #include "console/text_utils.h"
 #include "core/contest_setup.h"
 
@@ -32,11 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     argv.push_back(nullptr);
 
+    // One byte past the size given must stay as it was: a refusal never writes beyond it.
+    constexpr char Guard = '\x7F';
+    char reason[platform::ReasonSize + 1] = "";
+    reason[platform::ReasonSize] = Guard;
     platform::live::LiveOptions options;
-    std::string error;
-    const bool accepted = platform::live::ParseLiveOptions(static_cast<int>(arguments.size()),
-                                                           argv.data(), options, error);
-    if (accepted == !error.empty()) {
+    const bool accepted = platform::live::ParseLiveOptions(
+        static_cast<int>(arguments.size()), argv.data(), options, reason, platform::ReasonSize);
+    if (reason[platform::ReasonSize] != Guard ||
+        std::memchr(reason, '\0', platform::ReasonSize) == nullptr ||
+        accepted == (reason[0] != '\0')) {
         std::abort();
     }
     if (!accepted) {
@@ -51,12 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     platform::live::ToneChoice tone;
-    if (!platform::live::ParseToneChoice(options.tone, tone, error)) {
+    if (!platform::live::ParseToneChoice(options.tone, tone, reason, platform::ReasonSize)) {
         std::abort(); // the option parser let through a tone the chooser refuses
     }
     platform::live::LivePortMap map;
-    std::string mapError;
-    if (!platform::live::BuildPortMap(options, {}, map, mapError) && mapError.empty()) {
+    char mapReason[platform::ReasonSize] = "";
+    if (!platform::live::BuildPortMap(options, {}, map, mapReason, sizeof mapReason) &&
+        mapReason[0] == '\0') {
         std::abort();
     }
     for (const std::string& name : options.positional) {

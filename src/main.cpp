@@ -13,6 +13,7 @@
 #include "console/platform/live/live_rig.h"
 #include "console/platform/live/rig_connection.h"
 #include "console/platform/live/live_services.h"
+#include "console/platform/reason.h"
 #include "core/startup.h"
 #include "reports/summary_run.h"
 
@@ -68,10 +69,9 @@ constexpr const char* NoRigUsage =
 
 int main(int argc, char** argv) {
     platform::live::LiveOptions options;
-    std::string error;
-    if (!platform::live::ParseLiveOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "talmir: %s\nTry 'talmir --help' for the options.\n",
-                     error.c_str());
+    char reason[platform::ReasonSize] = "";
+    if (!platform::live::ParseLiveOptions(argc, argv, options, reason, sizeof reason)) {
+        std::fprintf(stderr, "talmir: %s\nTry 'talmir --help' for the options.\n", reason);
         return platform::ExitUsage;
     }
     if (options.help) {
@@ -95,16 +95,16 @@ int main(int argc, char** argv) {
         return platform::live::ListPorts(options, stdout, stderr);
     }
     // The model is looked up in the rig-control library only now: the parsing loads nothing.
-    if (std::string message; options.rigModelGiven &&
-                             !platform::live::RigModelKnown(options.rig.model, message)) {
+    if (options.rigModelGiven &&
+        !platform::live::RigModelKnown(options.rig.model, reason, sizeof reason)) {
         std::fprintf(stderr,
                      "talmir: --rig: model %d is unknown to the rig-control library (%s)\n"
                      "Try 'talmir --help' for the options.\n",
-                     options.rig.model, message.c_str());
+                     options.rig.model, reason);
         return platform::ExitUsage;
     }
-    if (!platform::live::InstallLiveServices(options, error)) {
-        std::fprintf(stderr, "talmir: %s\n", error.c_str());
+    if (!platform::live::InstallLiveServices(options, reason, sizeof reason)) {
+        std::fprintf(stderr, "talmir: %s\n", reason);
         return platform::ExitCannotStart;
     }
     if (options.keyTest) {

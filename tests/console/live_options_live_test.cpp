@@ -6,19 +6,14 @@
 #include <vector>
 
 #include "console/platform/live/live_options.h"
+#include "live_options_support.h"
 
 using namespace platform::live;
 
 namespace {
 
 bool Parse(std::vector<std::string> arguments, LiveOptions& options, std::string& error) {
-    std::string program = "talmir";
-    std::vector<char*> argv{program.data()};
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    return ParseLiveOptions(static_cast<int>(argv.size() - 1), argv.data(), options, error);
+    return ParseLiveArguments(std::move(arguments), options, error);
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include "console/platform/live/rig_port_device.h"
 #include "console/platform/live/serial_port_device.h"
 #include "console/platform/live/winkeyer_device.h"
+#include "console/platform/reason.h"
+#include "live_options_support.h"
 
 namespace {
 
@@ -106,13 +108,7 @@ std::vector<std::string> Describe(const LivePortMap& map) {
 
 bool ParseArguments(std::vector<std::string> arguments, LiveOptions& options,
                     std::string& error) {
-    std::string program = "talmir";
-    std::vector<char*> argv{program.data()};
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    return ParseLiveOptions(static_cast<int>(argv.size() - 1), argv.data(), options, error);
+    return ParseLiveArguments(std::move(arguments), options, error);
 }
 
 TEST(PortMapLive, OptionsAndTheSystemMakeTheMap) {
@@ -172,7 +168,8 @@ TEST(PortMapLive, OptionsAndTheSystemMakeTheMap) {
         std::string error;
         ASSERT_TRUE(ParseArguments(row.arguments, options, error)) << error;
         LivePortMap map;
-        ASSERT_TRUE(BuildPortMap(options, row.system, map, error)) << error;
+        char reason[platform::ReasonSize] = "";
+        ASSERT_TRUE(BuildPortMap(options, row.system, map, reason, sizeof reason)) << reason;
         EXPECT_EQ(Describe(map), row.ports);
         const platform::PortMap plain = map.Map();
         for (int i = 0; i < platform::MaxComPorts; ++i) {
@@ -205,9 +202,9 @@ TEST(PortMapLive, EachTargetMakesItsKindOfDevice) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::string error;
-        const auto device = MakePortDevice(row.kind, "COM1", row.target, error);
-        ASSERT_NE(device, nullptr) << error;
+        char reason[platform::ReasonSize] = "";
+        const auto device = MakePortDevice(row.kind, "COM1", row.target, reason, sizeof reason);
+        ASSERT_NE(device, nullptr) << reason;
         EXPECT_STREQ(device->Describe(), row.target);
         const std::string made = dynamic_cast<SerialPortDevice*>(device.get())     ? "serial"
                                  : dynamic_cast<ParallelPortDevice*>(device.get()) ? "parallel"
@@ -262,22 +259,24 @@ TEST(PortMapLive, UnusableTargetsAreRefusedWithTheirPort) {
         std::string error;
         ASSERT_TRUE(ParseArguments(row.arguments, options, error)) << error;
         LivePortMap map;
-        EXPECT_FALSE(BuildPortMap(options, {}, map, error));
-        EXPECT_EQ(error, row.error);
+        char reason[platform::ReasonSize] = "";
+        EXPECT_FALSE(BuildPortMap(options, {}, map, reason, sizeof reason));
+        EXPECT_STREQ(reason, row.error);
     }
-    std::string error;
-    EXPECT_EQ(MakePortDevice(platform::PortKind::Serial, "COM4", "", error), nullptr);
-    EXPECT_EQ(error, "COM4 needs a device, record:FILE or none");
+    char reason[platform::ReasonSize] = "";
+    EXPECT_EQ(MakePortDevice(platform::PortKind::Serial, "COM4", "", reason, sizeof reason),
+              nullptr);
+    EXPECT_STREQ(reason, "COM4 needs a device, record:FILE or none");
 }
 
 TEST(PortMapLive, PortListShowsNameBaseAndDevice) {
     LiveOptions options;
     LivePortMap map;
-    std::string error;
+    char reason[platform::ReasonSize] = "";
     ASSERT_TRUE(BuildPortMap(options, {{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyACM0"},
                                        {"/dev/parport0", "/dev/parport1"}},
-                             map, error))
-        << error;
+                             map, reason, sizeof reason))
+        << reason;
     const auto usable = [](std::string_view, platform::PortKind) { return std::string(); };
     EXPECT_EQ(PortListText(map.Map(), usable), "COM1  3F8h  /dev/ttyS0\n"
                                        "COM2  2F8h  /dev/ttyUSB0\n"
@@ -286,7 +285,9 @@ TEST(PortMapLive, PortListShowsNameBaseAndDevice) {
                                        "LPT2  278h  /dev/parport1\n");
     options.com[1] = {true, "record:com2.txt"};
     options.lpt[0] = {true, "none"};
-    ASSERT_TRUE(BuildPortMap(options, {{"/dev/ttyS0"}, {"/dev/parport0"}}, map, error)) << error;
+    ASSERT_TRUE(BuildPortMap(options, {{"/dev/ttyS0"}, {"/dev/parport0"}}, map, reason,
+                             sizeof reason))
+        << reason;
     EXPECT_EQ(PortListText(map.Map(), usable), "COM1  3F8h  none\n"
                                        "COM2  2F8h  record:com2.txt\n"
                                        "LPT1  378h  none\n");
@@ -346,8 +347,8 @@ TEST(PortMapLive, PortListMarksDevicesThatCannotBeUsed) {
     options.com[0] = {true, "/dev/ttyUSB0"};
     options.lpt[0] = {true, "/dev/parport0"};
     LivePortMap map;
-    std::string error;
-    ASSERT_TRUE(BuildPortMap(options, {}, map, error)) << error;
+    char reason[platform::ReasonSize] = "";
+    ASSERT_TRUE(BuildPortMap(options, {}, map, reason, sizeof reason)) << reason;
     const auto noPermission = [](std::string_view, platform::PortKind kind) {
         return std::string(kind == platform::PortKind::Serial ? "serial problem"
                                                               : "parallel problem");

@@ -6,6 +6,7 @@
 
 #include "console/platform/live/speaker_choice.h"
 #include "console/platform/live/speaker_silent.h"
+#include "console/platform/reason.h"
 #include "support/temp_dir.h"
 
 using namespace platform::live;
@@ -93,8 +94,9 @@ TEST(ToneChoiceTest, OptionValuesParse) {
         SCOPED_TRACE(row.text);
         ToneChoice choice;
         choice.backend = ToneBackend::Auto;
-        std::string error;
-        EXPECT_EQ(ParseToneChoice(row.text, choice, error), row.ok);
+        char reason[platform::ReasonSize] = "";
+        EXPECT_EQ(ParseToneChoice(row.text, choice, reason, sizeof reason), row.ok);
+        const std::string error = reason;
         EXPECT_EQ(choice.backend, row.backend);
         EXPECT_EQ(choice.wavPath, row.wavPath);
         EXPECT_EQ(error.empty(), row.ok) << error;

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "console/platform/live/terminal_display.h"
+#include "console/platform/reason.h"
 #include "console/platform/text_page.h"
 
 using namespace platform;
@@ -59,8 +60,8 @@ protected:
     }
 
     void Start(const char* term, GlyphMode mode) {
-        std::string error;
-        ASSERT_TRUE(display_.Start(out_, in_, term, mode, error)) << error;
+        char reason[platform::ReasonSize] = "";
+        ASSERT_TRUE(display_.Start(out_, in_, term, mode, reason, sizeof reason)) << reason;
     }
     void Start(const char* term = "xterm-256color") { Start(term, mode_); }
 

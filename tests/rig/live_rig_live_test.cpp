@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "console/platform/live/live_rig.h"
+#include "console/platform/reason.h"
 
 namespace {
 
@@ -60,9 +61,10 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         ASSERT_FALSE(Rigctl("f").empty()) << "rigctld did not start";
-        std::string error;
+        char reason[platform::ReasonSize] = "";
         ASSERT_TRUE(platform::live::ParseRigctldTarget("127.0.0.1:" + std::to_string(port_),
-                                                       target_, error));
+                                                       target_, reason, sizeof reason))
+            << reason;
     }
     void TearDown() override {
         if (daemon_ > 0) {
@@ -72,8 +74,8 @@ protected:
     }
     // The thread started and the radio answering.
     void Start(LiveRig& rig) const {
-        std::string error;
-        ASSERT_TRUE(rig.Start(target_, error)) << error;
+        char reason[platform::ReasonSize] = "";
+        ASSERT_TRUE(rig.Start(target_, reason, sizeof reason)) << reason;
         ASSERT_TRUE(rig.FreshReading(2000).answering);
     }
     std::string Rigctl(const std::string& commands) const {

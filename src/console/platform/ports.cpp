@@ -2,8 +2,8 @@
 
 #include <array>
 #include <atomic>
-#include <cstring>
 
+#include "console/platform/reason.h"
 #include "console/platform/services.h"
 #include "console/platform/timer.h"
 
@@ -57,14 +57,6 @@ PortSlot* SlotOfRegister(std::uint16_t port) {
 void PutBiosWord(std::uint16_t offset, std::uint16_t value) {
     state.biosData[offset] = static_cast<std::uint8_t>(value & 0xFF);
     state.biosData[offset + 1U] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void CopyReason(char* reason, std::size_t reasonSize, const char* text) {
-    if (reason == nullptr || reasonSize == 0) {
-        return;
-    }
-    std::strncpy(reason, text, reasonSize - 1);
-    reason[reasonSize - 1] = '\0';
 }
 
 void WriteTimerPort(std::uint8_t value) {
@@ -163,7 +155,7 @@ bool OpenKeyingDevice(std::uint16_t keyingRegister, char* reason, std::size_t re
     PortSlot* slot = SlotOfRegister(keyingRegister);
     PortDevice* device = slot != nullptr ? slot->device.load() : nullptr;
     if (device == nullptr) {
-        CopyReason(reason, reasonSize, "brak urzadzenia dla portu");
+        FormatReason(reason, reasonSize, "brak urzadzenia dla portu");
         return false;
     }
     if (slot->open.load()) {

@@ -8,6 +8,7 @@
 #include "console/platform/exit_codes.h"
 #include "console/platform/live/port_map.h"
 #include "console/platform/port_lines.h"
+#include "console/platform/reason.h"
 
 namespace platform::live {
 namespace {
@@ -118,9 +119,9 @@ std::string PortListText(const PortMap& map, DeviceCheck check) {
 
 int ListPorts(const LiveOptions& options, std::FILE* out, std::FILE* err) {
     LivePortMap ports;
-    std::string error;
-    if (!BuildPortMap(options, ScanSystemPorts(), ports, error)) {
-        std::fprintf(err, "talmir: %s\n", error.c_str());
+    char reason[ReasonSize] = "";
+    if (!BuildPortMap(options, ScanSystemPorts(), ports, reason, sizeof reason)) {
+        std::fprintf(err, "talmir: %s\n", reason);
         return ExitUsage;
     }
     std::fputs(PortListText(ports.Map()).c_str(), out);

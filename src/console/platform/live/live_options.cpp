@@ -1,8 +1,9 @@
 #include "console/platform/live/live_options.h"
 
-
 #include <cstring>
 #include <string_view>
+
+#include "console/platform/reason.h"
 
 namespace platform::live {
 namespace {
@@ -28,7 +29,8 @@ PortMapping* PortOption(LiveOptions& options, std::string_view name) {
 
 } // namespace
 
-bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, std::string& error) {
+bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, char* reason,
+                      std::size_t reasonSize) {
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -53,39 +55,44 @@ bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, std::string& 
             name = name.substr(0, equals);
             hasValue = true;
         }
+        const int nameLength = static_cast<int>(name.size());
         auto takeValue = [&]() -> bool {
             if (!hasValue) {
                 if (i + 1 >= argc) {
-                    error = "the option --" + std::string(name) + " needs a value";
-                    return false;
+                    return FormatReason(reason, reasonSize, "the option --%.*s needs a value",
+                                        nameLength, name.data());
                 }
                 value = argv[++i];
             }
             if (value.empty()) {
-                error = "the option --" + std::string(name) + " needs a value";
-                return false;
+                return FormatReason(reason, reasonSize, "the option --%.*s needs a value",
+                                    nameLength, name.data());
             }
             // A missing value must not swallow the next option (and the one after it
             // become the contest name).
             if (value.substr(0, 2) == "--") {
-                error = "the option --" + std::string(name) + " needs a value, not the option " +
-                        std::string(value);
-                return false;
+                return FormatReason(reason, reasonSize,
+                                    "the option --%.*s needs a value, not the option %.*s",
+                                    nameLength, name.data(), static_cast<int>(value.size()),
+                                    value.data());
             }
             return true;
         };
         auto flag = [&](bool& target) -> bool {
             if (hasValue) {
-                error = "the option --" + std::string(name) + " takes no value";
-                return false;
+                return FormatReason(reason, reasonSize, "the option --%.*s takes no value",
+                                    nameLength, name.data());
             }
             target = true;
             return true;
         };
+        auto unknown = [&]() -> bool {
+            return FormatReason(reason, reasonSize, "unknown option %.*s",
+                                static_cast<int>(argument.size()), argument.data());
+        };
 
         if (argument[1] != '-') {
-            error = "unknown option " + std::string(argument);
-            return false;
+            return unknown();
         }
         if (PortMapping* port = PortOption(options, name)) {
             if (!takeValue()) {
@@ -98,17 +105,18 @@ bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, std::string& 
                 return false;
             }
             if (!ValidTone(value)) {
-                error = "--tone takes auto, audio, pcspkr, wav:FILE or none, not \"" +
-                        std::string(value) + "\"";
-                return false;
+                return FormatReason(
+                    reason, reasonSize,
+                    "--tone takes auto, audio, pcspkr, wav:FILE or none, not \"%.*s\"",
+                    static_cast<int>(value.size()), value.data());
             }
             options.tone = std::string(value);
         } else if (name == "voice") {
-            if (!takeValue() || !ParseVoiceChoice(value, options.voice, error)) {
+            if (!takeValue() || !ParseVoiceChoice(value, options.voice, reason, reasonSize)) {
                 return false;
             }
         } else if (name == "ptt") {
-            if (!takeValue() || !ParsePttChoice(value, options.pttOnRig, error)) {
+            if (!takeValue() || !ParsePttChoice(value, options.pttOnRig, reason, reasonSize)) {
                 return false;
             }
         } else if (name == "list-ports") {
@@ -129,12 +137,12 @@ bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, std::string& 
                 return false;
             }
             if (options.rig.set) {
-                error = "give --rigctld or --rig once";
-                return false;
+                return FormatReason(reason, reasonSize, "give --rigctld or --rig once");
             }
             const std::string text(value);
-            const bool parsed = name == "rig" ? ParseRigTarget(text, options.rig, error)
-                                              : ParseRigctldTarget(text, options.rig, error);
+            const bool parsed =
+                name == "rig" ? ParseRigTarget(text, options.rig, reason, reasonSize)
+                              : ParseRigctldTarget(text, options.rig, reason, reasonSize);
             if (!parsed) {
                 return false;
             }
@@ -144,8 +152,7 @@ bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, std::string& 
                 return false;
             }
         } else {
-            error = "unknown option " + std::string(argument);
-            return false;
+            return unknown();
         }
     }
     return true;

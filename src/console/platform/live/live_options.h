@@ -2,6 +2,7 @@
 // The command line of the live program: options for the ports and the side-tone, and the
 // remaining (positional) arguments, which the program sees as its arguments.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,8 @@ struct LiveOptions {
     std::vector<std::string> positional;
 };
 
-// Parses argv; false with a message in error for an unknown option or a missing value.
-bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, std::string& error);
+// Parses argv; false with a message in reason for an unknown option or a missing value.
+bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, char* reason,
+                      std::size_t reasonSize);
 
 } // namespace platform::live

@@ -12,6 +12,7 @@
 
 #include "console/platform/live/hamlib_library.h"
 #include "console/platform/live/rig_connection.h"
+#include "console/platform/reason.h"
 
 namespace platform::live {
 namespace {
@@ -32,7 +33,8 @@ bool AllDigits(const std::string& text) {
 
 bool RigControlBuilt() { return TALMIR_HAVE_HAMLIB != 0; }
 
-bool ParseRigctldTarget(const std::string& value, RigTarget& target, std::string& error) {
+bool ParseRigctldTarget(const std::string& value, RigTarget& target, char* reason,
+                        std::size_t reasonSize) {
     std::string host = value;
     std::string port = "4532";
     const std::size_t colon = value.rfind(':');
@@ -42,8 +44,8 @@ bool ParseRigctldTarget(const std::string& value, RigTarget& target, std::string
     }
     if (host.empty() || !AllDigits(port) || std::atoi(port.c_str()) < 1 ||
         std::atoi(port.c_str()) > 65535) {
-        error = "--rigctld takes HOST or HOST:PORT, not \"" + value + "\"";
-        return false;
+        return FormatReason(reason, reasonSize, "--rigctld takes HOST or HOST:PORT, not \"%s\"",
+                            value.c_str());
     }
     target.set = true;
     target.model = 2; // the network daemon's protocol
@@ -52,7 +54,8 @@ bool ParseRigctldTarget(const std::string& value, RigTarget& target, std::string
     return true;
 }
 
-bool ParseRigTarget(const std::string& value, RigTarget& target, std::string& error) {
+bool ParseRigTarget(const std::string& value, RigTarget& target, char* reason,
+                    std::size_t reasonSize) {
     const std::size_t first = value.find(':');
     const std::size_t second = first == std::string::npos ? first : value.find(':', first + 1);
     const std::string model = value.substr(0, first);
@@ -63,10 +66,10 @@ bool ParseRigTarget(const std::string& value, RigTarget& target, std::string& er
                                                                  : second - first - 1);
     const std::string baud = second == std::string::npos ? std::string() : value.substr(second + 1);
     if (!AllDigits(model) || device.empty() || (second != std::string::npos && !AllDigits(baud))) {
-        error = "--rig takes MODEL:DEVICE or MODEL:DEVICE:BAUD (a model number of "
-                "'rigctl --list'), not \"" +
-                value + "\"";
-        return false;
+        return FormatReason(reason, reasonSize,
+                            "--rig takes MODEL:DEVICE or MODEL:DEVICE:BAUD (a model number of "
+                            "'rigctl --list'), not \"%s\"",
+                            value.c_str());
     }
     target.set = true;
     target.model = std::atoi(model.c_str());
@@ -85,27 +88,26 @@ LiveRig::~LiveRig() {
     }
 }
 
-bool LiveRig::Start(const RigTarget& target, std::string& error) {
+bool LiveRig::Start(const RigTarget& target, char* reason, std::size_t reasonSize) {
     target_ = target;
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     requestFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wakeFd_ < 0 || requestFd_ < 0) {
-        error = "the rig thread's event cannot be made";
-        return false;
+        return FormatReason(reason, reasonSize, "the rig thread's event cannot be made");
     }
 #if TALMIR_HAVE_HAMLIB
     // The library is loaded here, at the first use of rig control.
-    const HamlibFunctions* hamlib = Hamlib(error);
+    std::string problem;
+    const HamlibFunctions* hamlib = Hamlib(problem);
     if (hamlib == nullptr) {
-        return false;
+        return FormatReason(reason, reasonSize, "%s", problem.c_str());
     }
     SilenceRigLibrary(*hamlib);
     running_ = true;
     thread_ = std::thread([this] { Run(); });
     return true;
 #else
-    error = NoRigControlText;
-    return false;
+    return FormatReason(reason, reasonSize, "%s", NoRigControlText);
 #endif
 }
 

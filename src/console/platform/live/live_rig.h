@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -30,9 +31,11 @@ struct RigTarget {
 bool RigControlBuilt();
 
 // Parses the value of --rigctld (HOST[:PORT], port 4532 by default) or of --rig
-// (MODEL:DEVICE[:BAUD]); false with the reason in error.
-bool ParseRigctldTarget(const std::string& value, RigTarget& target, std::string& error);
-bool ParseRigTarget(const std::string& value, RigTarget& target, std::string& error);
+// (MODEL:DEVICE[:BAUD]); false with the message in reason.
+bool ParseRigctldTarget(const std::string& value, RigTarget& target, char* reason,
+                        std::size_t reasonSize);
+bool ParseRigTarget(const std::string& value, RigTarget& target, char* reason,
+                    std::size_t reasonSize);
 
 class RigConnection;
 
@@ -48,7 +51,7 @@ public:
     LiveRig& operator=(const LiveRig&) = delete;
 
     // Starts the thread; false (with the reason) only when no thread or event can be made.
-    bool Start(const RigTarget& target, std::string& error);
+    bool Start(const RigTarget& target, char* reason, std::size_t reasonSize);
     // Releases what the program holds on the radio (PTT, its keyer), then stops the thread
     // and closes the connection; safe to call more than once. The object must outlive the
     // process's end (a thread stuck in a connection is left running).

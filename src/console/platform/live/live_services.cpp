@@ -20,6 +20,7 @@
 #include "console/platform/live/voice_choice.h"
 #include "console/platform/live/terminal_display.h"
 #include "console/platform/live/terminal_keyboard.h"
+#include "console/platform/reason.h"
 #include "console/platform/services.h"
 #include "console/platform/text_output.h"
 #include "console/platform/text_page.h"
@@ -106,27 +107,28 @@ std::string_view LiveToneNotice() {
     return live != nullptr ? std::string_view(live->toneNotice) : std::string_view();
 }
 
-bool InstallLiveServices(const LiveOptions& options, std::string& error) {
+bool InstallLiveServices(const LiveOptions& options, char* reason, std::size_t reasonSize) {
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-        error = "the program runs in a terminal: its input and output must be one";
-        return false;
+        return FormatReason(reason, reasonSize,
+                            "the program runs in a terminal: its input and output must be one");
     }
     if (!InTerminalForeground()) {
-        error = "started in the background: the program takes the whole terminal and its\n"
-                "keys, so it runs only in the terminal's foreground; start it without '&'";
-        return false;
+        return FormatReason(
+            reason, reasonSize,
+            "started in the background: the program takes the whole terminal and its\n"
+            "keys, so it runs only in the terminal's foreground; start it without '&'");
     }
     if (live == nullptr) {
         live = new LiveServiceSet; // lives until the process ends
     }
     // An unusable port option is told before the terminal is taken.
-    if (!BuildPortMap(options, ScanSystemPorts(), live->ports, error)) {
+    if (!BuildPortMap(options, ScanSystemPorts(), live->ports, reason, reasonSize)) {
         return false;
     }
     const GlyphMode mode = SetUpLocale();
     // Before the terminal is taken, so that ncurses keeps our handlers.
     InstallSignalHandlers();
-    if (!live->display.Start(stdout, stdin, nullptr, mode, error)) {
+    if (!live->display.Start(stdout, stdin, nullptr, mode, reason, reasonSize)) {
         return false;
     }
     SetExitHook(ExitStage::Terminal, RestoreTerminal);
@@ -143,7 +145,7 @@ bool InstallLiveServices(const LiveOptions& options, std::string& error) {
 
     if (options.rig.set) {
         live->rig = std::make_unique<LiveRig>();
-        if (!live->rig->Start(options.rig, error)) {
+        if (!live->rig->Start(options.rig, reason, reasonSize)) {
             live->display.Stop();
             return false;
         }
@@ -157,10 +159,8 @@ bool InstallLiveServices(const LiveOptions& options, std::string& error) {
                      live->rig.get()});
     ResetInterruptVectors();
     InstallPortMap(live->ports.Map());
-    char reason[128] = "";
-    if (!live->timer.Start(0, reason, sizeof reason)) {
+    if (!live->timer.Start(0, reason, reasonSize)) {
         live->display.Stop();
-        error = reason;
         return false;
     }
     SetExitTimer(&live->timer);

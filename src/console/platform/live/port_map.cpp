@@ -12,6 +12,7 @@
 #include "console/platform/live/serial_port_device.h"
 #include "console/platform/live/winkeyer_device.h"
 #include "console/platform/port_lines.h"
+#include "console/platform/reason.h"
 
 namespace platform::live {
 namespace {
@@ -91,10 +92,12 @@ PortMap LivePortMap::Map() const {
 }
 
 std::unique_ptr<PortDevice> MakePortDevice(PortKind kind, const std::string& portName,
-                                           const std::string& target, std::string& error) {
+                                           const std::string& target, char* reason,
+                                           std::size_t reasonSize) {
     constexpr std::string_view Record = "record:";
     if (target.empty()) {
-        error = portName + " needs a device, record:FILE or none";
+        FormatReason(reason, reasonSize, "%s needs a device, record:FILE or none",
+                     portName.c_str());
         return nullptr;
     }
     if (target == "none") {
@@ -102,7 +105,8 @@ std::unique_ptr<PortDevice> MakePortDevice(PortKind kind, const std::string& por
     }
     if (target.compare(0, Record.size(), Record) == 0) {
         if (target.size() == Record.size()) {
-            error = portName + ": record: needs the name of the recording file";
+            FormatReason(reason, reasonSize, "%s: record: needs the name of the recording file",
+                         portName.c_str());
             return nullptr;
         }
         return std::make_unique<RecordingPortDevice>(kind, portName,
@@ -111,7 +115,8 @@ std::unique_ptr<PortDevice> MakePortDevice(PortKind kind, const std::string& por
     constexpr std::string_view Winkeyer = "winkeyer:";
     const bool winkeyer = target.compare(0, Winkeyer.size(), Winkeyer) == 0;
     if ((winkeyer || target == "rig") && kind != PortKind::Serial) {
-        error = portName + ": " + (winkeyer ? "winkeyer:" : "rig") + " is a COM port's device";
+        FormatReason(reason, reasonSize, "%s: %s is a COM port's device", portName.c_str(),
+                     winkeyer ? "winkeyer:" : "rig");
         return nullptr;
     }
     if (target == "rig") {
@@ -121,8 +126,9 @@ std::unique_ptr<PortDevice> MakePortDevice(PortKind kind, const std::string& por
         std::string device;
         int baud = 0;
         if (!ParseWinkeyerTarget(target.substr(Winkeyer.size()), device, baud)) {
-            error = portName + ": winkeyer: takes DEVICE or DEVICE:BAUD (1200 to 115200), not \"" +
-                    target + "\"";
+            FormatReason(reason, reasonSize,
+                         "%s: winkeyer: takes DEVICE or DEVICE:BAUD (1200 to 115200), not \"%s\"",
+                         portName.c_str(), target.c_str());
             return nullptr;
         }
         return std::make_unique<WinkeyerDevice>(device, baud);
@@ -159,7 +165,7 @@ namespace {
 // device.
 bool MapKind(PortKind kind, const PortMapping* options, int count,
              const std::vector<std::string>& system, std::unique_ptr<PortDevice>* devices,
-             std::string& error) {
+             char* reason, std::size_t reasonSize) {
     std::vector<std::string> targets(static_cast<std::size_t>(count));
     std::size_t next = 0;
     for (int i = 0; i < count; ++i) {
@@ -183,7 +189,7 @@ bool MapKind(PortKind kind, const PortMapping* options, int count,
         const std::string& target = targets[static_cast<std::size_t>(i)];
         const bool unset = target.empty() && !options[i].set;
         devices[i] = MakePortDevice(kind, std::string(PortName(kind, i)),
-                                    unset ? "none" : target, error);
+                                    unset ? "none" : target, reason, reasonSize);
         if (devices[i] == nullptr) {
             return false;
         }
@@ -200,12 +206,14 @@ bool AnyPortNamed(const LiveOptions& options) {
 }
 
 bool BuildPortMap(const LiveOptions& options, const SystemPorts& system, LivePortMap& map,
-                  std::string& error) {
+                  char* reason, std::size_t reasonSize) {
     for (int i = 0; i < MaxComPorts; ++i) {
         if (options.com[i].set && options.com[i].target == "rig" && !options.rig.set) {
-            error = std::string(PortName(PortKind::Serial, i)) +
-                    ": rig keys through rig control: give --rigctld or --rig as well";
-            return false;
+            const std::string_view port = PortName(PortKind::Serial, i);
+            return FormatReason(
+                reason, reasonSize,
+                "%.*s: rig keys through rig control: give --rigctld or --rig as well",
+                static_cast<int>(port.size()), port.data());
         }
     }
     // A port named on the command line says which ports this run may key: the machine's
@@ -213,9 +221,10 @@ bool BuildPortMap(const LiveOptions& options, const SystemPorts& system, LivePor
     // reach a real transmitter through a port the operator never named.
     const SystemPorts none;
     const SystemPorts& unnamed = AnyPortNamed(options) ? none : system;
-    return MapKind(PortKind::Serial, options.com, MaxComPorts, unnamed.serial, map.com, error) &&
+    return MapKind(PortKind::Serial, options.com, MaxComPorts, unnamed.serial, map.com, reason,
+                   reasonSize) &&
            MapKind(PortKind::Parallel, options.lpt, MaxLptPorts, unnamed.parallel, map.lpt,
-                   error);
+                   reason, reasonSize);
 }
 
 } // namespace platform::live

@@ -6,6 +6,7 @@
 // becomes the keying port.
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,9 +54,10 @@ struct LivePortMap {
 
 // The device a target names for the port ("COM1".."LPT3"): "none", "record:FILE", a device
 // path, and for a COM port also "winkeyer:DEV[:BAUD]" (a keyer in host mode) or "rig" (the
-// radio's own keyer); nullptr with a message in error for a target that names no device.
+// radio's own keyer); nullptr with a message in reason for a target that names no device.
 std::unique_ptr<PortDevice> MakePortDevice(PortKind kind, const std::string& portName,
-                                           const std::string& target, std::string& error);
+                                           const std::string& target, char* reason,
+                                           std::size_t reasonSize);
 
 // The value after "winkeyer:": the device and the baud rate (1200 when not given); false
 // for a rate termios has no constant for, or no device.
@@ -67,9 +69,9 @@ bool AnyPortNamed(const LiveOptions& options);
 // Builds the map from the options and the system's devices. Without port options the ports
 // take the system's devices, lowest port first; with any, only the named ports have a
 // device. A port below one that has a device gets "none" rather than staying absent, so that
-// every port keeps the number it was given. False with a message when an option's target is
-// not usable.
+// every port keeps the number it was given. False with a message in reason when an option's
+// target is not usable.
 bool BuildPortMap(const LiveOptions& options, const SystemPorts& system, LivePortMap& map,
-                  std::string& error);
+                  char* reason, std::size_t reasonSize);
 
 } // namespace platform::live

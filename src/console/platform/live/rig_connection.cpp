@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "console/platform/reason.h"
+
 namespace platform::live {
 
 #if TALMIR_HAVE_HAMLIB
@@ -158,11 +160,12 @@ void RigConnection::SetConf(const char* name, const char* value) {
 
 #endif
 
-bool RigModelKnown(int model, std::string& message) {
+bool RigModelKnown(int model, char* reason, std::size_t reasonSize) {
 #if TALMIR_HAVE_HAMLIB
-    const HamlibFunctions* hamlib = Hamlib(message);
+    std::string problem;
+    const HamlibFunctions* hamlib = Hamlib(problem);
     if (hamlib == nullptr) {
-        return false;
+        return FormatReason(reason, reasonSize, "%s", problem.c_str());
     }
     modelMessage.clear();
     hamlib->rig_set_debug(RIG_DEBUG_VERBOSE);
@@ -173,12 +176,11 @@ bool RigModelKnown(int model, std::string& message) {
         hamlib->rig_cleanup(rig);
         return true;
     }
-    message = modelMessage.empty() ? "no such model" : modelMessage;
-    return false;
+    return FormatReason(reason, reasonSize, "%s",
+                        modelMessage.empty() ? "no such model" : modelMessage.c_str());
 #else
     (void)model;
-    message = NoRigControlText;
-    return false;
+    return FormatReason(reason, reasonSize, "%s", NoRigControlText);
 #endif
 }
 

@@ -3,6 +3,7 @@
 // readings of the follow and the requests of the program (tuning, PTT, the radio's keyer).
 // Every call waits for the radio at most the short timeout set on open.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -50,6 +51,6 @@ RigMode RigModeOf(rmode_t mode);
 
 // Whether the library knows the model number; false with its message (or a plain one) when it
 // does not, or when the library cannot be loaded.
-bool RigModelKnown(int model, std::string& message);
+bool RigModelKnown(int model, char* reason, std::size_t reasonSize);
 
 } // namespace platform::live

@@ -4,6 +4,7 @@
 #include "console/platform/live/speaker_pcspkr.h"
 #include "console/platform/live/speaker_silent.h"
 #include "console/platform/live/speaker_wav.h"
+#include "console/platform/reason.h"
 
 namespace platform::live {
 
@@ -28,7 +29,8 @@ void AddDetail(std::string& detail, std::string_view backend, const std::string&
 
 } // namespace
 
-bool ParseToneChoice(std::string_view text, ToneChoice& choice, std::string& error) {
+bool ParseToneChoice(std::string_view text, ToneChoice& choice, char* reason,
+                     std::size_t reasonSize) {
     constexpr std::string_view WavPrefix = "wav:";
     ToneChoice parsed;
     if (text == "auto") {
@@ -43,13 +45,12 @@ bool ParseToneChoice(std::string_view text, ToneChoice& choice, std::string& err
         parsed.backend = ToneBackend::Wav;
         parsed.wavPath = std::string(text.substr(WavPrefix.size()));
         if (parsed.wavPath.empty()) {
-            error = "--tone wav: needs a file name (wav:FILE)";
-            return false;
+            return FormatReason(reason, reasonSize, "--tone wav: needs a file name (wav:FILE)");
         }
     } else {
-        error =
-            "--tone takes auto, audio, pcspkr, wav:FILE or none, not \"" + std::string(text) + "\"";
-        return false;
+        return FormatReason(reason, reasonSize,
+                            "--tone takes auto, audio, pcspkr, wav:FILE or none, not \"%.*s\"",
+                            static_cast<int>(text.size()), text.data());
     }
     choice = std::move(parsed);
     return true;
@@ -127,9 +128,9 @@ ChosenSpeaker ChooseSpeaker(const ToneChoice& choice) {
 
 ChosenSpeaker ChooseSpeaker(std::string_view toneOption) {
     ToneChoice choice;
-    std::string error;
-    if (!ParseToneChoice(toneOption, choice, error)) {
-        return Silent(error);
+    char reason[ReasonSize] = "";
+    if (!ParseToneChoice(toneOption, choice, reason, sizeof reason)) {
+        return Silent(reason);
     }
     return ChooseSpeaker(choice);
 }

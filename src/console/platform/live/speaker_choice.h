@@ -6,6 +6,7 @@
 // A backend that cannot be opened leaves the program silent; the program runs on and shows
 // the one-line notice of the choice on its message line at start-up, once.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,8 +23,9 @@ struct ToneChoice {
     std::string wavPath; // for Wav
 };
 
-// Reads the option's value; false with a message in error for anything else.
-bool ParseToneChoice(std::string_view text, ToneChoice& choice, std::string& error);
+// Reads the option's value; false with a message in reason for anything else.
+bool ParseToneChoice(std::string_view text, ToneChoice& choice, char* reason,
+                     std::size_t reasonSize);
 
 struct ChosenSpeaker {
     std::unique_ptr<LiveSpeaker> speaker; // never null: silence when nothing else works

@@ -21,6 +21,7 @@
 #include "console/platform/code_page_437.h"
 #include "console/platform/live/signals.h"
 #include "console/platform/live/terminal_key_modes.h"
+#include "console/platform/reason.h"
 
 namespace platform::live {
 namespace {
@@ -178,7 +179,7 @@ void RestoreTerminalAfterCrash() {
 TerminalDisplay::~TerminalDisplay() { Stop(); }
 
 bool TerminalDisplay::Start(std::FILE* out, std::FILE* in, const char* termName, GlyphMode mode,
-                            std::string& error) {
+                            char* reason, std::size_t reasonSize) {
     if (screen_ != nullptr) {
         return true;
     }
@@ -188,9 +189,8 @@ bool TerminalDisplay::Start(std::FILE* out, std::FILE* in, const char* termName,
     screen_ = newterm(termName, out, in);
     if (screen_ == nullptr) {
         const char* name = termName != nullptr ? termName : std::getenv("TERM");
-        error = std::string("the terminal type \"") + (name != nullptr ? name : "") +
-                "\" is not known to terminfo";
-        return false;
+        return FormatReason(reason, reasonSize, "the terminal type \"%s\" is not known to terminfo",
+                            name != nullptr ? name : "");
     }
     out_ = out;
     OpenOutput(fileno(out));
@@ -204,8 +204,8 @@ bool TerminalDisplay::Start(std::FILE* out, std::FILE* in, const char* termName,
     scrollok(stdscr, FALSE);
     if (isatty(inFd) != 0) {
         if (!SetKeyboardModes(inFd)) {
-            error = std::string("the terminal's key modes could not be set: ") +
-                    std::strerror(errno);
+            FormatReason(reason, reasonSize, "the terminal's key modes could not be set: %s",
+                         std::strerror(errno));
             Stop();
             return false;
         }

@@ -13,6 +13,7 @@
 // reach the terminal from a plain function (RestoreTerminal).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -40,9 +41,9 @@ public:
     TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
     // Takes the terminal: out and in are its streams, termName its terminfo name (nullptr:
-    // $TERM). False, with the reason in error, when the terminal cannot be used.
-    bool Start(std::FILE* out, std::FILE* in, const char* termName, GlyphMode mode,
-               std::string& error);
+    // $TERM). False, with the message in reason, when the terminal cannot be used.
+    bool Start(std::FILE* out, std::FILE* in, const char* termName, GlyphMode mode, char* reason,
+               std::size_t reasonSize);
     // Gives the terminal back as it was (endwin); safe more than once.
     void Stop();
     bool Started() const { return screen_ != nullptr; }

@@ -2,10 +2,12 @@
 
 #include "console/platform/live/voice_audio.h"
 #include "console/platform/live/voice_wav.h"
+#include "console/platform/reason.h"
 
 namespace platform::live {
 
-bool ParseVoiceChoice(std::string_view text, VoiceChoice& choice, std::string& error) {
+bool ParseVoiceChoice(std::string_view text, VoiceChoice& choice, char* reason,
+                      std::size_t reasonSize) {
     constexpr std::string_view WavPrefix = "wav:";
     VoiceChoice parsed;
     if (text == "audio") {
@@ -16,20 +18,21 @@ bool ParseVoiceChoice(std::string_view text, VoiceChoice& choice, std::string& e
         parsed.backend = VoiceBackend::Wav;
         parsed.wavPath = std::string(text.substr(WavPrefix.size()));
     } else {
-        error = "--voice takes audio, wav:FILE or none, not \"" + std::string(text) + "\"";
-        return false;
+        return FormatReason(reason, reasonSize,
+                            "--voice takes audio, wav:FILE or none, not \"%.*s\"",
+                            static_cast<int>(text.size()), text.data());
     }
     choice = std::move(parsed);
     return true;
 }
 
-bool ParsePttChoice(std::string_view text, bool& onRig, std::string& error) {
+bool ParsePttChoice(std::string_view text, bool& onRig, char* reason, std::size_t reasonSize) {
     if (text == "rig" || text == "none") {
         onRig = text == "rig";
         return true;
     }
-    error = "--ptt takes rig or none, not \"" + std::string(text) + "\"";
-    return false;
+    return FormatReason(reason, reasonSize, "--ptt takes rig or none, not \"%.*s\"",
+                        static_cast<int>(text.size()), text.data());
 }
 
 std::unique_ptr<LiveVoiceOutput> OpenVoiceBackend(const VoiceChoice& choice, AudioSpeaker* sideTone,

@@ -8,6 +8,7 @@
 // An output that cannot be opened leaves the program without voice; the program says so
 // once at start-up when there are messages to play.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,10 +37,11 @@ struct VoiceChoice {
     std::string wavPath;
 };
 
-// Reads --voice's value; false with the message in error for anything else.
-bool ParseVoiceChoice(std::string_view text, VoiceChoice& choice, std::string& error);
-// Reads --ptt's value ("rig" or "none"); false with the message in error.
-bool ParsePttChoice(std::string_view text, bool& onRig, std::string& error);
+// Reads --voice's value; false with the message in reason for anything else.
+bool ParseVoiceChoice(std::string_view text, VoiceChoice& choice, char* reason,
+                      std::size_t reasonSize);
+// Reads --ptt's value ("rig" or "none"); false with the message in reason.
+bool ParsePttChoice(std::string_view text, bool& onRig, char* reason, std::size_t reasonSize);
 
 // The output asked for, or null with the reason in problem. sideTone is the side-tone's
 // sound card stream when the tone plays on one: the voice then shares it.
