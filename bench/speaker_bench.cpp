@@ -12,6 +12,7 @@
 #include "console/platform/live/speaker_audio.h"
 #include "console/platform/live/speaker_tone.h"
 #include "console/platform/live/speaker_wav.h"
+#include "console/platform/reason.h"
 
 namespace {
 
@@ -21,9 +22,9 @@ std::string BenchWavPath() {
 
 void WavRepeatedToneOn(benchmark::State& state) {
     platform::live::WavSpeaker wav;
-    std::string problem;
-    if (!wav.Open(BenchWavPath(), {}, problem)) {
-        state.SkipWithError(problem.c_str());
+    char problem[platform::ReasonSize] = "";
+    if (!wav.Open(BenchWavPath(), {}, problem, sizeof problem)) {
+        state.SkipWithError(problem);
         return;
     }
     wav.ToneOn(700);
@@ -37,9 +38,9 @@ BENCHMARK(WavRepeatedToneOn);
 
 void WavKeyChange(benchmark::State& state) {
     platform::live::WavSpeaker wav;
-    std::string problem;
-    if (!wav.Open(BenchWavPath(), {}, problem)) {
-        state.SkipWithError(problem.c_str());
+    char problem[platform::ReasonSize] = "";
+    if (!wav.Open(BenchWavPath(), {}, problem, sizeof problem)) {
+        state.SkipWithError(problem);
         return;
     }
     // Batches that fit the writer's queue, with time for the writer to take each one, so

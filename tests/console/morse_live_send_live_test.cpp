@@ -22,6 +22,7 @@
 #include "console/platform/live/recording_port_device.h"
 #include "console/platform/live/speaker_wav.h"
 #include "console/platform/ports.h"
+#include "console/platform/reason.h"
 #include "console/platform/services.h"
 #include "console/platform/timer.h"
 #include "core/program_reset.h"
@@ -169,8 +170,8 @@ public:
     LiveRig(const LiveRig&) = delete;
     LiveRig& operator=(const LiveRig&) = delete;
 
-    bool Build(const std::string& wavPath, std::string& problem) {
-        if (!wav_.Open(wavPath, WavSpeaker::Options{}, problem)) {
+    bool Build(const std::string& wavPath, char* reason, std::size_t reasonSize) {
+        if (!wav_.Open(wavPath, WavSpeaker::Options{}, reason, reasonSize)) {
             return false;
         }
         platform::Services services = platform::services;
@@ -181,12 +182,7 @@ public:
         platform::PortMap map;
         map.com[0] = &port_;
         platform::InstallPortMap(map);
-        char reason[128] = "";
-        if (!timer_.Start(0, reason, sizeof reason)) {
-            problem = reason;
-            return false;
-        }
-        return true;
+        return timer_.Start(0, reason, reasonSize);
     }
 
     // The ticks stopped, the port closed and the recording finished; false when the WAV
@@ -242,8 +238,8 @@ TEST_F(MorseLiveSendTest, TextSentOnTheTickThreadDecodesAndKeysItsTiming) {
         const std::string recordPath = dir.File("keying.txt");
         const std::string wavPath = dir.File("tone.wav");
         LiveRig rig(pc, recordPath);
-        std::string problem;
-        ASSERT_TRUE(rig.Build(wavPath, problem)) << problem;
+        char problem[platform::ReasonSize] = "";
+        ASSERT_TRUE(rig.Build(wavPath, problem, sizeof problem)) << problem;
 
         ReadPortTables();
         keyerSettings.keyingRegister = Com1Register;

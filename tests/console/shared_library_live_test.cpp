@@ -6,6 +6,7 @@
 #include "console/platform/live/hamlib_library.h"
 #include "console/platform/live/portaudio_library.h"
 #include "console/platform/live/shared_library.h"
+#include "console/platform/reason.h"
 
 using namespace platform::live;
 
@@ -40,23 +41,23 @@ TEST(SharedLibraryTest, AMissingFunctionIsNamedWithItsLibrary) {
 
 #if TALMIR_HAVE_HAMLIB
 TEST(SharedLibraryTest, TheRigControlTableIsCompleteAndLoadedOnce) {
-    std::string problem;
-    const HamlibFunctions* first = Hamlib(problem);
+    char problem[platform::ReasonSize] = "";
+    const HamlibFunctions* first = Hamlib(problem, sizeof problem);
     ASSERT_NE(first, nullptr) << problem;
     EXPECT_NE(first->rig_init, nullptr);
     EXPECT_NE(first->rig_set_debug_callback, nullptr);
-    EXPECT_EQ(Hamlib(problem), first);
+    EXPECT_EQ(Hamlib(problem, sizeof problem), first);
 }
 #endif
 
 #if TALMIR_HAVE_PORTAUDIO
 TEST(SharedLibraryTest, TheSoundTableIsCompleteAndLoadedOnce) {
-    std::string problem;
-    const PortAudioFunctions* first = PortAudio(problem);
+    char problem[platform::ReasonSize] = "";
+    const PortAudioFunctions* first = PortAudio(problem, sizeof problem);
     ASSERT_NE(first, nullptr) << problem;
     EXPECT_NE(first->Pa_Initialize, nullptr);
     EXPECT_NE(first->Pa_Sleep, nullptr);
-    EXPECT_EQ(PortAudio(problem), first);
+    EXPECT_EQ(PortAudio(problem, sizeof problem), first);
 }
 #endif
 

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "console/platform/live/speaker_audio.h"
+#include "console/platform/reason.h"
 #include "support/null_sound_device.h"
 
 using platform::live::AudioSpeaker;
@@ -22,12 +23,12 @@ template <typename Condition> bool WaitFor(Condition condition) {
 
 TEST(AudioSpeakerTest, WithoutASoundCardTheBackendIsUnavailable) {
     AudioSpeaker speaker;
-    std::string problem;
-    if (speaker.Open(problem)) {
+    char problem[platform::ReasonSize] = "";
+    if (speaker.Open(problem, sizeof problem)) {
         speaker.Finish();
         GTEST_SKIP() << "this machine has a sound card: " << speaker.DeviceName();
     }
-    EXPECT_FALSE(problem.empty());
+    EXPECT_NE(problem[0], '\0');
     speaker.ToneOn(700); // harmless without a stream
     speaker.ToneOff();
     EXPECT_TRUE(speaker.Finish());
@@ -40,8 +41,8 @@ TEST(AudioSpeakerTest, TheStreamRendersTheToneTheKeyAsks) {
         GTEST_SKIP() << "no sound library configuration to add a null device to";
     }
     AudioSpeaker speaker;
-    std::string problem;
-    if (!speaker.Open(problem)) {
+    char problem[platform::ReasonSize] = "";
+    if (!speaker.Open(problem, sizeof problem)) {
         GTEST_SKIP() << "no stream on the null device: " << problem;
     }
     EXPECT_GT(speaker.SampleRateHz(), 0U);

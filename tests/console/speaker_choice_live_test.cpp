@@ -34,27 +34,29 @@ struct FakeDevices {
 
     SpeakerOpeners Openers() {
         SpeakerOpeners openers;
-        openers.audio = [this](std::string& problem) -> std::unique_ptr<LiveSpeaker> {
+        openers.audio = [this](char* reason,
+                               std::size_t reasonSize) -> std::unique_ptr<LiveSpeaker> {
             tried.push_back("audio");
             if (!audioWorks) {
-                problem = "no sound card";
+                platform::FormatReason(reason, reasonSize, "no sound card");
                 return nullptr;
             }
             return std::make_unique<FakeSpeaker>("sound card");
         };
-        openers.pcSpeaker = [this](std::string& problem) -> std::unique_ptr<LiveSpeaker> {
+        openers.pcSpeaker = [this](char* reason,
+                                   std::size_t reasonSize) -> std::unique_ptr<LiveSpeaker> {
             tried.push_back("pcspkr");
             if (!pcSpeakerWorks) {
-                problem = "no PC speaker device";
+                platform::FormatReason(reason, reasonSize, "no PC speaker device");
                 return nullptr;
             }
             return std::make_unique<FakeSpeaker>("PC speaker");
         };
-        openers.wav = [this](const std::string& path,
-                             std::string& problem) -> std::unique_ptr<LiveSpeaker> {
+        openers.wav = [this](const std::string& path, char* reason,
+                             std::size_t reasonSize) -> std::unique_ptr<LiveSpeaker> {
             tried.push_back("wav " + path);
             if (!wavWorks) {
-                problem = path + ": Permission denied";
+                platform::FormatReason(reason, reasonSize, "%s: Permission denied", path.c_str());
                 return nullptr;
             }
             return std::make_unique<FakeSpeaker>("WAV file");

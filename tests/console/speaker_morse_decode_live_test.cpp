@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 
 #include "console/platform/live/speaker_wav.h"
+#include "console/platform/reason.h"
 #include "support/temp_dir.h"
 
 using platform::live::WavSpeaker;
@@ -121,8 +122,8 @@ TEST(MorseDecodeTest, RecordedKeyingDecodesToItsText) {
         WavSpeaker wav;
         WavSpeaker::Options options;
         options.nanosNow = [&clock] { return clock.load(); };
-        std::string problem;
-        ASSERT_TRUE(wav.Open(path, options, problem)) << problem;
+        char problem[platform::ReasonSize] = "";
+        ASSERT_TRUE(wav.Open(path, options, problem, sizeof problem)) << problem;
         Key(wav, clock, row.text, row.dotMs * Ms, row.toneHz);
         ASSERT_TRUE(wav.Finish()) << wav.Problem();
         std::string decoded;
@@ -141,8 +142,8 @@ TEST(MorseDecodeTest, TheDecoderNoticesTheWrongText) {
     WavSpeaker wav;
     WavSpeaker::Options options;
     options.nanosNow = [&clock] { return clock.load(); };
-    std::string problem;
-    ASSERT_TRUE(wav.Open(path, options, problem)) << problem;
+    char problem[platform::ReasonSize] = "";
+    ASSERT_TRUE(wav.Open(path, options, problem, sizeof problem)) << problem;
     Key(wav, clock, "TEST", 60 * Ms, 600);
     ASSERT_TRUE(wav.Finish());
     std::string decoded;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/platform/live/speaker_pcspkr.h"
+#include "console/platform/reason.h"
 #include "support/temp_dir.h"
 
 using platform::live::PcSpeaker;
@@ -45,8 +46,8 @@ TEST(PcSpeakerTest, TonesBecomeSoundEventsAndRepeatsAreNotWritten) {
     std::ofstream(paths.byPathLink).close();
 
     PcSpeaker speaker;
-    std::string problem;
-    ASSERT_TRUE(speaker.Open(paths, problem)) << problem;
+    char problem[platform::ReasonSize] = "";
+    ASSERT_TRUE(speaker.Open(paths, problem, sizeof problem)) << problem;
     EXPECT_EQ(speaker.DevicePath(), paths.byPathLink);
     for (int tick = 0; tick < 10; ++tick) {
         speaker.ToneOn(600);
@@ -71,8 +72,8 @@ TEST(PcSpeakerTest, TheCrashPathSilencesTheSpeaker) {
     paths.byPathLink = dir.File("spkr");
     std::ofstream(paths.byPathLink).close();
     PcSpeaker speaker;
-    std::string problem;
-    ASSERT_TRUE(speaker.Open(paths, problem)) << problem;
+    char problem[platform::ReasonSize] = "";
+    ASSERT_TRUE(speaker.Open(paths, problem, sizeof problem)) << problem;
     speaker.ToneOn(1200);
     speaker.FinishFromSignal();
     EXPECT_EQ(ToneValues(ReadEvents(paths.byPathLink)), (std::vector<int>{0, 1200, 0}));
@@ -100,9 +101,9 @@ TEST(PcSpeakerTest, WithoutTheDeviceTheSpeakerIsUnavailable) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         PcSpeaker speaker;
-        std::string problem;
-        EXPECT_FALSE(speaker.Open(row.paths, problem));
-        EXPECT_NE(problem.find(row.problem), std::string::npos) << problem;
+        char problem[platform::ReasonSize] = "";
+        EXPECT_FALSE(speaker.Open(row.paths, problem, sizeof problem));
+        EXPECT_NE(std::string(problem).find(row.problem), std::string::npos) << problem;
         speaker.ToneOn(600); // harmless without a device
         EXPECT_TRUE(speaker.Finish());
     }
@@ -110,13 +111,13 @@ TEST(PcSpeakerTest, WithoutTheDeviceTheSpeakerIsUnavailable) {
 
 TEST(PcSpeakerTest, TheSystemsSpeakerOpensOrSaysWhyNot) {
     PcSpeaker speaker;
-    std::string problem;
-    if (speaker.Open(PcSpeakerPaths{}, problem)) {
+    char problem[platform::ReasonSize] = "";
+    if (speaker.Open(PcSpeakerPaths{}, problem, sizeof problem)) {
         // A machine with a speaker we may write: silence is all this test sends.
         EXPECT_FALSE(speaker.DevicePath().empty());
         speaker.ToneOff();
         EXPECT_TRUE(speaker.Finish());
         return;
     }
-    EXPECT_FALSE(problem.empty());
+    EXPECT_NE(problem[0], '\0');
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "console/platform/live/speaker_wav.h"
+#include "console/platform/reason.h"
 #include "support/temp_dir.h"
 #include "support/wav_reader.h"
 
@@ -28,8 +29,8 @@ protected:
         WavSpeaker::Options options;
         options.sampleRateHz = rateHz;
         options.nanosNow = [this] { return nanos_.load(); };
-        std::string problem;
-        ASSERT_TRUE(wav_.Open(path_, options, problem)) << problem;
+        char problem[platform::ReasonSize] = "";
+        ASSERT_TRUE(wav_.Open(path_, options, problem, sizeof problem)) << problem;
     }
     void At(std::int64_t nanos) { nanos_.store(nanos); }
     WavFile Finish() {
@@ -131,8 +132,8 @@ TEST_F(WavSpeakerTest, SampleCountIsTheElapsedTimeAtTheRate) {
         WavSpeaker::Options options;
         options.sampleRateHz = row.rateHz;
         options.nanosNow = [&nanos] { return nanos.load(); };
-        std::string problem;
-        ASSERT_TRUE(wav.Open(dir.File("x.wav"), options, problem)) << problem;
+        char problem[platform::ReasonSize] = "";
+        ASSERT_TRUE(wav.Open(dir.File("x.wav"), options, problem, sizeof problem)) << problem;
         wav.ToneOn(800);
         nanos.store(77 * Ms + row.elapsedNanos);
         ASSERT_TRUE(wav.Finish());
@@ -183,8 +184,8 @@ TEST_F(WavSpeakerTest, ChangesLandOnTheSampleOfTheirMoment) {
         std::atomic<std::int64_t> nanos{5 * Ms};
         WavSpeaker::Options options;
         options.nanosNow = [&nanos] { return nanos.load(); };
-        std::string problem;
-        ASSERT_TRUE(wav.Open(dir.File("x.wav"), options, problem));
+        char problem[platform::ReasonSize] = "";
+        ASSERT_TRUE(wav.Open(dir.File("x.wav"), options, problem, sizeof problem));
         nanos.store(5 * Ms + row.onNanos);
         wav.ToneOn(700);
         nanos.store(5 * Ms + row.onNanos + 50 * Ms);
@@ -215,8 +216,8 @@ TEST_F(WavSpeakerTest, RepeatedToneOnDoesNotRestartTheTone) {
     std::atomic<std::int64_t> nanos{start};
     WavSpeaker::Options options;
     options.nanosNow = [&nanos] { return nanos.load(); };
-    std::string problem;
-    ASSERT_TRUE(once.Open(dir.File("once.wav"), options, problem));
+    char problem[platform::ReasonSize] = "";
+    ASSERT_TRUE(once.Open(dir.File("once.wav"), options, problem, sizeof problem));
     nanos.store(start + 50 * Ms);
     once.ToneOn(650);
     nanos.store(start + 450 * Ms);
@@ -286,8 +287,8 @@ TEST_F(WavSpeakerTest, FinishingTwiceAndCallsAfterwardsChangeNothing) {
     EXPECT_EQ(first.samples.size(), 2205U);
     EXPECT_EQ(second.fileSize, first.fileSize);
     EXPECT_EQ(second.samples, first.samples);
-    std::string problem;
-    EXPECT_FALSE(wav_.Open(path_, {}, problem)) << "a writer records one file";
+    char problem[platform::ReasonSize] = "";
+    EXPECT_FALSE(wav_.Open(path_, {}, problem, sizeof problem)) << "a writer records one file";
 }
 
 TEST_F(WavSpeakerTest, HeaderSizesAreKeptUpWhileRecording) {
@@ -331,9 +332,9 @@ TEST(WavSpeakerOpenTest, AFileThatCannotBeCreatedIsRefusedWithItsReason) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         WavSpeaker wav;
-        std::string problem;
-        EXPECT_FALSE(wav.Open(row.path, {}, problem));
-        EXPECT_NE(problem.find(row.path + ": "), std::string::npos) << problem;
+        char problem[platform::ReasonSize] = "";
+        EXPECT_FALSE(wav.Open(row.path, {}, problem, sizeof problem));
+        EXPECT_NE(std::string(problem).find(row.path + ": "), std::string::npos) << problem;
         wav.ToneOn(500); // harmless on a writer that never opened
         EXPECT_TRUE(wav.Finish());
     }
@@ -344,8 +345,8 @@ TEST(WavSpeakerOpenTest, AFileThatRefusesWritesIsRefusedAtOpen) {
         GTEST_SKIP() << "no /dev/full here";
     }
     WavSpeaker wav;
-    std::string problem;
+    char problem[platform::ReasonSize] = "";
     // /dev/full takes the open but refuses every write, the header's first.
-    EXPECT_FALSE(wav.Open("/dev/full", {}, problem));
-    EXPECT_NE(problem.find("/dev/full: "), std::string::npos) << problem;
+    EXPECT_FALSE(wav.Open("/dev/full", {}, problem, sizeof problem));
+    EXPECT_NE(std::string(problem).find("/dev/full: "), std::string::npos) << problem;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/platform/live/speaker_wav.h"
+#include "console/platform/reason.h"
 #include "support/temp_dir.h"
 #include "support/wav_reader.h"
 
@@ -47,8 +48,8 @@ TEST(WavSpeakerThreadTest, EachChangeLandsBetweenTheMomentsAroundItsCall) {
     WavSpeaker wav;
     WavSpeaker::Options options;
     options.nanosNow = [&clock] { return clock.Read(); };
-    std::string problem;
-    ASSERT_TRUE(wav.Open(dir.File("t.wav"), options, problem)) << problem;
+    char problem[platform::ReasonSize] = "";
+    ASSERT_TRUE(wav.Open(dir.File("t.wav"), options, problem, sizeof problem)) << problem;
     const std::int64_t start = clock.first.load();
 
     // Elements of 20 to 60 ms, stamped before and after each change.
@@ -100,9 +101,9 @@ TEST(WavSpeakerThreadTest, TickThreadAndForegroundMayCallAtOnce) {
     WavSpeaker wav;
     WavSpeaker::Options options;
     options.writeIntervalMs = 2; // let the writer take the queue often, amid the calls
-    std::string problem;
+    char problem[platform::ReasonSize] = "";
     const std::int64_t beforeOpen = SteadyNanos();
-    ASSERT_TRUE(wav.Open(dir.File("t.wav"), options, problem)) << problem;
+    ASSERT_TRUE(wav.Open(dir.File("t.wav"), options, problem, sizeof problem)) << problem;
     const std::int64_t afterOpen = SteadyNanos();
 
     std::atomic<bool> stop{false};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/platform/live/voice_audio.h"
+#include "console/platform/reason.h"
 #include "console/platform/voice.h"
 #include "support/null_sound_device.h"
 
@@ -37,8 +38,8 @@ TEST(AudioVoiceTest, AMessageOnItsOwnStreamEndsAndIsToldOnce) {
     ends.store(0);
     platform::SetVoiceEndedRoutine(RecordEnd);
     platform::live::AudioVoice voice;
-    std::string problem;
-    if (!voice.Open(nullptr, problem)) {
+    char problem[platform::ReasonSize] = "";
+    if (!voice.Open(nullptr, problem, sizeof problem)) {
         platform::ResetVoiceOutput();
         GTEST_SKIP() << "no stream on the null device: " << problem;
     }

@@ -11,6 +11,7 @@
 
 #include "console/platform/live/speaker_audio.h"
 #include "console/platform/live/voice_wav.h"
+#include "console/platform/reason.h"
 #include "console/platform/voice.h"
 #include "support/temp_dir.h"
 #include "support/wav_reader.h"
@@ -56,8 +57,8 @@ TEST_F(VoiceOutputTest, TheWavWriterPlacesCutsAndEndsMessagesOnItsClock) {
     platform::live::VoiceWav wav;
     platform::live::VoiceWav::Options options;
     options.nanosNow = [&nowNanos] { return nowNanos.load(); };
-    std::string problem;
-    ASSERT_TRUE(wav.Open(dir.File("v.wav"), options, problem)) << problem;
+    char problem[platform::ReasonSize] = "";
+    ASSERT_TRUE(wav.Open(dir.File("v.wav"), options, problem, sizeof problem)) << problem;
     ASSERT_EQ(wav.SampleRateHz(), 16000U);
 
     const std::vector<std::int16_t> first = Ramp(800, 1);   // 50 ms
@@ -97,8 +98,8 @@ TEST_F(VoiceOutputTest, AMessageReplacedBeforeItsEndIsNotTold) {
     platform::live::VoiceWav wav;
     platform::live::VoiceWav::Options options;
     options.nanosNow = [&nowNanos] { return nowNanos.load(); };
-    std::string problem;
-    ASSERT_TRUE(wav.Open(dir.File("v.wav"), options, problem)) << problem;
+    char problem[platform::ReasonSize] = "";
+    ASSERT_TRUE(wav.Open(dir.File("v.wav"), options, problem, sizeof problem)) << problem;
     const std::vector<std::int16_t> message = Ramp(1600, 5);
     wav.Play(message, 1);
     nowNanos.store(50'000'000);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/platform/live/voice_wav.h"
+#include "console/platform/reason.h"
 #include "console/platform/services.h"
 #include "console/platform/test/test_voice.h"
 #include "console/platform/timer.h"
@@ -51,8 +52,8 @@ TEST_F(VoiceKeyerThreadTest, PttAlternatesWhileMessagesEndOnTheOutputsThread) {
     }
     test_support::TempDir dir;
     platform::live::VoiceWav wav;
-    std::string problem;
-    ASSERT_TRUE(wav.Open(dir.File("v.wav"), {}, problem)) << problem;
+    char problem[platform::ReasonSize] = "";
+    ASSERT_TRUE(wav.Open(dir.File("v.wav"), {}, problem, sizeof problem)) << problem;
     platform::InstallVoiceOutput(&wav);
     voice::LoadVoiceMessages();
     ASSERT_TRUE(voice::MessageLoaded(3));

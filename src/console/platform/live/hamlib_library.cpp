@@ -18,9 +18,9 @@ LibraryTable<HamlibFunctions> LoadHamlib() {
 
 } // namespace
 
-const HamlibFunctions* Hamlib(std::string& problem) {
+const HamlibFunctions* Hamlib(char* reason, std::size_t reasonSize) {
     static const LibraryTable<HamlibFunctions> table = LoadHamlib();
-    return table.Get(problem);
+    return table.Get(reason, reasonSize);
 }
 
 } // namespace platform::live

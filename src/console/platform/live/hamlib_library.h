@@ -2,7 +2,7 @@
 // The rig-control library, loaded at the first use of rig control. Its functions are called
 // through one table filled once from the loaded library.
 
-#include <string>
+#include <cstddef>
 
 #if TALMIR_HAVE_HAMLIB
 #include <hamlib/rig.h>
@@ -41,9 +41,9 @@ struct HamlibFunctions {
 #undef TALMIR_HAMLIB_POINTER
 };
 
-// The table, loaded at the first call from any thread; nullptr with the reason in problem when
+// The table, loaded at the first call from any thread; nullptr with the refusal in reason when
 // the library or one of its functions is missing. Every later call gives the same answer.
-const HamlibFunctions* Hamlib(std::string& problem);
+const HamlibFunctions* Hamlib(char* reason, std::size_t reasonSize);
 
 #endif
 

@@ -97,10 +97,9 @@ bool LiveRig::Start(const RigTarget& target, char* reason, std::size_t reasonSiz
     }
 #if TALMIR_HAVE_HAMLIB
     // The library is loaded here, at the first use of rig control.
-    std::string problem;
-    const HamlibFunctions* hamlib = Hamlib(problem);
+    const HamlibFunctions* hamlib = Hamlib(reason, reasonSize);
     if (hamlib == nullptr) {
-        return FormatReason(reason, reasonSize, "%s", problem.c_str());
+        return false;
     }
     SilenceRigLibrary(*hamlib);
     running_ = true;
@@ -237,8 +236,7 @@ void LiveRig::Run() {
 
 void LiveRig::RunPolls() {
 #if TALMIR_HAVE_HAMLIB
-    std::string problem;
-    const HamlibFunctions* hamlib = Hamlib(problem); // loaded by Start
+    const HamlibFunctions* hamlib = Hamlib(nullptr, 0); // loaded by Start
     if (hamlib == nullptr) {
         return;
     }

@@ -95,9 +95,8 @@ bool InTerminalForeground() {
 // The voice output, opened when the start-up finds a message to play; null when it cannot
 // be opened (the voice keys then key CW).
 VoiceOutput* OpenLiveVoice() {
-    std::string problem;
     live->voice = OpenVoiceBackend(live->voiceChoice,
-                                  dynamic_cast<AudioSpeaker*>(live->speaker.get()), problem);
+                                   dynamic_cast<AudioSpeaker*>(live->speaker.get()), nullptr, 0);
     return live->voice.get();
 }
 

@@ -18,9 +18,9 @@ LibraryTable<PortAudioFunctions> LoadPortAudio() {
 
 } // namespace
 
-const PortAudioFunctions* PortAudio(std::string& problem) {
+const PortAudioFunctions* PortAudio(char* reason, std::size_t reasonSize) {
     static const LibraryTable<PortAudioFunctions> table = LoadPortAudio();
-    return table.Get(problem);
+    return table.Get(reason, reasonSize);
 }
 
 } // namespace platform::live

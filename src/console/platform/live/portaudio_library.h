@@ -2,7 +2,7 @@
 // The sound library, loaded at the first use of the sound card. Its functions are called
 // through one table filled once from the loaded library.
 
-#include <string>
+#include <cstddef>
 
 #if TALMIR_HAVE_PORTAUDIO
 #include <portaudio.h>
@@ -35,9 +35,9 @@ struct PortAudioFunctions {
 #undef TALMIR_PORTAUDIO_POINTER
 };
 
-// The table, loaded at the first call from any thread; nullptr with the reason in problem when
+// The table, loaded at the first call from any thread; nullptr with the refusal in reason when
 // the library or one of its functions is missing. Every later call gives the same answer.
-const PortAudioFunctions* PortAudio(std::string& problem);
+const PortAudioFunctions* PortAudio(char* reason, std::size_t reasonSize);
 
 #endif
 

@@ -162,10 +162,9 @@ void RigConnection::SetConf(const char* name, const char* value) {
 
 bool RigModelKnown(int model, char* reason, std::size_t reasonSize) {
 #if TALMIR_HAVE_HAMLIB
-    std::string problem;
-    const HamlibFunctions* hamlib = Hamlib(problem);
+    const HamlibFunctions* hamlib = Hamlib(reason, reasonSize);
     if (hamlib == nullptr) {
-        return FormatReason(reason, reasonSize, "%s", problem.c_str());
+        return false;
     }
     modelMessage.clear();
     hamlib->rig_set_debug(RIG_DEBUG_VERBOSE);

@@ -3,8 +3,11 @@
 // sound libraries are large, and most runs never touch them. A library, once opened, stays
 // loaded for the life of the process.
 
+#include <cstddef>
 #include <cstring>
 #include <string>
+
+#include "console/platform/reason.h"
 
 namespace platform::live {
 
@@ -37,17 +40,17 @@ private:
     std::string problem_;
 };
 
-// A library's table of functions, filled once; Get gives nullptr and the problem while it is
-// not complete.
+// A library's table of functions, filled once; Get gives nullptr and the library's problem in
+// reason while it is not complete.
 template <typename Functions>
 struct LibraryTable {
     SharedLibrary library;
     Functions functions;
     bool complete = false;
 
-    const Functions* Get(std::string& problem) const {
+    const Functions* Get(char* reason, std::size_t reasonSize) const {
         if (!complete) {
-            problem = library.Problem();
+            FormatReason(reason, reasonSize, "%s", library.Problem().c_str());
             return nullptr;
         }
         return &functions;

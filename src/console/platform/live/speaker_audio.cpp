@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "console/platform/live/portaudio_library.h"
+#include "console/platform/reason.h"
 
 namespace platform::live {
 
@@ -62,13 +63,12 @@ AudioSpeaker::~AudioSpeaker() {
 
 #if TALMIR_HAVE_PORTAUDIO
 
-bool AudioSpeaker::Open(std::string& problem) {
+bool AudioSpeaker::Open(char* reason, std::size_t reasonSize) {
     if (initialized_) {
-        problem = "the sound card is already open";
-        return false;
+        return FormatReason(reason, reasonSize, "the sound card is already open");
     }
     // The library is loaded here, at the first use of the sound card.
-    const PortAudioFunctions* audio = PortAudio(problem);
+    const PortAudioFunctions* audio = PortAudio(reason, reasonSize);
     if (audio == nullptr) {
         return false;
     }
@@ -77,14 +77,13 @@ bool AudioSpeaker::Open(std::string& problem) {
     QuietStandardError quiet;
     PaError error = audio->Pa_Initialize();
     if (error != paNoError) {
-        problem = std::string("sound library: ") + audio->Pa_GetErrorText(error);
-        return false;
+        return FormatReason(reason, reasonSize, "sound library: %s", audio->Pa_GetErrorText(error));
     }
     initialized_ = true;
     const PaDeviceIndex device = audio->Pa_GetDefaultOutputDevice();
     const PaDeviceInfo* info = device == paNoDevice ? nullptr : audio->Pa_GetDeviceInfo(device);
     if (info == nullptr || info->maxOutputChannels < 1) {
-        problem = "no sound card";
+        FormatReason(reason, reasonSize, "no sound card");
         audio->Pa_Terminate();
         initialized_ = false;
         return false;
@@ -110,7 +109,8 @@ bool AudioSpeaker::Open(std::string& problem) {
         }
     }
     if (error != paNoError) {
-        problem = deviceName_ + ": " + audio->Pa_GetErrorText(error);
+        FormatReason(reason, reasonSize, "%s: %s", deviceName_.c_str(),
+                     audio->Pa_GetErrorText(error));
         audio->Pa_Terminate();
         initialized_ = false;
         return false;
@@ -129,8 +129,7 @@ bool AudioSpeaker::Finish() {
     }
     // Let the tone fade out rather than cut it, then end the stream once it has played.
     ToneOff();
-    std::string problem;
-    const PortAudioFunctions* audio = PortAudio(problem); // loaded by Open
+    const PortAudioFunctions* audio = PortAudio(nullptr, 0); // loaded by Open
     if (audio == nullptr) {
         return false;
     }
@@ -149,9 +148,8 @@ bool AudioSpeaker::Finish() {
 
 #else
 
-bool AudioSpeaker::Open(std::string& problem) {
-    problem = NoSoundLibraryText;
-    return false;
+bool AudioSpeaker::Open(char* reason, std::size_t reasonSize) {
+    return FormatReason(reason, reasonSize, "%s", NoSoundLibraryText);
 }
 
 bool AudioSpeaker::Finish() {

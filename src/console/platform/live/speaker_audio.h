@@ -40,9 +40,9 @@ public:
     AudioSpeaker& operator=(const AudioSpeaker&) = delete;
 
     // Opens the default output device and starts the stream (in silence). False with the
-    // reason in problem when there is no device or it cannot be opened. The library's own
+    // refusal in reason when there is no device or it cannot be opened. The library's own
     // messages on standard error are kept off the screen meanwhile.
-    bool Open(std::string& problem);
+    bool Open(char* reason, std::size_t reasonSize);
 
     void ToneOn(std::uint16_t toneHz) override;
     void ToneOff() override;

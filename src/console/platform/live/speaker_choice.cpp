@@ -18,7 +18,7 @@ ChosenSpeaker Works(std::unique_ptr<LiveSpeaker> speaker, std::string detail = {
     return ChosenSpeaker{std::move(speaker), "", std::move(detail)};
 }
 
-void AddDetail(std::string& detail, std::string_view backend, const std::string& problem) {
+void AddDetail(std::string& detail, std::string_view backend, const char* problem) {
     if (!detail.empty()) {
         detail += "; ";
     }
@@ -58,24 +58,24 @@ bool ParseToneChoice(std::string_view text, ToneChoice& choice, char* reason,
 
 SpeakerOpeners SystemSpeakerOpeners() {
     SpeakerOpeners openers;
-    openers.audio = [](std::string& problem) -> std::unique_ptr<LiveSpeaker> {
+    openers.audio = [](char* reason, std::size_t reasonSize) -> std::unique_ptr<LiveSpeaker> {
         auto speaker = std::make_unique<AudioSpeaker>();
-        if (!speaker->Open(problem)) {
+        if (!speaker->Open(reason, reasonSize)) {
             return nullptr;
         }
         return speaker;
     };
-    openers.pcSpeaker = [](std::string& problem) -> std::unique_ptr<LiveSpeaker> {
+    openers.pcSpeaker = [](char* reason, std::size_t reasonSize) -> std::unique_ptr<LiveSpeaker> {
         auto speaker = std::make_unique<PcSpeaker>();
-        if (!speaker->Open(PcSpeakerPaths{}, problem)) {
+        if (!speaker->Open(PcSpeakerPaths{}, reason, reasonSize)) {
             return nullptr;
         }
         return speaker;
     };
-    openers.wav = [](const std::string& path,
-                     std::string& problem) -> std::unique_ptr<LiveSpeaker> {
+    openers.wav = [](const std::string& path, char* reason,
+                     std::size_t reasonSize) -> std::unique_ptr<LiveSpeaker> {
         auto speaker = std::make_unique<WavSpeaker>();
-        if (!speaker->Open(path, WavSpeaker::Options{}, problem)) {
+        if (!speaker->Open(path, WavSpeaker::Options{}, reason, reasonSize)) {
             return nullptr;
         }
         return speaker;
@@ -84,25 +84,25 @@ SpeakerOpeners SystemSpeakerOpeners() {
 }
 
 ChosenSpeaker ChooseSpeaker(const ToneChoice& choice, const SpeakerOpeners& openers) {
-    std::string problem;
+    char problem[ReasonSize] = "";
     std::string detail;
     switch (choice.backend) {
     case ToneBackend::None:
         return Silent("");
     case ToneBackend::Audio:
-        if (auto speaker = openers.audio(problem)) {
+        if (auto speaker = openers.audio(problem, sizeof problem)) {
             return Works(std::move(speaker));
         }
         AddDetail(detail, "sound card", problem);
         return Silent(NoSoundCardNotice, std::move(detail));
     case ToneBackend::PcSpeaker:
-        if (auto speaker = openers.pcSpeaker(problem)) {
+        if (auto speaker = openers.pcSpeaker(problem, sizeof problem)) {
             return Works(std::move(speaker));
         }
         AddDetail(detail, "PC speaker", problem);
         return Silent(NoPcSpeakerNotice, std::move(detail));
     case ToneBackend::Wav:
-        if (auto speaker = openers.wav(choice.wavPath, problem)) {
+        if (auto speaker = openers.wav(choice.wavPath, problem, sizeof problem)) {
             return Works(std::move(speaker));
         }
         AddDetail(detail, "WAV file", problem);
@@ -110,12 +110,12 @@ ChosenSpeaker ChooseSpeaker(const ToneChoice& choice, const SpeakerOpeners& open
     case ToneBackend::Auto:
         break;
     }
-    if (auto speaker = openers.audio(problem)) {
+    if (auto speaker = openers.audio(problem, sizeof problem)) {
         return Works(std::move(speaker));
     }
     AddDetail(detail, "sound card", problem);
-    problem.clear();
-    if (auto speaker = openers.pcSpeaker(problem)) {
+    problem[0] = '\0';
+    if (auto speaker = openers.pcSpeaker(problem, sizeof problem)) {
         return Works(std::move(speaker), std::move(detail));
     }
     AddDetail(detail, "PC speaker", problem);

@@ -34,11 +34,13 @@ struct ChosenSpeaker {
 };
 
 // How each backend is opened; replaceable so that the order of the fallbacks can be tested
-// without devices. Each returns null and the reason when its device cannot be used.
+// without devices. Each returns null and the refusal in reason when its device cannot be used.
 struct SpeakerOpeners {
-    std::function<std::unique_ptr<LiveSpeaker>(std::string& problem)> audio;
-    std::function<std::unique_ptr<LiveSpeaker>(std::string& problem)> pcSpeaker;
-    std::function<std::unique_ptr<LiveSpeaker>(const std::string& path, std::string& problem)> wav;
+    std::function<std::unique_ptr<LiveSpeaker>(char* reason, std::size_t reasonSize)> audio;
+    std::function<std::unique_ptr<LiveSpeaker>(char* reason, std::size_t reasonSize)> pcSpeaker;
+    std::function<std::unique_ptr<LiveSpeaker>(const std::string& path, char* reason,
+                                               std::size_t reasonSize)>
+        wav;
 };
 
 // The real devices and files.

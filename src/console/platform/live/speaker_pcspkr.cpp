@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "console/platform/reason.h"
+
 namespace platform::live {
 
 namespace {
@@ -61,10 +63,9 @@ PcSpeaker::~PcSpeaker() {
     Finish();
 }
 
-bool PcSpeaker::Open(const PcSpeakerPaths& paths, std::string& problem) {
+bool PcSpeaker::Open(const PcSpeakerPaths& paths, char* reason, std::size_t reasonSize) {
     if (fd_.load() >= 0) {
-        problem = "the PC speaker is already open";
-        return false;
+        return FormatReason(reason, reasonSize, "the PC speaker is already open");
     }
     std::vector<std::string> candidates;
     if (::access(paths.byPathLink.c_str(), F_OK) == 0) {
@@ -73,24 +74,23 @@ bool PcSpeaker::Open(const PcSpeakerPaths& paths, std::string& problem) {
         candidates = FindByName(paths.inputDirectory);
     }
     if (candidates.empty()) {
-        problem = "no PC speaker device";
-        return false;
+        return FormatReason(reason, reasonSize, "no PC speaker device");
     }
     for (const std::string& path : candidates) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
-            problem = path + ": " + std::strerror(errno);
+            FormatReason(reason, reasonSize, "%s: %s", path.c_str(), std::strerror(errno));
             continue;
         }
         if (!WriteTone(fd, 0)) {
-            problem = path + ": " + std::strerror(errno);
+            FormatReason(reason, reasonSize, "%s: %s", path.c_str(), std::strerror(errno));
             ::close(fd);
             continue;
         }
         devicePath_ = path;
         keyHz_.store(0);
         fd_.store(fd);
-        problem.clear();
+        FormatReason(reason, reasonSize, "%s", ""); // no earlier device's refusal left
         return true;
     }
     return false;

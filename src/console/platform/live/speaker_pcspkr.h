@@ -27,8 +27,8 @@ public:
     PcSpeaker(const PcSpeaker&) = delete;
     PcSpeaker& operator=(const PcSpeaker&) = delete;
 
-    // Finds and opens the device (silenced). False with the reason in problem.
-    bool Open(const PcSpeakerPaths& paths, std::string& problem);
+    // Finds and opens the device (silenced). False with the refusal in reason.
+    bool Open(const PcSpeakerPaths& paths, char* reason, std::size_t reasonSize);
 
     void ToneOn(std::uint16_t toneHz) override;
     void ToneOff() override;

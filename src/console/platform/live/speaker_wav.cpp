@@ -8,7 +8,8 @@ WavSpeaker::~WavSpeaker() {
     FinishRecording();
 }
 
-bool WavSpeaker::Open(const std::string& path, const Options& options, std::string& problem) {
+bool WavSpeaker::Open(const std::string& path, const Options& options, char* reason,
+                      std::size_t reasonSize) {
     TimedWavWriter::Options recording;
     recording.sampleRateHz = options.sampleRateHz != 0 ? options.sampleRateHz : WavSampleRateHz;
     recording.nanosNow = options.nanosNow;
@@ -17,7 +18,7 @@ bool WavSpeaker::Open(const std::string& path, const Options& options, std::stri
     renderKeyHz_ = 0;
     queued_ = 0;
     keyHz_.store(0);
-    return StartRecording(path, recording, problem);
+    return StartRecording(path, recording, reason, reasonSize);
 }
 
 void WavSpeaker::ToneOn(std::uint16_t toneHz) {

@@ -41,8 +41,9 @@ public:
     ~WavSpeaker() override;
 
     // Creates (or truncates) the file, writes the header and starts the clock and the
-    // writer. False with the reason in problem when the file cannot be created.
-    bool Open(const std::string& path, const Options& options, std::string& problem);
+    // writer. False with the refusal in reason when the file cannot be created.
+    bool Open(const std::string& path, const Options& options, char* reason,
+              std::size_t reasonSize);
 
     void ToneOn(std::uint16_t toneHz) override;
     void ToneOff() override;

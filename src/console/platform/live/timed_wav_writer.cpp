@@ -3,6 +3,8 @@
 #include <chrono>
 #include <time.h>
 
+#include "console/platform/reason.h"
+
 namespace platform::live {
 
 namespace {
@@ -17,14 +19,13 @@ std::int64_t SteadyNanos() {
     return static_cast<std::int64_t>(now.tv_sec) * NanosPerSecond + now.tv_nsec;
 }
 
-bool TimedWavWriter::StartRecording(const std::string& path, const Options& options,
-                                    std::string& problem) {
+bool TimedWavWriter::StartRecording(const std::string& path, const Options& options, char* reason,
+                                    std::size_t reasonSize) {
     if (open_ || finished_) {
-        problem = "the WAV writer is already in use";
-        return false;
+        return FormatReason(reason, reasonSize, "the WAV writer is already in use");
     }
     options_ = options;
-    if (!sink_.Create(path, options_.sampleRateHz, problem)) {
+    if (!sink_.Create(path, options_.sampleRateHz, reason, reasonSize)) {
         return false;
     }
     lastSizesNanos_ = 0;

@@ -48,8 +48,9 @@ protected:
     TimedWavWriter() = default;
     virtual ~TimedWavWriter() = default;
 
-    // Creates the file, starts the clock and the writer; false with the reason in problem.
-    bool StartRecording(const std::string& path, const Options& options, std::string& problem);
+    // Creates the file, starts the clock and the writer; false with the refusal in reason.
+    bool StartRecording(const std::string& path, const Options& options, char* reason,
+                        std::size_t reasonSize);
 
     // For a request: the lock, whether the recording is open, and the moment since the open.
     std::mutex& RequestLock() { return mutex_; }

@@ -14,10 +14,10 @@ AudioVoice::~AudioVoice() {
     Finish();
 }
 
-bool AudioVoice::Open(AudioSpeaker* shared, std::string& problem) {
+bool AudioVoice::Open(AudioSpeaker* shared, char* reason, std::size_t reasonSize) {
     if (shared == nullptr) {
         own_ = std::make_unique<AudioSpeaker>();
-        if (!own_->Open(problem)) {
+        if (!own_->Open(reason, reasonSize)) {
             own_.reset();
             return false;
         }

@@ -23,7 +23,7 @@ public:
     AudioVoice& operator=(const AudioVoice&) = delete;
 
     // shared: the side-tone's open stream, or null to open one; false with the reason.
-    bool Open(AudioSpeaker* shared, std::string& problem);
+    bool Open(AudioSpeaker* shared, char* reason, std::size_t reasonSize);
 
     std::uint32_t SampleRateHz() const override { return speaker_->SampleRateHz(); }
     void Play(std::span<const std::int16_t> samples, std::uint32_t id) override;

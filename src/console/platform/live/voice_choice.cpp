@@ -36,14 +36,14 @@ bool ParsePttChoice(std::string_view text, bool& onRig, char* reason, std::size_
 }
 
 std::unique_ptr<LiveVoiceOutput> OpenVoiceBackend(const VoiceChoice& choice, AudioSpeaker* sideTone,
-                                                  std::string& problem) {
+                                                  char* reason, std::size_t reasonSize) {
     switch (choice.backend) {
     case VoiceBackend::None:
-        problem = "no voice asked for";
+        FormatReason(reason, reasonSize, "no voice asked for");
         return nullptr;
     case VoiceBackend::Wav: {
         auto output = std::make_unique<VoiceWav>();
-        if (!output->Open(choice.wavPath, {}, problem)) {
+        if (!output->Open(choice.wavPath, {}, reason, reasonSize)) {
             return nullptr;
         }
         return output;
@@ -52,7 +52,7 @@ std::unique_ptr<LiveVoiceOutput> OpenVoiceBackend(const VoiceChoice& choice, Aud
         break;
     }
     auto output = std::make_unique<AudioVoice>();
-    if (!output->Open(sideTone, problem)) {
+    if (!output->Open(sideTone, reason, reasonSize)) {
         return nullptr;
     }
     return output;

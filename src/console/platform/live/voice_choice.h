@@ -43,9 +43,9 @@ bool ParseVoiceChoice(std::string_view text, VoiceChoice& choice, char* reason,
 // Reads --ptt's value ("rig" or "none"); false with the message in reason.
 bool ParsePttChoice(std::string_view text, bool& onRig, char* reason, std::size_t reasonSize);
 
-// The output asked for, or null with the reason in problem. sideTone is the side-tone's
+// The output asked for, or null with the refusal in reason. sideTone is the side-tone's
 // sound card stream when the tone plays on one: the voice then shares it.
 std::unique_ptr<LiveVoiceOutput> OpenVoiceBackend(const VoiceChoice& choice, AudioSpeaker* sideTone,
-                                                  std::string& problem);
+                                                  char* reason, std::size_t reasonSize);
 
 } // namespace platform::live

@@ -8,7 +8,8 @@ VoiceWav::~VoiceWav() {
     FinishRecording();
 }
 
-bool VoiceWav::Open(const std::string& path, Options options, std::string& problem) {
+bool VoiceWav::Open(const std::string& path, Options options, char* reason,
+                    std::size_t reasonSize) {
     if (options.sampleRateHz == 0) {
         options.sampleRateHz = VoiceWavRateHz;
     }
@@ -16,7 +17,7 @@ bool VoiceWav::Open(const std::string& path, Options options, std::string& probl
     playing_ = Request{};
     playedSamples_ = 0;
     endedId_ = 0;
-    return StartRecording(path, options, problem);
+    return StartRecording(path, options, reason, reasonSize);
 }
 
 void VoiceWav::Play(std::span<const std::int16_t> samples, std::uint32_t id) {

@@ -30,8 +30,8 @@ public:
     ~VoiceWav() override;
 
     // Creates the file and starts the clock and the writer (at VoiceWavRateHz when the
-    // options give no rate); false with the reason in problem.
-    bool Open(const std::string& path, Options options, std::string& problem);
+    // options give no rate); false with the refusal in reason.
+    bool Open(const std::string& path, Options options, char* reason, std::size_t reasonSize);
 
     std::uint32_t SampleRateHz() const override { return RateHz(); }
     void Play(std::span<const std::int16_t> samples, std::uint32_t id) override;

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "console/platform/reason.h"
+
 namespace platform::live {
 
 namespace {
@@ -56,15 +58,14 @@ WavSink::~WavSink() {
     Close();
 }
 
-bool WavSink::Create(const std::string& path, std::uint32_t sampleRateHz, std::string& problem) {
+bool WavSink::Create(const std::string& path, std::uint32_t sampleRateHz, char* reason,
+                     std::size_t reasonSize) {
     if (fd_.load() >= 0) {
-        problem = "the WAV file is already open";
-        return false;
+        return FormatReason(reason, reasonSize, "the WAV file is already open");
     }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        problem = path + ": " + std::strerror(errno);
-        return false;
+        return FormatReason(reason, reasonSize, "%s: %s", path.c_str(), std::strerror(errno));
     }
     std::uint8_t header[WavHeaderBytes] = {};
     std::memcpy(header + 0, "RIFF", 4);
@@ -81,7 +82,7 @@ bool WavSink::Create(const std::string& path, std::uint32_t sampleRateHz, std::s
     std::memcpy(header + 36, "data", 4);
     PutLe32(header + 40, 0);
     if (!WriteAll(fd, header, sizeof header)) {
-        problem = path + ": " + std::strerror(errno);
+        FormatReason(reason, reasonSize, "%s: %s", path.c_str(), std::strerror(errno));
         ::close(fd);
         return false;
     }

@@ -21,8 +21,9 @@ public:
     WavSink(const WavSink&) = delete;
     WavSink& operator=(const WavSink&) = delete;
 
-    // Creates (or truncates) the file and writes the header. False with the reason in problem.
-    bool Create(const std::string& path, std::uint32_t sampleRateHz, std::string& problem);
+    // Creates (or truncates) the file and writes the header. False with the refusal in reason.
+    bool Create(const std::string& path, std::uint32_t sampleRateHz, char* reason,
+                std::size_t reasonSize);
     // Appends samples; past the largest size the format holds they are dropped.
     void Append(const std::int16_t* samples, std::size_t count);
     // count samples of silence.
