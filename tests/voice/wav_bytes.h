@@ -8,7 +8,7 @@
 
 namespace voice_test {
 
-struct WavSpec {
+struct WavLayout {
     std::uint16_t formatTag = 1;
     std::uint16_t channels = 1;
     std::uint32_t rateHz = 16000;
@@ -19,14 +19,14 @@ struct WavSpec {
 };
 
 // A plain file's format: the format tag, channels, rate and sample bits, the rest as above.
-inline WavSpec Format(std::uint16_t formatTag, std::uint16_t channels, std::uint32_t rateHz,
+inline WavLayout Format(std::uint16_t formatTag, std::uint16_t channels, std::uint32_t rateHz,
                       std::uint16_t bits = 16) {
-    WavSpec spec;
-    spec.formatTag = formatTag;
-    spec.channels = channels;
-    spec.rateHz = rateHz;
-    spec.bits = bits;
-    return spec;
+    WavLayout layout;
+    layout.formatTag = formatTag;
+    layout.channels = channels;
+    layout.rateHz = rateHz;
+    layout.bits = bits;
+    return layout;
 }
 
 inline void PutLe(std::string& out, std::uint32_t value, int bytes) {
@@ -35,30 +35,30 @@ inline void PutLe(std::string& out, std::uint32_t value, int bytes) {
     }
 }
 
-inline std::string WavBytes(const WavSpec& spec, const std::vector<std::int16_t>& samples) {
+inline std::string WavBytes(const WavLayout& layout, const std::vector<std::int16_t>& samples) {
     std::string format = "fmt ";
-    const bool extensible = spec.formatTag == 0xFFFE;
+    const bool extensible = layout.formatTag == 0xFFFE;
     PutLe(format, extensible ? 40 : 16, 4);
-    PutLe(format, spec.formatTag, 2);
-    PutLe(format, spec.channels, 2);
-    PutLe(format, spec.rateHz, 4);
-    PutLe(format, spec.rateHz * spec.channels * spec.bits / 8, 4);
-    PutLe(format, static_cast<std::uint32_t>(spec.channels * spec.bits / 8), 2);
-    PutLe(format, spec.bits, 2);
+    PutLe(format, layout.formatTag, 2);
+    PutLe(format, layout.channels, 2);
+    PutLe(format, layout.rateHz, 4);
+    PutLe(format, layout.rateHz * layout.channels * layout.bits / 8, 4);
+    PutLe(format, static_cast<std::uint32_t>(layout.channels * layout.bits / 8), 2);
+    PutLe(format, layout.bits, 2);
     if (extensible) {
         PutLe(format, 22, 2);           // extension size
-        PutLe(format, spec.bits, 2);    // valid bits
+        PutLe(format, layout.bits, 2);    // valid bits
         PutLe(format, 0, 4);            // channel mask
         PutLe(format, 1, 2);            // sub-format: PCM, then the rest of its GUID
         format += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
     }
     std::string data = "data";
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    PutLe(data, spec.claimedDataBytes != 0 ? spec.claimedDataBytes : dataBytes, 4);
+    PutLe(data, layout.claimedDataBytes != 0 ? layout.claimedDataBytes : dataBytes, 4);
     for (std::int16_t sample : samples) {
         PutLe(data, static_cast<std::uint16_t>(sample), 2);
     }
-    const std::string body = spec.dataBeforeFormat ? data + format : format + spec.extraChunk + data;
+    const std::string body = layout.dataBeforeFormat ? data + format : format + layout.extraChunk + data;
     std::string file = "RIFF";
     PutLe(file, static_cast<std::uint32_t>(4 + body.size()), 4);
     file += "WAVE";

@@ -14,7 +14,7 @@ namespace {
 
 using voice_test::Format;
 using voice_test::WavBytes;
-using voice_test::WavSpec;
+using voice_test::WavLayout;
 
 std::span<const std::uint8_t> Bytes(const std::string& file) {
     return {reinterpret_cast<const std::uint8_t*>(file.data()), file.size()};
@@ -36,7 +36,7 @@ TEST(WavFileTest, FilesThatArePlayedAndThoseThatAreNot) {
     list += std::string("abc\0", 4);
     struct Row {
         const char* name;
-        WavSpec spec;
+        WavLayout layout;
         const char* problem; // nullptr: played
         std::size_t frames;
     };
@@ -59,12 +59,12 @@ TEST(WavFileTest, FilesThatArePlayedAndThoseThatAreNot) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         voice::WavFormat format;
-        const char* problem = voice::ReadWavFormat(Bytes(WavBytes(row.spec, four)), format);
+        const char* problem = voice::ReadWavFormat(Bytes(WavBytes(row.layout, four)), format);
         if (row.problem == nullptr) {
             EXPECT_EQ(problem, nullptr) << problem;
             EXPECT_EQ(format.frames, row.frames);
-            EXPECT_EQ(format.channels, row.spec.channels);
-            EXPECT_EQ(format.sampleRateHz, row.spec.rateHz);
+            EXPECT_EQ(format.channels, row.layout.channels);
+            EXPECT_EQ(format.sampleRateHz, row.layout.rateHz);
         } else {
             ASSERT_NE(problem, nullptr);
             EXPECT_STREQ(problem, row.problem);
