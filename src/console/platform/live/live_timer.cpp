@@ -65,18 +65,36 @@ constexpr std::size_t TouchedStackBytes = 64 * 1024;
 // locked in memory and touched before the first tick. The rest of the process is not
 // locked: locking all of it would hold up the start-up that runs meanwhile, and libraries
 // opened later (sound, rig control) could fail to load under the locked-memory limit.
-void KeepTickStackResident() {
+struct LockedStack {
+    char* start = nullptr;
+    std::size_t bytes = 0;
+};
+
+LockedStack KeepTickStackResident() {
+    LockedStack region;
     pthread_attr_t attributes;
     if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
         void* stack = nullptr;
         std::size_t size = 0;
         if (pthread_attr_getstack(&attributes, &stack, &size) == 0) {
-            const std::size_t locked = std::min(size, TouchedStackBytes * 2);
-            mlock(static_cast<char*>(stack) + size - locked, locked);
+            const std::size_t bytes = std::min(size, TouchedStackBytes * 2);
+            char* start = static_cast<char*>(stack) + size - bytes;
+            if (mlock(start, bytes) == 0) {
+                region = {start, bytes};
+            }
         }
         pthread_attr_destroy(&attributes);
     }
     TouchStack();
+    return region;
+}
+
+// The C library keeps the stack of an ended thread for the next one: it is given back
+// unlocked, so that locked memory does not pile up over timers started one after another.
+void ReleaseTickStack(const LockedStack& region) {
+    if (region.start != nullptr) {
+        munlock(region.start, region.bytes);
+    }
 }
 
 // True on a timer's own thread, where Stop must not wait for the thread.
@@ -317,7 +335,7 @@ void LiveTimer::Run() {
     // A thread at normal priority has its wake-ups gathered up to 50 us late by default;
     // the ticks want them at their deadlines.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    KeepTickStackResident();
+    const LockedStack lockedStack = KeepTickStackResident();
     if (askRealTime_) {
         AskForRealTime();
     }
@@ -376,6 +394,7 @@ void LiveTimer::Run() {
         caughtUp_.notify_all();
     }
     lock.unlock();
+    ReleaseTickStack(lockedStack);
 }
 
 void SetExitTimer(LiveTimer* timer) {
