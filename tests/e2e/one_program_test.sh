@@ -79,7 +79,15 @@ kill -KILL "$(pgrep -P "$(tmux -L "$socket" display-message -p -t main '#{pane_p
 wait_for_exit >/dev/null
 code="$(second_start)"
 [[ "$code" == running ]] || fail "after a SIGKILL the next start gives exit code $code: $(cat "$work/second-err")"
+# The hang-up of its session ends that program through its exit path, which writes the
+# contest's files: it is waited for before the log is read and the directory removed.
+second_pid="$(pgrep -P "$(tmux -L "$socket" display-message -p -t second '#{pane_pid}')" | head -1)"
 tmux -L "$socket" kill-session -t second
+for _ in $(seq 1 100); do
+    kill -0 "$second_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$second_pid" 2>/dev/null && fail "the program of the second start did not end on the hang-up"
 [[ "$(logged_calls)" == "SP1AAA SP2BBB SP3CCC SP4DDD " ]] || fail "the log holds: $(logged_calls)"
 
 echo "PASS: a second program on a running contest is refused; the first keeps every contact"
