@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "console/platform/interrupts.h"
-#include "console/platform/test/test_platform.h"
-#include "console/platform/timer.h"
+#include "platform/time/interrupts.h"
+#include "platform/test/test_platform.h"
+#include "platform/time/timer.h"
 #include "core/program_reset.h"
 #include "keyer/keyer_settings.h"
 #include "keyer/keying_driver.h"

@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "console/platform/test/test_platform.h"
+#include "platform/test/test_platform.h"
 #include "core/contest_params.h"
 #include "core/log_table.h"
 #include "core/program_reset.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <thread>
 
-#include "console/platform/live/speaker_audio.h"
-#include "console/platform/live/speaker_tone.h"
-#include "console/platform/live/speaker_wav.h"
-#include "console/platform/reason.h"
+#include "platform/sound/live/speaker_audio.h"
+#include "platform/sound/live/speaker_tone.h"
+#include "platform/sound/live/speaker_wav.h"
+#include "platform/process/reason.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "console/platform/test/test_platform.h"
+#include "platform/test/test_platform.h"
 #include "core/log_table.h"
 #include "core/qso_record.h"
 #include "reports/summary_run.h"

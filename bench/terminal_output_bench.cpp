@@ -9,9 +9,9 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "console/platform/live/terminal_display.h"
-#include "console/platform/reason.h"
-#include "console/platform/text_page.h"
+#include "platform/terminal/live/terminal_display.h"
+#include "platform/process/reason.h"
+#include "platform/terminal/text_page.h"
 
 using namespace platform;
 using namespace platform::live;

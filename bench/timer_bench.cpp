@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/platform/interrupts.h"
-#include "console/platform/live/live_timer.h"
+#include "platform/time/interrupts.h"
+#include "platform/time/live/live_timer.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "commands/command_line.h"
-#include "console/platform/test/screen_reader.h"
-#include "console/platform/test/test_platform.h"
-#include "console/platform/text_output.h"
+#include "platform/test/screen_reader.h"
+#include "platform/test/test_platform.h"
+#include "platform/terminal/text_output.h"
 #include "core/log_store.h"
 #include "core/log_table.h"
 #include "core/program_reset.h"

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/platform/test/test_platform.h"
-#include "console/platform/text_output.h"
+#include "platform/test/test_platform.h"
+#include "platform/terminal/text_output.h"
 #include "core/log_store.h"
 #include "core/program_reset.h"
 #include "core/program_state.h"

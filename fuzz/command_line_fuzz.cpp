@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "console/platform/live/live_options.h"
-#include "console/platform/live/port_map.h"
-#include "console/platform/live/speaker_choice.h"
-#include "console/platform/reason.h"
+#include "platform/process/live/live_options.h"
+#include "platform/ports/live/port_map.h"
+#include "platform/sound/live/speaker_choice.h"
+#include "platform/process/reason.h"
 #include "console/text_utils.h"
 #include "core/contest_setup.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/platform/test/test_platform.h"
+#include "platform/test/test_platform.h"
 #include "core/program_reset.h"
 #include "scoring/multipliers.h"
 

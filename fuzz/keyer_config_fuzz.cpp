@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/platform/exit_path.h"
-#include "console/platform/test/test_platform.h"
-#include "console/platform/text_output.h"
+#include "platform/process/exit_path.h"
+#include "platform/test/test_platform.h"
+#include "platform/terminal/text_output.h"
 #include "console/window_stack.h"
 #include "core/program_reset.h"
 #include "keyer/keyer_display.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/platform/test/test_platform.h"
+#include "platform/test/test_platform.h"
 #include "core/log_store.h"
 #include "core/log_table.h"
 #include "core/program_reset.h"

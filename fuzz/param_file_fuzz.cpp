@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/platform/number_text.h"
-#include "console/platform/test/test_platform.h"
+#include "platform/files/number_text.h"
+#include "platform/test/test_platform.h"
 #include "core/contest_params.h"
 #include "core/param_file.h"
 #include "core/program_reset.h"

@@ -3,17 +3,17 @@
 #include <cstdio>
 #include <string>
 
-#include "console/platform/code_page_437.h"
-#include "console/platform/exit_codes.h"
-#include "console/platform/exit_path.h"
-#include "console/platform/live/headless_services.h"
-#include "console/platform/live/key_test.h"
-#include "console/platform/live/list_ports.h"
-#include "console/platform/live/live_options.h"
-#include "console/platform/live/live_rig.h"
-#include "console/platform/live/rig_connection.h"
-#include "console/platform/live/live_services.h"
-#include "console/platform/reason.h"
+#include "platform/terminal/code_page_437.h"
+#include "platform/process/exit_codes.h"
+#include "platform/process/exit_path.h"
+#include "platform/process/live/headless_services.h"
+#include "console/key_test.h"
+#include "platform/ports/live/list_ports.h"
+#include "platform/process/live/live_options.h"
+#include "platform/rig/live/live_rig.h"
+#include "platform/rig/live/rig_connection.h"
+#include "platform/process/live/live_services.h"
+#include "platform/process/reason.h"
 #include "core/startup.h"
 #include "reports/summary_run.h"
 

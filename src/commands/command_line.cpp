@@ -4,8 +4,8 @@
 
 #include "commands/main_screen.h"
 #include "commands/message_bar.h"
-#include "console/platform/text_output.h"
-#include "console/platform/timer.h"
+#include "platform/terminal/text_output.h"
+#include "platform/time/timer.h"
 #include "core/clock_texts.h"
 #include "core/confirm_quit.h"
 #include "core/log_table.h"

@@ -5,7 +5,7 @@
 
 #include "console/dialog.h"
 #include "console/keys.h"
-#include "console/platform/text_output.h"
+#include "platform/terminal/text_output.h"
 #include "console/text_utils.h"
 #include "console/window_stack.h"
 #include "core/contest_params.h"

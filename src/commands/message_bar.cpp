@@ -1,6 +1,6 @@
 #include "commands/message_bar.h"
 
-#include "console/platform/text_output.h"
+#include "platform/terminal/text_output.h"
 #include "console/text_utils.h"
 #include "keyer/keyer_display.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "console/platform/text_output.h"
-#include "console/platform/text_page.h"
+#include "platform/terminal/text_output.h"
+#include "platform/terminal/text_page.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "console/dialog.h"
 
 #include "console/cells.h"
-#include "console/platform/memory.h"
-#include "console/platform/text_output.h"
+#include "platform/process/memory.h"
+#include "platform/terminal/text_output.h"
 
 DialogSlot sharedDialogSlot;
 

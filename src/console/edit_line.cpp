@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "console/keys.h"
-#include "console/platform/text_output.h"
+#include "platform/terminal/text_output.h"
 #include "console/text_utils.h"
 
 bool lineEdited = false;

@@ -2,8 +2,8 @@
 
 #include "console/cells.h"
 #include "console/keys.h"
-#include "console/platform/keyboard.h"
-#include "console/platform/text_output.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/text_output.h"
 
 namespace {
 

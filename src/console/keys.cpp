@@ -1,7 +1,7 @@
 #include "console/keys.h"
 
-#include "console/platform/keyboard.h"
-#include "console/platform/text_page.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/text_page.h"
 
 KeyCode ReadKeyCode() {
     const std::uint8_t character = platform::ReadKey();

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "console/platform/clock.h"
-#include "console/platform/keyboard.h"
-#include "console/platform/memory.h"
-#include "console/platform/program.h"
-#include "console/platform/text_output.h"
-#include "console/platform/text_page.h"
+#include "platform/time/clock.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/process/memory.h"
+#include "platform/process/program.h"
+#include "platform/terminal/text_output.h"
+#include "platform/terminal/text_page.h"
 
 namespace {
 

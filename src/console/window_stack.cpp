@@ -4,8 +4,8 @@
 #include <new>
 
 #include "console/cells.h"
-#include "console/platform/memory.h"
-#include "console/platform/text_output.h"
+#include "platform/process/memory.h"
+#include "platform/terminal/text_output.h"
 
 namespace {
 

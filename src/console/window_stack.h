@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/platform/text_output.h"
+#include "platform/terminal/text_output.h"
 #include "console/window_state.h"
 
 // One open window, a heap record of its own; its title and the cells it covers are heap

@@ -4,7 +4,7 @@
 #include <cassert>
 
 #include "console/cells.h"
-#include "console/platform/text_output.h"
+#include "platform/terminal/text_output.h"
 
 const FrameChars SingleFrame = "\xDA\xC4\xBF\xB3\xB3\xC0\xC4\xD9";
 const FrameChars DoubleFrame = "\xC9\xCD\xBB\xBA\xBA\xC8\xCD\xBC";

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "console/dialog.h"
-#include "console/platform/clock.h"
-#include "console/platform/number_text.h"
-#include "console/platform/text_output.h"
+#include "platform/time/clock.h"
+#include "platform/files/number_text.h"
+#include "platform/terminal/text_output.h"
 #include "core/log_table.h"
 #include "console/edit_line.h"
 

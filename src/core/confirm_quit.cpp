@@ -2,8 +2,8 @@
 
 #include "console/dialog.h"
 #include "console/keys.h"
-#include "console/platform/exit_path.h"
-#include "console/platform/text_output.h"
+#include "platform/process/exit_path.h"
+#include "platform/terminal/text_output.h"
 #include "console/window_state.h"
 #include "core/log_store.h"
 #include "core/log_table.h"

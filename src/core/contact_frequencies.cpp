@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "console/platform/files.h"
-#include "console/platform/text_file.h"
+#include "platform/files/files.h"
+#include "platform/files/text_file.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
 

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "commands/command_line.h"
-#include "console/platform/text_output.h"
-#include "console/platform/timer.h"
+#include "platform/terminal/text_output.h"
+#include "platform/time/timer.h"
 #include "core/confirm_quit.h"
 #include "core/contact_frequencies.h"
 #include "core/finish_line.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "commands/main_screen.h"
-#include "console/platform/text_output.h"
-#include "console/platform/timer.h"
+#include "platform/terminal/text_output.h"
+#include "platform/time/timer.h"
 #include "core/clock_texts.h"
 #include "core/contact_frequencies.h"
 #include "core/log_store.h"

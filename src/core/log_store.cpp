@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/platform/exit_codes.h"
-#include "console/platform/files.h"
-#include "console/platform/memory.h"
-#include "console/platform/record_file.h"
-#include "console/platform/runtime_error.h"
-#include "console/platform/services.h"
-#include "console/platform/text_output.h"
-#include "console/platform/timer.h"
+#include "platform/process/exit_codes.h"
+#include "platform/files/files.h"
+#include "platform/process/memory.h"
+#include "platform/files/record_file.h"
+#include "platform/process/runtime_error.h"
+#include "platform/process/services.h"
+#include "platform/terminal/text_output.h"
+#include "platform/time/timer.h"
 #include "core/contact_frequencies.h"
 #include "core/log_table.h"
 #include "core/program_state.h"

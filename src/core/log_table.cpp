@@ -1,6 +1,6 @@
 #include "core/log_table.h"
 
-#include "console/platform/timer.h"
+#include "platform/time/timer.h"
 
 // The tick routines read the current line's call and report when they expand a macro, so
 // `current` changes only with the ticks held off.

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "console/platform/text_file.h"
-#include "console/platform/timer.h"
+#include "platform/files/text_file.h"
+#include "platform/time/timer.h"
 #include "core/contest_params.h"
 #include "core/contest_setup.h"
 #include "core/program_state.h"

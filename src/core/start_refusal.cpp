@@ -1,7 +1,7 @@
 #include "core/start_refusal.h"
 
-#include "console/platform/exit_path.h"
-#include "console/platform/text_output.h"
+#include "platform/process/exit_path.h"
+#include "platform/terminal/text_output.h"
 
 void ShowStopMessage(std::string_view firstLine, std::string_view secondLine,
                      std::string_view explanation) {

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "console/keys.h"
-#include "console/platform/text_output.h"
-#include "console/platform/text_page.h"
-#include "console/platform/timer.h"
+#include "platform/terminal/text_output.h"
+#include "platform/terminal/text_page.h"
+#include "platform/time/timer.h"
 #include "console/text_utils.h"
 #include "core/log_table.h"
 #include "core/program_state.h"

@@ -1,9 +1,9 @@
 #include "editor/hot_keys.h"
 
 #include "commands/main_screen.h"
-#include "console/platform/rig.h"
-#include "console/platform/text_output.h"
-#include "console/platform/timer.h"
+#include "platform/rig/rig.h"
+#include "platform/terminal/text_output.h"
+#include "platform/time/timer.h"
 #include "console/screen_saver.h"
 #include "core/clock_texts.h"
 #include "core/contest_params.h"

@@ -1,8 +1,8 @@
 #include "editor/log_page.h"
 
-#include "console/platform/text_output.h"
+#include "platform/terminal/text_output.h"
 #include "core/log_store.h"
-#include "console/platform/timer.h"
+#include "platform/time/timer.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
 #include "voice/voice_keyer.h"

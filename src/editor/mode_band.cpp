@@ -1,5 +1,5 @@
 // The mode and band keys of the call field; with rig control they tune the radio too.
-#include "console/platform/timer.h"
+#include "platform/time/timer.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
 #include "editor/field_editors.h"

@@ -1,6 +1,6 @@
 #include "keyer/keyer_display.h"
 
-#include "console/platform/text_output.h"
+#include "platform/terminal/text_output.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "console/keys.h"
-#include "console/platform/interrupts.h"
-#include "console/platform/ports.h"
-#include "console/platform/speaker.h"
-#include "console/platform/text_page.h"
-#include "console/platform/timer.h"
+#include "platform/time/interrupts.h"
+#include "platform/ports/ports.h"
+#include "platform/sound/speaker.h"
+#include "platform/terminal/text_page.h"
+#include "platform/time/timer.h"
 #include "console/text_utils.h"
 #include "core/clock_texts.h"
 #include "core/log_table.h"

@@ -1,7 +1,7 @@
 #include "reports/adif_export.h"
 
 #include "commands/message_bar.h"
-#include "console/platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "core/clock_texts.h"
 #include "core/contact_frequencies.h"
 #include "core/contest_params.h"

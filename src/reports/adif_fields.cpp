@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "console/platform/number_text.h"
+#include "platform/files/number_text.h"
 #include "keyer/keyer_display.h"
 #include "reports/field_text.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "shared/len_str.h"
 
 // RstTags[1] the report sent, RstTags[2] the report received; entry 0 is unused.

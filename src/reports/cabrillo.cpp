@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/platform/text_file.h"
+#include "platform/files/text_file.h"
 #include "core/contact_frequencies.h"
 #include "core/contest_params.h"
 #include "core/log_table.h"

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "console/platform/line_input.h"
-#include "console/platform/number_text.h"
-#include "console/platform/text_output.h"
+#include "platform/terminal/line_input.h"
+#include "platform/files/number_text.h"
+#include "platform/terminal/text_output.h"
 #include "console/window_stack.h"
 #include "reports/cabrillo.h"
 

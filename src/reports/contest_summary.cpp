@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "console/platform/clock.h"
+#include "platform/time/clock.h"
 #include "core/contest_params.h"
 #include "core/log_table.h"
 #include "core/program_state.h"

@@ -4,10 +4,10 @@
 #include <system_error>
 #include <type_traits>
 
-#include "console/platform/files.h"
-#include "console/platform/number_text.h"
-#include "console/platform/text_file.h"
-#include "console/platform/timer.h"
+#include "platform/files/files.h"
+#include "platform/files/number_text.h"
+#include "platform/files/text_file.h"
+#include "platform/time/timer.h"
 #include "console/text_utils.h"
 #include "core/program_state.h"
 #include "keyer/keyer_display.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/platform/code_page_437.h"
+#include "platform/terminal/code_page_437.h"
 #include "core/contest_params.h"
 #include "core/program_state.h"
 #include "core/qso_record.h"

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "console/platform/exit_path.h"
-#include "console/platform/files.h"
-#include "console/platform/program.h"
-#include "console/platform/text_file.h"
+#include "platform/process/exit_path.h"
+#include "platform/files/files.h"
+#include "platform/process/program.h"
+#include "platform/files/text_file.h"
 #include "console/text_utils.h"
 #include "core/contest_setup.h"
 #include "core/log_store.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/platform/exit_codes.h"
+#include "platform/process/exit_codes.h"
 
 // Returns the text summary for standard output; a contest that cannot be read ends the
 // program with a message and a non-zero exit code.

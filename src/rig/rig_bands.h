@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "console/platform/rig.h"
+#include "platform/rig/rig.h"
 
 // The band code (1 = 80 m, 2 = 40 m, 3 = 2 m) of a frequency, 0 outside the three bands:
 // 3.5-3.8 MHz, 7.0-7.2 MHz, 144-146 MHz, the edges included.

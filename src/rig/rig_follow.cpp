@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "console/platform/rig.h"
-#include "console/platform/services.h"
-#include "console/platform/text_output.h"
+#include "platform/rig/rig.h"
+#include "platform/process/services.h"
+#include "platform/terminal/text_output.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
 #include "editor/log_page.h"

@@ -1,6 +1,6 @@
 #include "rig/rig_tuning.h"
 
-#include "console/platform/services.h"
+#include "platform/process/services.h"
 #include "core/program_state.h"
 #include "core/qso_record.h"
 #include "rig/rig_bands.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "console/platform/rig.h"
+#include "platform/rig/rig.h"
 
 // The frequency the radio goes to for a band and mode code (1-based), as remembered or at
 // first the one above; 0 for FM outside 2 m or codes out of range.

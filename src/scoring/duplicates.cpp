@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "console/platform/speaker.h"
-#include "console/platform/text_output.h"
+#include "platform/sound/speaker.h"
+#include "platform/terminal/text_output.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
 #include "keyer/cw_buffers.h"

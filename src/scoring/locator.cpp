@@ -5,9 +5,9 @@
 
 #include "console/dialog.h"
 #include "console/keys.h"
-#include "console/platform/clock.h"
-#include "console/platform/keyboard.h"
-#include "console/platform/text_output.h"
+#include "platform/time/clock.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/text_output.h"
 #include "console/text_utils.h"
 #include "core/contest_params.h"
 #include "console/edit_line.h"

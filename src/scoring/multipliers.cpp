@@ -2,9 +2,9 @@
 
 #include "console/dialog.h"
 #include "console/keys.h"
-#include "console/platform/text_file.h"
-#include "console/platform/text_output.h"
-#include "console/platform/text_page.h"
+#include "platform/files/text_file.h"
+#include "platform/terminal/text_output.h"
+#include "platform/terminal/text_page.h"
 #include "core/program_state.h"
 #include "core/qso_record.h"
 #include "editor/field_editors.h"

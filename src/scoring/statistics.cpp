@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "console/cells.h"
-#include "console/platform/text_output.h"
-#include "console/platform/timer.h"
+#include "platform/terminal/text_output.h"
+#include "platform/time/timer.h"
 #include "console/text_utils.h"
 #include "core/contest_params.h"
 #include "core/log_table.h"

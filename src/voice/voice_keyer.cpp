@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "console/platform/text_page.h"
-#include "console/platform/timer.h"
-#include "console/platform/voice.h"
-#include "console/platform/voice_files.h"
+#include "platform/terminal/text_page.h"
+#include "platform/time/timer.h"
+#include "platform/sound/voice.h"
+#include "platform/sound/voice_files.h"
 #include "core/program_state.h"
 #include "keyer/cw_buffers.h"
 #include "keyer/keyer_settings.h"
@@ -18,7 +18,7 @@
 #include "keyer/morse_engine.h"
 #include "shared/key_code.h"
 #include "shared/len_str.h"
-#include "voice/wav_file.h"
+#include "platform/sound/wav_file.h"
 
 namespace voice {
 

@@ -9,8 +9,8 @@
 
 #include "commands/command_line.h"
 #include "commands/message_bar.h"
-#include "console/platform/test/screen_reader.h"
-#include "console/platform/text_output.h"
+#include "platform/test/screen_reader.h"
+#include "platform/terminal/text_output.h"
 #include "core/contest_params.h"
 #include "core/program_state.h"
 #include "keyer/keyer_test_support.h"

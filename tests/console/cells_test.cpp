@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "console/cells.h"
-#include "console/platform/text_output.h"
+#include "platform/terminal/text_output.h"
 #include "console/toolkit_test_support.h"
 
 using namespace platform;

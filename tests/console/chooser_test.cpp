@@ -4,7 +4,7 @@
 
 #include "console/cells.h"
 #include "console/chooser.h"
-#include "console/platform/text_output.h"
+#include "platform/terminal/text_output.h"
 #include "console/toolkit_test_support.h"
 
 using namespace platform;

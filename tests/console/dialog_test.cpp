@@ -2,7 +2,7 @@
 
 #include "console/cells.h"
 #include "console/dialog.h"
-#include "console/platform/text_output.h"
+#include "platform/terminal/text_output.h"
 #include "console/toolkit_test_support.h"
 
 using namespace platform;

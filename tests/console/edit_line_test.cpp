@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/platform/text_output.h"
+#include "platform/terminal/text_output.h"
 #include "core/program_reset.h"
 #include "console/edit_line.h"
 #include "support/platform_fixture.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "console/keys.h"
-#include "console/platform/keyboard.h"
-#include "console/platform/text_page.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/text_page.h"
 #include "support/platform_fixture.h"
 
 using KeysTest = PlatformTest;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "console/cells.h"
-#include "console/platform/keyboard.h"
-#include "console/platform/text_output.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/text_output.h"
 #include "console/screen_saver.h"
 #include "console/toolkit_test_support.h"
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "console/platform/test/test_platform.h"
-#include "console/platform/text_page.h"
+#include "platform/test/test_platform.h"
+#include "platform/terminal/text_page.h"
 #include "console/window_stack.h"
 #include "support/platform_fixture.h"
 

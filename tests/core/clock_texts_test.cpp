@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "console/dialog.h"
-#include "console/platform/clock.h"
-#include "console/platform/text_output.h"
+#include "platform/time/clock.h"
+#include "platform/terminal/text_output.h"
 #include "core/clock_texts.h"
 #include "core/log_table.h"
 #include "core/program_reset.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "console/platform/exit_path.h"
-#include "console/platform/keyboard.h"
-#include "console/platform/text_output.h"
-#include "console/platform/text_page.h"
+#include "platform/process/exit_path.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/text_output.h"
+#include "platform/terminal/text_page.h"
 #include "console/window_stack.h"
 #include "core/contest_params.h"
 #include "core/contest_setup.h"

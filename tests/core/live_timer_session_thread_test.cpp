@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "console/platform/live/live_timer.h"
-#include "console/platform/services.h"
+#include "platform/time/live/live_timer.h"
+#include "platform/process/services.h"
 #include "core/log_table.h"
 #include "keyer/keyer_settings.h"
 #include "logging_fixture.h"

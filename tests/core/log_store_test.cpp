@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <string>
 
-#include "console/platform/exit_codes.h"
-#include "console/platform/exit_path.h"
-#include "console/platform/files.h"
+#include "platform/process/exit_codes.h"
+#include "platform/process/exit_path.h"
+#include "platform/files/files.h"
 #include "core/log_store.h"
 #include "core/log_table.h"
 #include "core/program_reset.h"

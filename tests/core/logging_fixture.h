@@ -14,12 +14,12 @@
 #include "core/program_state.h"
 #include "core/qso_record.h"
 #include "core/startup.h"
-#include "console/platform/exit_path.h"
-#include "console/platform/ports.h"
+#include "platform/process/exit_path.h"
+#include "platform/ports/ports.h"
 #include "console/text_utils.h"
-#include "console/platform/keyboard.h"
-#include "console/platform/text_output.h"
-#include "console/platform/text_page.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/text_output.h"
+#include "platform/terminal/text_page.h"
 #include "support/platform_fixture.h"
 
 namespace logging_test {

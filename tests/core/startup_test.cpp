@@ -8,12 +8,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "console/platform/exit_codes.h"
-#include "console/platform/exit_path.h"
-#include "console/platform/runtime_error.h"
-#include "console/platform/text_page.h"
+#include "platform/process/exit_codes.h"
+#include "platform/process/exit_path.h"
+#include "platform/process/runtime_error.h"
+#include "platform/terminal/text_page.h"
 #include "core/contact_frequencies.h"
-#include "console/platform/speaker.h"
+#include "platform/sound/speaker.h"
 #include "core/contest_params.h"
 #include "core/contest_setup.h"
 #include "core/installed_files.h"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The manual page renders without a single warning (groff -man -ww), man shows it, and it
 # keeps up with the program: every option of --help has its entry under OPTIONS, and every
-# exit code of src/console/platform/exit_codes.h its entry under EXIT STATUS. The README's
+# exit code of src/platform/process/exit_codes.h its entry under EXIT STATUS. The README's
 # exit status table lists each of those codes, and no code twice.
 #   $1  the talmir binary
 #   $2  the project root
@@ -52,7 +52,7 @@ fi
 
 codes="$(section_of "EXIT STATUS")"
 for code in $(sed -nE 's/^ *Exit[A-Za-z]+ = ([0-9]+),.*/\1/p' \
-    "$root/src/console/platform/exit_codes.h"); do
+    "$root/src/platform/process/exit_codes.h"); do
     grep -qE "^ {7}$code( |,|$)" <<<"$codes" || fail "EXIT STATUS does not list code $code"
 done
 
@@ -70,7 +70,7 @@ readme_codes="$(awk '/^## / { inside = ($0 == "## Exit status"); next }
 twice="$(sort -n <<<"$readme_codes" | uniq -d)"
 [[ -z "$twice" ]] || fail "the README's exit status table lists codes twice: $twice"
 for code in $(sed -nE 's/^ *Exit[A-Za-z]+ = ([0-9]+),.*/\1/p' \
-    "$root/src/console/platform/exit_codes.h"); do
+    "$root/src/platform/process/exit_codes.h"); do
     grep -qx "$code" <<<"$readme_codes" || fail "the README's exit status table lacks $code"
 done
 

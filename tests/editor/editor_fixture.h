@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/platform/text_output.h"
-#include "console/platform/text_page.h"
+#include "platform/terminal/text_output.h"
+#include "platform/terminal/text_page.h"
 #include "core/log_store.h"
 #include "core/log_table.h"
 #include "core/program_reset.h"

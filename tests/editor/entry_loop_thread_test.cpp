@@ -8,8 +8,8 @@
 #include <atomic>
 #include <thread>
 
-#include "console/platform/text_output.h"
-#include "console/platform/timer.h"
+#include "platform/terminal/text_output.h"
+#include "platform/time/timer.h"
 #include "core/entry_loop.h"
 #include "core/log_store.h"
 #include "core/log_table.h"

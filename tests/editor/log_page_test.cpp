@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 #include "editor/log_navigation.h"
 #include "editor_fixture.h"
 

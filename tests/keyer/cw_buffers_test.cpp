@@ -2,9 +2,9 @@
 // the buffer editor, keyboard sending, the speed and ratio keys, the commands QRQ and CQCQ.
 #include <gtest/gtest.h>
 
-#include "console/platform/test/screen_reader.h"
-#include "console/platform/test/test_platform.h"
-#include "console/platform/text_page.h"
+#include "platform/test/screen_reader.h"
+#include "platform/test/test_platform.h"
+#include "platform/terminal/text_page.h"
 #include "core/contest_params.h"
 #include "core/program_state.h"
 #include "keyer_test_support.h"

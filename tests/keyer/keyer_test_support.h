@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "console/platform/ports.h"
-#include "console/platform/speaker.h"
-#include "console/platform/text_output.h"
+#include "platform/ports/ports.h"
+#include "platform/sound/speaker.h"
+#include "platform/terminal/text_output.h"
 #include "console/window_stack.h"
 #include "core/log_table.h"
 #include "core/program_reset.h"

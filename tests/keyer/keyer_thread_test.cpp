@@ -8,12 +8,12 @@
 #include <ctime>
 #include <thread>
 
-#include "console/platform/exit_path.h"
-#include "console/platform/interrupts.h"
-#include "console/platform/live/live_timer.h"
-#include "console/platform/ports.h"
-#include "console/platform/text_output.h"
-#include "console/platform/timer.h"
+#include "platform/process/exit_path.h"
+#include "platform/time/interrupts.h"
+#include "platform/time/live/live_timer.h"
+#include "platform/ports/ports.h"
+#include "platform/terminal/text_output.h"
+#include "platform/time/timer.h"
 #include "console/window_stack.h"
 #include "core/program_reset.h"
 #include "keyer/cw_buffers.h"

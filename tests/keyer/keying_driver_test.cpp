@@ -5,9 +5,9 @@
 #include <atomic>
 #include <thread>
 
-#include "console/platform/exit_path.h"
-#include "console/platform/interrupts.h"
-#include "console/platform/test/screen_reader.h"
+#include "platform/process/exit_path.h"
+#include "platform/time/interrupts.h"
+#include "platform/test/screen_reader.h"
 #include "keyer_test_support.h"
 
 namespace {

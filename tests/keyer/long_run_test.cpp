@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/platform/memory.h"
+#include "platform/process/memory.h"
 #include "keyer/cw_buffers.h"
 #include "keyer_test_support.h"
 

@@ -2,9 +2,9 @@
 // the clock routine and the installation of the interrupt routines.
 #include <gtest/gtest.h>
 
-#include "console/platform/interrupts.h"
-#include "console/platform/test/screen_reader.h"
-#include "console/platform/text_page.h"
+#include "platform/time/interrupts.h"
+#include "platform/test/screen_reader.h"
+#include "platform/terminal/text_page.h"
 #include "core/clock_texts.h"
 #include "keyer/step_machine.h"
 #include "keyer_test_support.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "console/platform/live/recording_port_device.h"
-#include "console/platform/ports.h"
+#include "platform/ports/live/recording_port_device.h"
+#include "platform/ports/ports.h"
 #include "console/window_stack.h"
 #include "core/program_reset.h"
 #include "keyer/keyer_settings.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/platform/interrupts.h"
+#include "platform/time/interrupts.h"
 #include "core/contest_params.h"
 #include "core/program_state.h"
 #include "keyer_test_support.h"

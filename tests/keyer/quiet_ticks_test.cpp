@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "console/platform/interrupts.h"
-#include "console/platform/ports.h"
-#include "console/platform/test/screen_reader.h"
-#include "console/platform/timer.h"
+#include "platform/time/interrupts.h"
+#include "platform/ports/ports.h"
+#include "platform/test/screen_reader.h"
+#include "platform/time/timer.h"
 #include "keyer_test_support.h"
 #include "shared/key_code.h"
 

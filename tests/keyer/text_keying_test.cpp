@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/platform/exit_path.h"
+#include "platform/process/exit_path.h"
 #include "keyer_test_support.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "console/platform/live/parallel_port_device.h"
-#include "console/platform/live/serial_port_device.h"
+#include "platform/ports/live/parallel_port_device.h"
+#include "platform/ports/live/serial_port_device.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <string>
 
-#include "console/platform/files.h"
-#include "console/platform/test/screen_reader.h"
+#include "platform/files/files.h"
+#include "platform/test/screen_reader.h"
 #include "core/contact_frequencies.h"
 #include "reports/adif_export.h"
 #include "reports/adif_fields.h"

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <string>
 
-#include "console/platform/files.h"
-#include "console/platform/keyboard.h"
-#include "console/platform/test/screen_reader.h"
+#include "platform/files/files.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/test/screen_reader.h"
 #include "core/contact_frequencies.h"
 #include "reports/cabrillo.h"
 #include "reports/cabrillo_fields.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console/dialog.h"
-#include "console/platform/keyboard.h"
-#include "console/platform/test/screen_reader.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/test/screen_reader.h"
 #include "reports/contest_archive_chooser.h"
 #include "reports_fixture.h"
 

@@ -6,8 +6,8 @@
 
 #include "commands/main_screen.h"
 #include "console/dialog.h"
-#include "console/platform/files.h"
-#include "console/platform/test/screen_reader.h"
+#include "platform/files/files.h"
+#include "platform/test/screen_reader.h"
 #include "keyer/keyer_settings.h"
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/platform/test/test_platform.h"
-#include "console/platform/text_output.h"
+#include "platform/test/test_platform.h"
+#include "platform/terminal/text_output.h"
 #include "console/window_stack.h"
 #include "core/contest_params.h"
 #include "core/log_store.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/platform/test/screen_reader.h"
+#include "platform/test/screen_reader.h"
 #include "core/contest_params.h"
 #include "core/logging_fixture.h"
 #include "keyer/keyer_settings.h"

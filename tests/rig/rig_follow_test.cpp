@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "console/platform/rig.h"
-#include "console/platform/services.h"
+#include "platform/rig/rig.h"
+#include "platform/process/services.h"
 #include "core/logging_fixture.h"
 #include "core/program_state.h"
 #include "rig/rig_bands.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/platform/rig.h"
+#include "platform/rig/rig.h"
 
 class TestRig final : public platform::Rig {
 public:

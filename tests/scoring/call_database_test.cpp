@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/platform/files.h"
+#include "platform/files/files.h"
 #include "core/logging_fixture.h"
 #include "scoring/call_database.h"
 

@@ -7,7 +7,7 @@
 #include "core/contest_params.h"
 #include "core/program_reset.h"
 #include "console/dialog.h"
-#include "console/platform/text_output.h"
+#include "platform/terminal/text_output.h"
 #include "scoring/locator.h"
 #include "support/platform_fixture.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "console/dialog.h"
-#include "console/platform/text_output.h"
-#include "console/platform/text_page.h"
+#include "platform/terminal/text_output.h"
+#include "platform/terminal/text_page.h"
 #include "scoring/points.h"
 #include "scoring_fixture.h"
 

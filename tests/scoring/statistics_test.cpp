@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/platform/text_output.h"
+#include "platform/terminal/text_output.h"
 #include "keyer/morse_engine.h"
 #include "scoring/statistics.h"
 #include "scoring_fixture.h"

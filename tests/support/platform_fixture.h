@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/platform/test/screen_reader.h"
-#include "console/platform/test/test_platform.h"
+#include "platform/test/screen_reader.h"
+#include "platform/test/test_platform.h"
 #include "support/len_str_printer.h"
 
 class PlatformTest : public ::testing::Test {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "commands/main_screen.h"
-#include "console/platform/services.h"
-#include "console/platform/test/screen_reader.h"
-#include "console/platform/test/test_voice.h"
-#include "console/platform/voice.h"
+#include "platform/process/services.h"
+#include "platform/test/screen_reader.h"
+#include "platform/test/test_voice.h"
+#include "platform/sound/voice.h"
 #include "core/program_state.h"
 #include "keyer/keyer_test_support.h"
 #include "shared/key_code.h"

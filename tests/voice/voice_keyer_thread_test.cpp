@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "console/platform/live/voice_wav.h"
-#include "console/platform/reason.h"
-#include "console/platform/services.h"
-#include "console/platform/test/test_voice.h"
-#include "console/platform/timer.h"
-#include "console/platform/voice.h"
+#include "platform/sound/live/voice_wav.h"
+#include "platform/process/reason.h"
+#include "platform/process/services.h"
+#include "platform/test/test_voice.h"
+#include "platform/time/timer.h"
+#include "platform/sound/voice.h"
 #include "core/program_reset.h"
 #include "core/program_state.h"
 #include "keyer/keying_driver.h"

@@ -1,9 +1,0 @@
-#include "console/platform/live/live_speaker.h"
-
-namespace platform::live {
-
-ChosenSpeaker MakeLiveSpeaker(const LiveOptions& options) {
-    return ChooseSpeaker(std::string_view(options.tone));
-}
-
-} // namespace platform::live

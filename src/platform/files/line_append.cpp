@@ -1,0 +1,155 @@
+#include "platform/files/line_append.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files/files.h"
+#include "platform/process/services.h"
+
+namespace platform {
+namespace {
+
+// An injected fault stands in for the system call failing with that errno.
+bool Faulted(FileOperation operation, int& error) {
+    error = services.files->TakeFault(operation);
+    return error != 0;
+}
+
+// Opens the file for appending, made empty when there is none; -1 with error set otherwise.
+int OpenForAppend(std::string_view name, int& error) {
+    if (Faulted(FileOperation::Open, error)) {
+        return -1;
+    }
+    const FileName diskName = NameToWrite(name);
+    const int fd = open(PathOf(diskName.View()).text, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC,
+                        0644);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    struct stat info{};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = EINVAL; // a device or a pipe in the file's place
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether a file of size bytes ends inside a line (its last byte no CR or LF).
+bool EndsInsideLine(int fd, off_t size, int& error) {
+    if (size == 0) {
+        return false;
+    }
+    char last = 0;
+    if (Faulted(FileOperation::Read, error)) {
+        return false;
+    }
+    if (pread(fd, &last, 1, size - 1) != 1) {
+        error = errno != 0 ? errno : EIO;
+        return false;
+    }
+    return last != '\n' && last != '\r';
+}
+
+int WriteAll(int fd, const char* bytes, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        int error = 0;
+        if (Faulted(FileOperation::Write, error)) {
+            return error;
+        }
+        const ssize_t n = write(fd, bytes + done, count - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n < 0 ? errno : ENOSPC;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int WriteLineAndSync(int fd, off_t size, std::string_view text) {
+    int error = 0;
+    const bool lineEndFirst = EndsInsideLine(fd, size, error);
+    if (error != 0) {
+        return error;
+    }
+    if (lineEndFirst && (error = WriteAll(fd, "\r\n", 2)) != 0) {
+        return error;
+    }
+    if ((error = WriteAll(fd, text.data(), text.size())) != 0 ||
+        (error = WriteAll(fd, "\r\n", 2)) != 0) {
+        return error;
+    }
+    if (Faulted(FileOperation::Sync, error)) {
+        return error;
+    }
+    return fsync(fd) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+int AppendLine(std::string_view name, std::string_view text) {
+    int error = 0;
+    const int fd = OpenForAppend(name, error);
+    if (fd < 0) {
+        return error;
+    }
+    struct stat info{};
+    fstat(fd, &info);
+    error = WriteLineAndSync(fd, info.st_size, text);
+    if (error != 0) {
+        // A part of the line (a full disk) is taken back: the file keeps what it had.
+        if (ftruncate(fd, info.st_size) == 0) {
+            fsync(fd);
+        }
+    }
+    if (close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    return error;
+}
+
+int CreateEmptyFile(std::string_view name) {
+    int error = 0;
+    const int fd = OpenForAppend(name, error);
+    if (fd >= 0 && close(fd) != 0) {
+        error = errno;
+    }
+    return error;
+}
+
+int ProbeAppendable(std::string_view name) {
+    int error = 0;
+    if (Faulted(FileOperation::Open, error)) {
+        return error;
+    }
+    const FilePath path = PathOf(NameToWrite(name).View());
+    struct stat info{};
+    if (stat(path.text, &info) != 0) {
+        // No file yet: the first line creates it, so the folder must take a new file.
+        if (errno != ENOENT) {
+            return errno;
+        }
+        return access(services.files->Root(), W_OK) == 0 ? 0 : errno;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return EISDIR;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return EINVAL;
+    }
+    const int fd = open(path.text, O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    close(fd);
+    return 0;
+}
+
+} // namespace platform

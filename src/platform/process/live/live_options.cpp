@@ -1,0 +1,161 @@
+#include "platform/process/live/live_options.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "platform/process/reason.h"
+
+namespace platform::live {
+namespace {
+
+bool ValidTone(std::string_view tone) {
+    return tone == "auto" || tone == "audio" || tone == "pcspkr" || tone == "none" ||
+           (tone.substr(0, 4) == "wav:" && tone.size() > 4);
+}
+
+// The port option named by text ("com1".."com4", "lpt1".."lpt3"), or nullptr.
+PortMapping* PortOption(LiveOptions& options, std::string_view name) {
+    if (name.size() == 4 && name[3] >= '1') {
+        const auto number = static_cast<std::size_t>(name[3] - '1');
+        if (name.substr(0, 3) == "com" && number < 4) {
+            return &options.com[number];
+        }
+        if (name.substr(0, 3) == "lpt" && number < 3) {
+            return &options.lpt[number];
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, char* reason,
+                      std::size_t reasonSize) {
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            options.positional.emplace_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == "-h" || argument == "--help") {
+            options.help = true;
+            continue;
+        }
+        // "--name value" or "--name=value".
+        std::string_view name = argument.substr(argument[1] == '-' ? 2 : 1);
+        std::string_view value;
+        bool hasValue = false;
+        if (const auto equals = name.find('='); equals != std::string_view::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+            hasValue = true;
+        }
+        const int nameLength = static_cast<int>(name.size());
+        auto takeValue = [&]() -> bool {
+            if (!hasValue) {
+                if (i + 1 >= argc) {
+                    return FormatReason(reason, reasonSize, "the option --%.*s needs a value",
+                                        nameLength, name.data());
+                }
+                value = argv[++i];
+            }
+            if (value.empty()) {
+                return FormatReason(reason, reasonSize, "the option --%.*s needs a value",
+                                    nameLength, name.data());
+            }
+            // A missing value must not swallow the next option (and the one after it
+            // become the contest name).
+            if (value.substr(0, 2) == "--") {
+                return FormatReason(reason, reasonSize,
+                                    "the option --%.*s needs a value, not the option %.*s",
+                                    nameLength, name.data(), static_cast<int>(value.size()),
+                                    value.data());
+            }
+            return true;
+        };
+        auto flag = [&](bool& target) -> bool {
+            if (hasValue) {
+                return FormatReason(reason, reasonSize, "the option --%.*s takes no value",
+                                    nameLength, name.data());
+            }
+            target = true;
+            return true;
+        };
+        auto unknown = [&]() -> bool {
+            return FormatReason(reason, reasonSize, "unknown option %.*s",
+                                static_cast<int>(argument.size()), argument.data());
+        };
+
+        if (argument[1] != '-') {
+            return unknown();
+        }
+        if (PortMapping* port = PortOption(options, name)) {
+            if (!takeValue()) {
+                return false;
+            }
+            port->set = true;
+            port->target = std::string(value);
+        } else if (name == "tone") {
+            if (!takeValue()) {
+                return false;
+            }
+            if (!ValidTone(value)) {
+                return FormatReason(
+                    reason, reasonSize,
+                    "--tone takes auto, audio, pcspkr, wav:FILE or none, not \"%.*s\"",
+                    static_cast<int>(value.size()), value.data());
+            }
+            options.tone = std::string(value);
+        } else if (name == "voice") {
+            if (!takeValue() || !ParseVoiceChoice(value, options.voice, reason, reasonSize)) {
+                return false;
+            }
+        } else if (name == "ptt") {
+            if (!takeValue() || !ParsePttChoice(value, options.pttOnRig, reason, reasonSize)) {
+                return false;
+            }
+        } else if (name == "list-ports") {
+            if (!flag(options.listPorts)) {
+                return false;
+            }
+        } else if (name == "key-test") {
+            if (!flag(options.keyTest)) {
+                return false;
+            }
+        } else if (name == "summary") {
+            if (!takeValue()) {
+                return false;
+            }
+            options.summary = std::string(value);
+        } else if ((name == "rigctld" || name == "rig") && RigControlBuilt()) {
+            if (!takeValue()) {
+                return false;
+            }
+            if (options.rig.set) {
+                return FormatReason(reason, reasonSize, "give --rigctld or --rig once");
+            }
+            const std::string text(value);
+            const bool parsed =
+                name == "rig" ? ParseRigTarget(text, options.rig, reason, reasonSize)
+                              : ParseRigctldTarget(text, options.rig, reason, reasonSize);
+            if (!parsed) {
+                return false;
+            }
+            options.rigModelGiven = name == "rig";
+        } else if (name == "version") {
+            if (!flag(options.version)) {
+                return false;
+            }
+        } else {
+            return unknown();
+        }
+    }
+    return true;
+}
+
+} // namespace platform::live

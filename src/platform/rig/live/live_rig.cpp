@@ -1,0 +1,394 @@
+#include "platform/rig/live/live_rig.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdarg>
+#include <cstdlib>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "platform/rig/live/hamlib_library.h"
+#include "platform/rig/live/rig_connection.h"
+#include "platform/process/reason.h"
+
+namespace platform::live {
+namespace {
+
+bool AllDigits(const std::string& text) {
+    if (text.empty() || text.size() > 9) {
+        return false;
+    }
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool RigControlBuilt() { return TALMIR_HAVE_HAMLIB != 0; }
+
+bool ParseRigctldTarget(const std::string& value, RigTarget& target, char* reason,
+                        std::size_t reasonSize) {
+    std::string host = value;
+    std::string port = "4532";
+    const std::size_t colon = value.rfind(':');
+    if (colon != std::string::npos) {
+        host = value.substr(0, colon);
+        port = value.substr(colon + 1);
+    }
+    if (host.empty() || !AllDigits(port) || std::atoi(port.c_str()) < 1 ||
+        std::atoi(port.c_str()) > 65535) {
+        return FormatReason(reason, reasonSize, "--rigctld takes HOST or HOST:PORT, not \"%s\"",
+                            value.c_str());
+    }
+    target.set = true;
+    target.model = 2; // the network daemon's protocol
+    target.path = host + ":" + port;
+    target.baudRate.clear();
+    return true;
+}
+
+bool ParseRigTarget(const std::string& value, RigTarget& target, char* reason,
+                    std::size_t reasonSize) {
+    const std::size_t first = value.find(':');
+    const std::size_t second = first == std::string::npos ? first : value.find(':', first + 1);
+    const std::string model = value.substr(0, first);
+    const std::string device = first == std::string::npos
+                                   ? std::string()
+                                   : value.substr(first + 1, second == std::string::npos
+                                                                 ? std::string::npos
+                                                                 : second - first - 1);
+    const std::string baud = second == std::string::npos ? std::string() : value.substr(second + 1);
+    if (!AllDigits(model) || device.empty() || (second != std::string::npos && !AllDigits(baud))) {
+        return FormatReason(reason, reasonSize,
+                            "--rig takes MODEL:DEVICE or MODEL:DEVICE:BAUD (a model number of "
+                            "'rigctl --list'), not \"%s\"",
+                            value.c_str());
+    }
+    target.set = true;
+    target.model = std::atoi(model.c_str());
+    target.path = device;
+    target.baudRate = baud;
+    return true;
+}
+
+LiveRig::~LiveRig() {
+    Stop();
+    if (wakeFd_ >= 0) {
+        close(wakeFd_);
+    }
+    if (requestFd_ >= 0) {
+        close(requestFd_);
+    }
+}
+
+bool LiveRig::Start(const RigTarget& target, char* reason, std::size_t reasonSize) {
+    target_ = target;
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    requestFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd_ < 0 || requestFd_ < 0) {
+        return FormatReason(reason, reasonSize, "the rig thread's event cannot be made");
+    }
+#if TALMIR_HAVE_HAMLIB
+    // The library is loaded here, at the first use of rig control.
+    const HamlibFunctions* hamlib = Hamlib(reason, reasonSize);
+    if (hamlib == nullptr) {
+        return false;
+    }
+    SilenceRigLibrary(*hamlib);
+    running_ = true;
+    thread_ = std::thread([this] { Run(); });
+    return true;
+#else
+    return FormatReason(reason, reasonSize, "%s", NoRigControlText);
+#endif
+}
+
+void LiveRig::Stop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    stopping_.store(true);
+    Wake();
+    if (!thread_.joinable()) {
+        return;
+    }
+    // A connection to a host that does not answer can take the library far longer than an
+    // exit may wait; such a thread is left to end with the process.
+    const bool ended = stopSignal_.wait_for(lock, std::chrono::milliseconds(StopWaitMillis),
+                                            [this] { return !running_; });
+    lock.unlock();
+    if (ended) {
+        thread_.join();
+    } else {
+        thread_.detach();
+    }
+}
+
+void LiveRig::Wake() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(requestFd_, &one, sizeof one);
+}
+
+bool LiveRig::Pause(int millis) {
+    if (stopping_.load()) {
+        return false;
+    }
+    pollfd entry{requestFd_, POLLIN, 0};
+    if (poll(&entry, 1, std::max(0, millis)) > 0) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t got = read(requestFd_, &count, sizeof count);
+    }
+    return !stopping_.load();
+}
+
+void LiveRig::Publish(const RigReading& reading) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    RigReading published = reading;
+    published.tunesDone = tunesDone_;
+    if (published == latest_) {
+        return;
+    }
+    latest_ = published;
+    changed_ = true;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+}
+
+bool LiveRig::TakeChange(RigReading& reading) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    reading = latest_;
+    if (!changed_) {
+        return false;
+    }
+    changed_ = false;
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t got = read(wakeFd_, &count, sizeof count);
+    return true;
+}
+
+RigReading LiveRig::Latest() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return latest_;
+}
+
+RigReading LiveRig::FreshReading(int waitMillis) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    // A radio known not to answer is not waited for: the thread reconnects on its own time.
+    if (tried_ && !latest_.answering) {
+        return latest_;
+    }
+    const std::uint32_t wanted = ++readsWanted_;
+    Wake();
+    readingSignal_.wait_for(lock, std::chrono::milliseconds(waitMillis), [&] {
+        return static_cast<std::int32_t>(readsDone_ - wanted) >= 0;
+    });
+    return latest_;
+}
+
+void LiveRig::SetPtt(bool on) {
+    pttWanted_.store(on);
+    Wake();
+}
+
+void LiveRig::ReleasePttFromSignal() {
+    if (!pttWanted_.exchange(false) && !pttOn_.load()) {
+        return;
+    }
+    Wake();
+    constexpr int StepMillis = 5;
+    for (int waited = 0; waited < CrashPttMillis && pttOn_.load(); waited += StepMillis) {
+        timespec step{0, StepMillis * 1'000'000L};
+        nanosleep(&step, nullptr);
+    }
+}
+
+void LiveRig::Tune(std::int64_t frequencyHz, RigTuneMode mode) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tune_ = {frequencyHz, mode};
+    ++tunesWanted_;
+    Wake();
+}
+
+bool LiveRig::SendMorse(char character, std::uint8_t speedWpm) {
+    if (!morse_.Push(character, speedWpm)) {
+        return false;
+    }
+    Wake();
+    return true;
+}
+
+void LiveRig::StopMorse() {
+    morse_.Stop();
+    Wake();
+}
+
+void LiveRig::Run() {
+    RunPolls();
+    std::lock_guard<std::mutex> lock(mutex_);
+    running_ = false;
+    stopSignal_.notify_all();
+}
+
+void LiveRig::RunPolls() {
+#if TALMIR_HAVE_HAMLIB
+    const HamlibFunctions* hamlib = Hamlib(nullptr, 0); // loaded by Start
+    if (hamlib == nullptr) {
+        return;
+    }
+    do {
+        RigConnection connection(*hamlib, target_);
+        if (connection.Open() && Serve(connection)) {
+            return;
+        }
+        Publish(RigReading{});
+        DropRequests();
+    } while (Pause(ReconnectMillis));
+#endif
+}
+
+#if TALMIR_HAVE_HAMLIB
+
+bool LiveRig::Serve(RigConnection& connection) {
+    // Two failed readings in a row count as a lost radio: one may be a passing fault.
+    int failures = 0;
+    auto nextRead = std::chrono::steady_clock::now();
+    while (failures < 2) {
+        ServeRequests(connection);
+        bool readNow = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            readNow = readsWanted_ != readsDone_;
+        }
+        if (readNow || std::chrono::steady_clock::now() >= nextRead) {
+            ReadAndPublish(connection, failures);
+            nextRead = std::chrono::steady_clock::now() + std::chrono::milliseconds(PollMillis);
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            nextRead - std::chrono::steady_clock::now());
+        if (!Pause(static_cast<int>(left.count()))) {
+            ReleaseRadio(connection);
+            return true;
+        }
+    }
+    return false;
+}
+
+void LiveRig::ReadAndPublish(RigConnection& connection, int& failures) {
+    std::uint32_t reading = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        reading = readsWanted_;
+    }
+    RigReading result;
+    if (connection.Read(result)) {
+        failures = 0;
+        Publish(result);
+    } else {
+        ++failures;
+        if (failures >= 2) {
+            Publish(RigReading{});
+        }
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    readsDone_ = reading;
+    tried_ = true;
+    readingSignal_.notify_all();
+}
+
+void LiveRig::ServeRequests(RigConnection& connection) {
+    ServeMorse(connection);
+    const bool ptt = pttWanted_.load();
+    if (ptt != pttOn_ && connection.SetPtt(ptt)) {
+        pttOn_ = ptt;
+    }
+    TuneRequest tune;
+    std::uint32_t wanted = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (tunesWanted_ == tunesDone_) {
+            return;
+        }
+        tune = tune_;
+        wanted = tunesWanted_;
+    }
+    connection.Tune(tune.frequencyHz, tune.mode);
+    RigReading result;
+    const bool read = connection.Read(result);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        tunesDone_ = wanted;
+    }
+    // Published also when it did not change: the follow waits for the count.
+    Publish(read ? result : Latest());
+}
+
+void LiveRig::ServeMorse(RigConnection& connection) {
+    const std::uint32_t stops = morse_.Stops();
+    if (stops != stopsServed_) {
+        stopsServed_ = stops;
+        morse_.SkipStopped();
+        morseText_.clear();
+        if (morseSent_) {
+            connection.StopMorse();
+            morseSent_ = false;
+        }
+    }
+    RigMorseQueue::Entry entry;
+    while (morse_.Pop(entry)) {
+        if (entry.speedWpm != keyerSpeedWpm_) {
+            // The text taken so far goes at the speed it was given at.
+            SendMorseText(connection);
+            if (connection.SetKeyerSpeed(entry.speedWpm)) {
+                keyerSpeedWpm_ = entry.speedWpm;
+            }
+        }
+        morseText_ += entry.character;
+    }
+    SendMorseText(connection);
+}
+
+void LiveRig::SendMorseText(RigConnection& connection) {
+    // A word space waits for the character after it: a text of blanks only is no command
+    // the radio takes.
+    if (morseText_.find_first_not_of(' ') == std::string::npos) {
+        return;
+    }
+    if (connection.SendMorse(morseText_.c_str())) {
+        morseSent_ = true;
+    }
+    morseText_.clear();
+}
+
+void LiveRig::ReleaseRadio(RigConnection& connection) {
+    if (morseSent_ || morse_.Stops() != stopsServed_) {
+        connection.StopMorse();
+        morseSent_ = false;
+    }
+    if (pttOn_) {
+        connection.SetPtt(false);
+        pttOn_ = false;
+    }
+}
+
+#endif
+
+void LiveRig::DropRequests() {
+    morse_.SkipStopped();
+    RigMorseQueue::Entry entry;
+    while (morse_.Pop(entry)) {
+    }
+    morseText_.clear();
+    pttOn_ = false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    tunesDone_ = tunesWanted_;
+    readsDone_ = readsWanted_;
+    tried_ = true;
+    readingSignal_.notify_all();
+}
+
+} // namespace platform::live

@@ -1,0 +1,89 @@
+// The keyer's host-mode bytes: what each byte it sends means, and the count of characters
+// given and echoed that paces the hand-over. Pure: the time is an argument.
+#include <gtest/gtest.h>
+
+#include "platform/ports/winkeyer_protocol.h"
+
+namespace wk = platform::live::winkeyer;
+
+TEST(WinkeyerProtocol, EachByteIsAStatusASpeedPotOrAnEcho) {
+    struct Row {
+        std::uint8_t byte;
+        wk::ByteKind kind;
+    };
+    const Row rows[] = {
+        {0xC0, wk::ByteKind::Status},   {0xC4, wk::ByteKind::Status},
+        {0xDF, wk::ByteKind::Status},   {0x80, wk::ByteKind::SpeedPot},
+        {0xBF, wk::ByteKind::SpeedPot}, {'A', wk::ByteKind::Echo},
+        {' ', wk::ByteKind::Echo},      {'/', wk::ByteKind::Echo},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.byte));
+        EXPECT_EQ(wk::KindOf(row.byte), row.kind);
+    }
+    // Bit 0 XOFF, bit 1 break-in, bit 2 busy, bit 4 wait.
+    const wk::Status all = wk::StatusOf(0xD7);
+    EXPECT_TRUE(all.xoff && all.breakIn && all.busy && all.wait);
+    const wk::Status busy = wk::StatusOf(0xC4);
+    EXPECT_TRUE(busy.busy);
+    EXPECT_FALSE(busy.xoff || busy.breakIn || busy.wait);
+}
+
+TEST(WinkeyerProtocol, AtMostTwoCharactersWaitForTheirEcho) {
+    wk::EchoCount count;
+    EXPECT_TRUE(count.Idle());
+    EXPECT_TRUE(count.CanTake(0));
+    count.NoteGiven(0);
+    EXPECT_TRUE(count.CanTake(10));
+    count.NoteGiven(10);
+    EXPECT_FALSE(count.CanTake(20)) << "two given, none echoed";
+    EXPECT_FALSE(count.Take(0xC4, 25)); // busy: no echo yet
+    EXPECT_FALSE(count.CanTake(30));
+    EXPECT_FALSE(count.Take('C', 40));
+    EXPECT_TRUE(count.CanTake(41));
+    EXPECT_EQ(count.Pending(), 1);
+    EXPECT_FALSE(count.Take(0x85, 42)) << "a speed-pot byte is no echo";
+    EXPECT_EQ(count.Pending(), 1);
+    count.Take('Q', 50);
+    EXPECT_EQ(count.Pending(), 0);
+    EXPECT_FALSE(count.Idle()) << "still busy";
+    count.Take(0xC0, 60);
+    EXPECT_TRUE(count.Idle());
+}
+
+TEST(WinkeyerProtocol, XoffHoldsTheNextCharacterBack) {
+    wk::EchoCount count;
+    count.Take(0xC5, 0); // busy, buffer 2/3 full
+    EXPECT_FALSE(count.CanTake(1));
+    count.Take(0xC4, 2);
+    EXPECT_TRUE(count.CanTake(3));
+}
+
+TEST(WinkeyerProtocol, TheBreakInIsToldOnceWhenItStarts) {
+    wk::EchoCount count;
+    EXPECT_TRUE(count.Take(0xC6, 0));
+    EXPECT_FALSE(count.Take(0xC6, 1)) << "still breaking in";
+    EXPECT_FALSE(count.Take(0xC0, 2));
+    EXPECT_TRUE(count.Take(0xC2, 3));
+}
+
+TEST(WinkeyerProtocol, AClearForgetsWhatWasGivenAndLateEchoesCountForNothing) {
+    wk::EchoCount count;
+    count.NoteGiven(0);
+    count.NoteGiven(1);
+    count.Clear();
+    EXPECT_TRUE(count.Idle());
+    count.Take('C', 2); // the echo of a character given before the clear
+    EXPECT_EQ(count.Pending(), 0);
+    count.NoteGiven(3);
+    EXPECT_EQ(count.Pending(), 1);
+}
+
+TEST(WinkeyerProtocol, AKeyerThatFallsSilentDoesNotHoldTheSendingUpForGood) {
+    wk::EchoCount count;
+    count.NoteGiven(1000);
+    count.NoteGiven(1000);
+    EXPECT_FALSE(count.CanTake(1000 + wk::StallMillis));
+    EXPECT_TRUE(count.CanTake(1000 + wk::StallMillis + 1));
+    EXPECT_EQ(count.Pending(), 0);
+}
