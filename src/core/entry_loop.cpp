@@ -18,6 +18,7 @@
 #include "scoring/duplicates.h"
 #include "rig/rig_follow.h"
 #include "scoring/points.h"
+#include "voice/voice_keyer.h"
 
 namespace {
 
@@ -53,6 +54,9 @@ void AcceptCallsign() {
         line.mode = ModeLetters[programState.currentMode];
     }
     programState.dupeFlag = CheckDuplicate(line.call, line.band, line.mode);
+    if (programState.dupeFlag) {
+        voice::SendDuplicateNotice();
+    }
     SelectLogWindow();
     if (!programState.dupeFlag && programState.databaseUse) {
         LookupCall(line.call, line.BandDigit() == '2' ? 2 : 1);

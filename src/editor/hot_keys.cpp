@@ -171,6 +171,9 @@ bool SharedExtendedKey(std::uint8_t scanCode, const FieldPlace& place, EditResul
         if (call) {
             const QsoRecord& line = logTable.Current();
             programState.dupeFlag = CheckDuplicate(line.call, line.band, line.mode);
+            if (programState.dupeFlag) {
+                voice::SendDuplicateNotice();
+            }
         }
         voice::SendMessageKey(scan::Insert);
         result = EditResult::Keep;

@@ -20,7 +20,7 @@
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
 #include "shared/key_code.h"
-#include "voice/voice_keyer.h"
+#include "keyer/message_player.h"
 
 LenStr<35> CwBuffers[11];
 
@@ -267,7 +267,7 @@ void KeyboardCw() {
     HideCursor();
     {
         platform::HoldTicks hold(platform::tickLock);
-        voice::StopVoiceHeld(); // what is typed now is keyed, never beside a voice message
+        StopMessageHeld(); // what is typed now is keyed, never beside a voice message
         sendQueue.Clear();
         ActiveDriver().KeyUp();
         platform::NoSound();

@@ -9,7 +9,7 @@
 #include "keyer/keyer_display.h"
 #include "keyer/keyer_settings.h"
 #include "keyer/morse_engine.h"
-#include "voice/voice_keyer.h"
+#include "keyer/message_player.h"
 
 std::uint8_t comCount = 0;
 std::uint8_t lptCount = 0;
@@ -495,7 +495,7 @@ void ReleaseForLpt() {
 }
 
 void StopSendingHeld() {
-    voice::StopVoiceHeld();
+    StopMessageHeld();
     ActiveDriver().StopSending();
 }
 

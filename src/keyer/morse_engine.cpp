@@ -18,7 +18,7 @@
 #include "keyer/keying_driver.h"
 #include "keyer/morse_code.h"
 #include "keyer/step_machine.h"
-#include "voice/voice_keyer.h"
+#include "keyer/message_player.h"
 
 KeyerSettings keyerSettings;
 KeyerTiming keyerTiming;
@@ -488,9 +488,9 @@ void ClockTickHandler() {
     }
     // Only with automatic CQ on: a counter left above the interval by a configuration loaded
     // with it off must not start a transmission. In a spoken mode F1's recorded message is
-    // the CQ where there is one (StartVoiceCqHeld starts it), and a message playing waits.
+    // the CQ where there is one (the message player starts it), and a message playing waits.
     if (keyerSettings.cqAuto && cqCounter > keyerSettings.cqIntervalTicks && sendQueue.Empty() &&
-        !cqSuspended && !voice::VoicePlayingHeld() && !voice::StartVoiceCqHeld()) {
+        !cqSuspended && !MessagePlayingHeld() && !StartMessageCqHeld()) {
         RestartCharacter();
         sendQueue = CwBuffers[1];
         sendQueue.Append(CqEndMark);

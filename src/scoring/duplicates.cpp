@@ -6,9 +6,7 @@
 #include "platform/terminal/text_output.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
-#include "keyer/cw_buffers.h"
 #include "core/qso_record.h"
-#include "voice/voice_keyer.h"
 
 namespace {
 
@@ -201,10 +199,6 @@ bool CheckDuplicate(std::string_view call, std::string_view bandText, std::strin
             continue;
         }
         if (SameBandAndMode(*record, band, bandText, modeLetter)) {
-            // The keyer's notice once for the line, however many earlier contacts it repeats.
-            if (!result && !voice::VoiceDupeNotice()) {
-                SendDupeNotice();
-            }
             platform::SetTextColor(12);
             result = true;
         } else {

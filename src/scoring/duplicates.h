@@ -9,6 +9,9 @@
 struct QsoRecord;
 
 LenStr<14> NormalizeCall(std::string_view call);
+// The duplicate check of the line being entered: the window of earlier contacts drawn, the
+// call marked, and the verdict returned; the caller sends the duplicate's notice
+// (voice::SendDuplicateNotice), once however many earlier contacts the call repeats.
 bool CheckDuplicate(std::string_view call, std::string_view bandText, std::string_view modeLetter);
 void WarnNoDigit(std::string_view call);
 // The reports, the exchange and the mode text of a contact, each followed by a blank, as the

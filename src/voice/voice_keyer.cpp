@@ -15,6 +15,7 @@
 #include "keyer/cw_buffers.h"
 #include "keyer/keyer_settings.h"
 #include "keyer/keying_driver.h"
+#include "keyer/message_player.h"
 #include "keyer/morse_engine.h"
 #include "shared/key_code.h"
 #include "shared/len_str.h"
@@ -269,6 +270,12 @@ bool VoiceDupeNotice() {
     return true;
 }
 
+void SendDuplicateNotice() {
+    if (!VoiceDupeNotice()) {
+        SendDupeNotice();
+    }
+}
+
 bool StartVoiceCqHeld() {
     if (!state.lineSpoken || platform::InstalledVoiceOutput() == nullptr || !MessageLoaded(1)) {
         return false;
@@ -293,6 +300,7 @@ void ResetVoiceKeyer() {
     state.playingCq = false;
     state.lineSpoken = true;
     platform::SetVoiceEndedRoutine(VoiceEnded);
+    SetMessagePlayer(MessagePlayer{StopVoiceHeld, VoicePlayingHeld, StartVoiceCqHeld});
 }
 
 } // namespace voice

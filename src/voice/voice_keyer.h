@@ -44,6 +44,10 @@ int PlayingMessageHeld();
 // F9's message played when there is one, and the CW notice is not sent.
 bool VoiceDupeNotice();
 
+// The notice of a duplicate: VoiceDupeNotice, and where no message was playing the keyer's
+// CW notice (SendDupeNotice).
+void SendDuplicateNotice();
+
 // The clock tick routine's automatic CQ, with the ticks held off: true when F1's message
 // was started in place of the CW text. Its end counts as the end of the CQ.
 bool StartVoiceCqHeld();
@@ -55,7 +59,8 @@ void NoteLineModeHeld(std::uint8_t band, std::uint8_t mode);
 // The status panel's indicator of the message that plays, drawn again (after the panel).
 void ShowPlayingMessage();
 
-// No messages, nothing playing; the voice-ended routine registered.
+// No messages, nothing playing; the voice-ended routine registered, and the voice keyer
+// installed as the keyer's message player.
 void ResetVoiceKeyer();
 
 } // namespace voice

@@ -7,6 +7,8 @@
 #include "core/log_table.h"
 #include "scoring/multipliers.h"
 #include "keyer/keyer_settings.h"
+#include "keyer/morse_engine.h"
+#include "shared/key_code.h"
 #include "core/program_state.h"
 #include "logging_fixture.h"
 
@@ -535,4 +537,14 @@ TEST_F(LoggingTest, AltWAfterANineCharacter2mExchangeLeavesNoResidue) {
     // The cleared line is drawn again: blank fields, its default reports and 0 points.
     EXPECT_EQ(LogRow(1), "      1                     2   59  59             S    0");
     EXPECT_FALSE(pc.files.Exists("TEST.LOG"));
+}
+
+TEST_F(LoggingTest, ADuplicateCallTakenWhileSendingKeysTheDuplicateNotice) {
+    FreshStart();
+    LogContact("SP1ABC", "GD");
+    Press(Ext(scan::F1)); // the CQ is being sent when the call is taken
+    Type("SP1ABC\r");
+    RunUntilIdle();
+    EXPECT_TRUE(programState.dupeFlag);
+    EXPECT_EQ(sendQueue, "  SRI QSO B4 ");
 }

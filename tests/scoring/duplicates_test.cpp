@@ -5,6 +5,7 @@
 #include "keyer/morse_engine.h"
 #include "scoring/duplicates.h"
 #include "scoring_fixture.h"
+#include "voice/voice_keyer.h"
 
 using platform::test::AttributeAt;
 using platform::test::RowText;
@@ -141,7 +142,7 @@ TEST_F(DuplicatesTest, TheStartUpCallDrawsTheEmptyWindow) {
     EXPECT_EQ(AttributeAt(62, 25), 0x07); // the statistics column is not touched
 }
 
-TEST_F(DuplicatesTest, ADuplicateCallsTheKeyersHook) {
+TEST_F(DuplicatesTest, TheCheckGivesTheVerdictAndKeysNothing) {
     programState.currentBand = 1;
     CwBuffers[9] = "QSO B4";
     Log("80 ", "SP1ABC", "GD", "C");
@@ -149,9 +150,12 @@ TEST_F(DuplicatesTest, ADuplicateCallsTheKeyersHook) {
     NewLine("80 ", "SP1ABC", "", "C");
     sendQueue = "SP1ABC 5NN GD";
     EXPECT_TRUE(CheckDuplicate("SP1ABC", "80 ", "C"));
+    EXPECT_EQ(sendQueue, "SP1ABC 5NN GD") << "the caller sends the notice";
+
+    // The notice as the callers send it for the verdict: the queue replaced once.
+    voice::SendDuplicateNotice();
     EXPECT_EQ(sendQueue, "  QSO B4");
 
-    // No duplicate: whatever is being sent goes on.
     sendQueue = "CQ TEST";
     EXPECT_FALSE(CheckDuplicate("SP9XYZ", "80 ", "C"));
     EXPECT_EQ(sendQueue, "CQ TEST");
