@@ -47,7 +47,13 @@ void AcceptCallsign() {
     QsoRecord& line = logTable.Current();
     if (logTable.current == logTable.newIndex) {
         // The contact is on the band the radio is on now, even just after a change of band.
-        const std::int64_t frequencyHz = FollowRigForCall();
+        bool lineChanged = false;
+        const std::int64_t frequencyHz = FollowRigForCall(lineChanged);
+        if (lineChanged) {
+            FillNewLine();
+            DrawFixedColumns();
+            SelectLogWindow();
+        }
         SetContactFrequencyHz(logTable.current, frequencyHz);
         platform::HoldTicks hold(platform::tickLock);
         line.band = BandNames[programState.currentBand];
@@ -222,7 +228,9 @@ EntryState ExchangeField() {
 } // namespace
 
 void PrepareNewLine() {
-    FollowRigOnNewLine();
+    if (FollowRigOnNewLine()) {
+        SelectLogWindow();
+    }
     FillNewLine();
 }
 

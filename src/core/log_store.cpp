@@ -18,7 +18,6 @@
 #include "core/qso_record.h"
 #include "core/record_check.h"
 #include "core/start_refusal.h"
-#include "keyer/morse_engine.h"
 #include "scoring/points.h"
 
 namespace {
@@ -176,28 +175,6 @@ void AllocateLog() {
     SetCurrentLine(1);
     logTable.newIndex = 1;
     logTable.cursorRow = 1;
-}
-
-void ClearLine() {
-    {
-        // The tick routines read the current line's call and the type-ahead text.
-        platform::HoldTicks hold(platform::tickLock);
-        QsoRecord& line = logTable.Current();
-        line.date.Clear();
-        line.time.Clear();
-        line.call.Clear();
-        line.exchange.Clear();
-        line.SetPoints(0);
-        typeAhead.Clear();
-        typeAheadOn = false;
-    }
-    SetContactFrequencyHz(logTable.current, 0);
-    const int row = logTable.cursorRow;
-    platform::GoTo(41, row);
-    platform::WriteText(programState.currentBand == 1 ? std::string_view("     ")
-                                                      : std::string_view("         "));
-    platform::GoTo(53, row);
-    platform::WriteText("    0");
 }
 
 void StoreLine(std::uint16_t index) {

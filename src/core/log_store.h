@@ -14,9 +14,6 @@ constexpr std::size_t HeapBytesPerRecord = 100;
 // Sizes the table from the largest free heap block and allocates every record: all bytes
 // zero, serial text set. current, newIndex and cursorRow start at 1.
 void AllocateLog();
-// Empties date, time, call, exchange, points and frequency of the current line, the
-// type-ahead text, and blanks the line's exchange and points columns on screen.
-void ClearLine();
 // Writes record index to its place in the log file (created when missing) and syncs it;
 // nothing for the line behind a full log.
 void StoreLine(std::uint16_t index);

@@ -280,7 +280,11 @@ void HandleHotKey(KeyCode key, const FieldPlace& place, EditResult& result) {
     }
     const std::uint8_t scanCode = ScanCodeOf(key);
     if (scanCode == platform::RigEventScan) {
-        FollowRig(place.kind == FieldKind::Call);
+        if (FollowRig(place.kind == FieldKind::Call)) {
+            // The line being typed shows its band, mode and reports at once.
+            FillNewLine();
+            DrawFixedColumns();
+        }
         ReturnToField(place);
         return;
     }

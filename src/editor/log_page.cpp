@@ -1,10 +1,12 @@
 #include "editor/log_page.h"
 
 #include "platform/terminal/text_output.h"
+#include "core/contact_frequencies.h"
 #include "core/log_store.h"
 #include "platform/time/timer.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
+#include "keyer/morse_engine.h"
 #include "voice/voice_keyer.h"
 
 namespace {
@@ -81,6 +83,28 @@ void ShowLastPage() {
     }
     --logTable.cursorRow;
     SetCurrentLine(static_cast<std::uint16_t>(last));
+}
+
+void ClearLine() {
+    {
+        // The tick routines read the current line's call and the type-ahead text.
+        platform::HoldTicks hold(platform::tickLock);
+        QsoRecord& line = logTable.Current();
+        line.date.Clear();
+        line.time.Clear();
+        line.call.Clear();
+        line.exchange.Clear();
+        line.SetPoints(0);
+        typeAhead.Clear();
+        typeAheadOn = false;
+    }
+    SetContactFrequencyHz(logTable.current, 0);
+    const int row = logTable.cursorRow;
+    platform::GoTo(log_column::Exchange, row);
+    platform::WriteText(programState.currentBand == 1 ? std::string_view("     ")
+                                                      : std::string_view("         "));
+    platform::GoTo(log_column::Points, row);
+    platform::WriteText("    0");
 }
 
 void FillNewLine() {

@@ -25,6 +25,9 @@ void DrawLogLine(int line, int row);
 void RedrawPage(bool atTop);
 // After the log is loaded: the end of the log with the new line current.
 void ShowLastPage();
+// Empties date, time, call, exchange, points and frequency of the current line, the
+// type-ahead text, and blanks the line's exchange and points columns on screen.
+void ClearLine();
 // The current line takes the band, the mode and their default reports in force.
 void FillNewLine();
 // The fixed columns of the current line (serial, time, band, mode, reports) on the cursor's row.

@@ -7,7 +7,6 @@
 #include "platform/terminal/text_output.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
-#include "editor/log_page.h"
 #include "rig/rig_bands.h"
 #include "rig/rig_tuning.h"
 #include "scoring/statistics.h"
@@ -77,39 +76,40 @@ bool ApplyToNewLine(const platform::RigReading& reading) {
 
 } // namespace
 
-void FollowRig(bool inCallField) {
+bool FollowRig(bool inCallField) {
     platform::RigReading reading;
     if (!platform::RigFollowed() || !platform::services.rig->TakeChange(reading)) {
-        return;
+        return false;
     }
     RememberRigFrequency(reading);
     // Only the call field of the new line follows at once, as only there the band and mode
     // keys work: a saved line being corrected keeps its band, and a line whose call was taken
     // keeps the band it is scored on. Either way the next new line starts on the radio's band.
+    bool changed = false;
     if (inCallField && logTable.current == logTable.newIndex && ApplyToNewLine(reading)) {
         // The statistics show the mode in force and, on 80 m, the county sent.
         RefreshStatistics(logTable.newIndex, 1);
-        // The line being typed shows its band, mode and reports at once; the editor puts the
-        // cursor back where it was.
-        FillNewLine();
-        DrawFixedColumns();
+        changed = true;
     }
     rigFollow.shown = reading;
     DrawRigStrip();
+    return changed;
 }
 
-void FollowRigOnNewLine() {
+bool FollowRigOnNewLine() {
     if (!platform::RigFollowed()) {
-        return;
+        return false;
     }
     const platform::RigReading latest = platform::services.rig->Latest();
     if (ApplyToNewLine(latest)) {
         RefreshStatistics(logTable.newIndex, 1);
-        SelectLogWindow();
+        return true;
     }
+    return false;
 }
 
-std::int64_t FollowRigForCall() {
+std::int64_t FollowRigForCall(bool& lineChanged) {
+    lineChanged = false;
     if (!platform::RigFollowed()) {
         return 0;
     }
@@ -117,9 +117,7 @@ std::int64_t FollowRigForCall() {
     RememberRigFrequency(reading);
     if (ApplyToNewLine(reading)) {
         RefreshStatistics(logTable.newIndex, 1);
-        FillNewLine();
-        DrawFixedColumns();
-        SelectLogWindow();
+        lineChanged = true;
     }
     rigFollow.shown = reading;
     DrawRigStrip();

@@ -182,10 +182,17 @@ bool LoadMessage(int number, std::vector<std::uint8_t>& bytes, bool& found) {
     return true;
 }
 
+// The voice output's end of a message comes to VoiceEnded, and the keyer stops, asks and
+// starts messages through the voice keyer: installed at start-up and by the reset.
+void InstallVoiceRoutines() {
+    platform::SetVoiceEndedRoutine(VoiceEnded);
+    SetMessagePlayer(MessagePlayer{StopVoiceHeld, VoicePlayingHeld, StartVoiceCqHeld});
+}
+
 } // namespace
 
 void LoadVoiceMessages() {
-    platform::SetVoiceEndedRoutine(VoiceEnded);
+    InstallVoiceRoutines();
     std::vector<std::uint8_t> bytes;
     int firstUnreadable = 0;
     int unreadable = 0;
@@ -299,8 +306,7 @@ void ResetVoiceKeyer() {
     state.playingNumber = 0;
     state.playingCq = false;
     state.lineSpoken = true;
-    platform::SetVoiceEndedRoutine(VoiceEnded);
-    SetMessagePlayer(MessagePlayer{StopVoiceHeld, VoicePlayingHeld, StartVoiceCqHeld});
+    InstallVoiceRoutines();
 }
 
 } // namespace voice

@@ -3,6 +3,7 @@
 
 #include "core/contact_frequencies.h"
 #include "core/log_store.h"
+#include "editor/log_page.h"
 #include "core/log_table.h"
 #include "logging_fixture.h"
 

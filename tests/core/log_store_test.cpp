@@ -7,6 +7,7 @@
 #include "platform/process/exit_path.h"
 #include "platform/files/files.h"
 #include "core/log_store.h"
+#include "editor/log_page.h"
 #include "core/log_table.h"
 #include "core/program_reset.h"
 #include "core/program_state.h"
