@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
+#include "console/message_line.h"
 #include "commands/main_screen.h"
-#include "commands/message_bar.h"
 #include "platform/terminal/text_output.h"
 #include "platform/time/timer.h"
 #include "core/clock_texts.h"

@@ -5,6 +5,7 @@
 
 #include "console/dialog.h"
 #include "console/keys.h"
+#include "console/message_line.h"
 #include "platform/terminal/text_output.h"
 #include "console/text_utils.h"
 #include "console/window_stack.h"
@@ -14,6 +15,7 @@
 #include "editor/log_page.h"
 #include "keyer/keyer_settings.h"
 #include "keyer/keying_driver.h"
+#include "reports/keyer_config_dialogs.h"
 #include "rig/rig_follow.h"
 #include "voice/voice_keyer.h"
 
@@ -158,6 +160,16 @@ void DrawStatusPanel(const LenStr<4>& keyingPort, const LenStr<12>& configName) 
     }
     voice::ShowPlayingMessage();
     SelectLogWindow();
+}
+
+void LoadKeyerConfig() {
+    const int x = platform::WhereX();
+    const int y = platform::WhereY();
+    LenStr<12> loaded;
+    if (LoadConfig(loaded)) {
+        DrawStatusPanel(portName, loaded);
+        ReturnToLogWindow(x, y);
+    }
 }
 
 void ShowHelp() {

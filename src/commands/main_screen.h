@@ -1,13 +1,14 @@
 #pragma once
-// The main screen around the log: the status panel with the clock and help strips, the help
-// pages, and the message line of the lower area.
+// The main screen around the log: the status panel with the clock and help strips and the
+// help pages.
 
 #include <string_view>
 
-// The message line (ShowMessageLine) is shared with the keyer's displays.
-#include "keyer/keyer_display.h"
 #include "shared/len_str.h"
 
 void DrawStatusPanel(const LenStr<4>& keyingPort, const LenStr<12>& configName);
+// Ctrl-L: a keyer configuration file chosen and loaded (LoadConfig), and the status panel
+// drawn again with its name; the cursor back where it stood in the log window.
+void LoadKeyerConfig();
 // The help pages; returns when the operator leaves them.
 void ShowHelp();

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "console/message_line.h"
 #include "commands/command_line.h"
 #include "platform/terminal/text_output.h"
 #include "platform/time/timer.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/message_line.h"
 #include "commands/main_screen.h"
 #include "platform/terminal/text_output.h"
 #include "platform/time/timer.h"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "console/message_line.h"
 #include "commands/command_line.h"
 #include "commands/main_screen.h"
 #include "console/dialog.h"

@@ -111,7 +111,7 @@ void PlainHotKey(KeyCode key, const FieldPlace& place, EditResult& result) {
         break;
     case KeyCtrlL:
         if (call) {
-            LoadConfig();
+            LoadKeyerConfig();
             ReturnToField(place);
         }
         break;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "console/message_line.h"
 #include "console/input_line.h"
 #include "console/keys.h"
 #include "platform/files/number_text.h"

@@ -1,54 +1,24 @@
 #include "keyer/keyer_display.h"
 
+#include "console/message_line.h"
 #include "platform/terminal/text_output.h"
 
 namespace {
 
 constexpr int PanelLeft = 2, PanelTop = 1, PanelRight = 60, PanelBottom = 7;
-constexpr int LogLeft = 2, LogTop = 9, LogRight = 60, LogBottom = 19;
-constexpr int MessageRow = 25, MessageLeft = 3;
-constexpr int Red = 4, Brown = 6, Green = 2, White = 15;
-
-// The cursor inside the log window when the log window is the current one, else its corner.
-void LogCursor(int& x, int& y) {
-    const platform::WindowRect window = platform::CurrentWindow();
-    const bool inLog = window.left == LogLeft - 1 && window.top == LogTop - 1 &&
-                       window.right == LogRight - 1 && window.bottom == LogBottom - 1;
-    x = inLog ? platform::WhereX() : 1;
-    y = inLog ? platform::WhereY() : 1;
-}
+constexpr int Red = 4, White = 15;
 
 } // namespace
 
-void ReturnToLogWindow(int cursorX, int cursorY) {
-    platform::SetWindow(LogLeft, LogTop, LogRight, LogBottom);
-    platform::SetTextBackground(Green);
-    platform::SetTextColor(White);
-    platform::GoTo(cursorX, cursorY);
-}
-
 void WritePanelField(int column, int row, std::string_view text) {
     int x = 1, y = 1;
-    LogCursor(x, y);
+    LogWindowCursor(x, y);
     platform::SetTextColor(White);
     platform::SetTextBackground(Red);
     platform::SetWindow(PanelLeft, PanelTop, PanelRight, PanelBottom);
     platform::GoTo(column, row);
     // Never past the panel's edge: a wrap would scroll the panel.
     const int room = PanelRight - PanelLeft + 1 - column;
-    platform::WriteText(text.substr(0, room > 0 ? static_cast<std::size_t>(room) : 0));
-    ReturnToLogWindow(x, y);
-}
-
-void ShowMessageLine(std::string_view text, int lastColumn) {
-    int x = 1, y = 1;
-    LogCursor(x, y);
-    platform::SetWindow(MessageLeft, MessageRow, lastColumn, MessageRow);
-    platform::SetTextBackground(Brown);
-    platform::SetTextColor(White);
-    platform::ClearWindow();
-    // One cell is kept free: writing into the last one would scroll the one-row window.
-    const int room = lastColumn - MessageLeft;
     platform::WriteText(text.substr(0, room > 0 ? static_cast<std::size_t>(room) : 0));
     ReturnToLogWindow(x, y);
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The keyer's writes on the main screen: a value in the status panel (screen columns 2..60,
-// rows 1..7, white on red), a message on the message line (row 25 from column 3, white on
-// brown), and the way back to the log window (columns 2..60, rows 9..19, green background,
-// white text) that follows each of them.
+// rows 1..7, white on red), followed by the way back to the log window
+// (console/message_line, which also holds the message line).
 
 #include <cstdint>
 #include <string_view>
@@ -12,10 +11,6 @@
 // Column and row inside the status panel (its column 1 is screen column 2). The cursor goes
 // back to where it stood in the log window.
 void WritePanelField(int column, int row, std::string_view text);
-// The message line from column 3 to lastColumn, cleared, then the text (cut to fit).
-void ShowMessageLine(std::string_view text, int lastColumn = 37);
-// The log window current again, background 2, text colour 15, the cursor at (x, y) of it.
-void ReturnToLogWindow(int cursorX = 1, int cursorY = 1);
 
 // A whole number in decimal, without blanks.
 LenStr<20> DecimalText(std::int64_t value);

@@ -1,5 +1,6 @@
 #include "keyer/keying_driver.h"
 
+#include "console/message_line.h"
 #include "platform/process/exit_path.h"
 #include "platform/files/number_text.h"
 #include "platform/ports/ports.h"

@@ -1,6 +1,6 @@
 #include "reports/adif_export.h"
 
-#include "commands/message_bar.h"
+#include "console/message_line.h"
 #include "platform/files/text_file.h"
 #include "core/clock_texts.h"
 #include "core/contact_frequencies.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "commands/main_screen.h"
+#include "console/message_line.h"
 #include "console/chooser.h"
 #include "console/dialog.h"
 #include "platform/files/files.h"
@@ -97,14 +97,15 @@ void SaveConfig() {
     WriteConfigFile(fileName.View(), ConfigInForce());
 }
 
-void LoadConfig() {
+bool LoadConfig(LenStr<12>& loadedName) {
     const int x = platform::WhereX();
     const int y = platform::WhereY();
     ConfigFileList list;
     FindConfigFiles(list);
     if (list.count == 0) {
-        return;
+        return false;
     }
+    bool loaded = false;
     // Esc gives 0; the hot key behind the last name chooses a row without a file.
     const std::size_t chosen = ChooseConfigFile(list);
     if (chosen > 0 && chosen <= list.count) {
@@ -114,10 +115,12 @@ void LoadConfig() {
         if (ReadConfigFile(fileName.View(), config, fault)) {
             ApplyConfig(config);
             SetSpeed(keyerSettings.speedWpm);
-            DrawStatusPanel(portName, LenStr<12>(fileName.View()));
+            loadedName = fileName.View();
+            loaded = true;
         } else {
             ShowUnreadFile(fileName.View(), fault);
         }
     }
     ReturnToLogWindow(x, y);
+    return loaded;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "console/message_line.h"
 #include "console/dialog.h"
 #include "console/keys.h"
 #include "platform/files/files.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/message_line.h"
 #include "commands/command_line.h"
-#include "commands/message_bar.h"
 #include "platform/test/screen_reader.h"
 #include "platform/terminal/text_output.h"
 #include "core/contest_params.h"

@@ -187,7 +187,7 @@ TEST_F(ProgramConfigTest, AFileThatDoesNotReadIsSaidAndChangesNothing) {
         platform::GoTo(9, 6);
         pc.keyboard.Clear();
         pc.keyboard.Type("\r");
-        LoadConfig();
+        LoadKeyerConfig();
         EXPECT_EQ(ScreenText(25, 25, 3, 60), row.message);
         EXPECT_EQ(keyerSettings.speedWpm, 32);
         EXPECT_EQ(keyerSettings.qrqStep, 0);
@@ -209,7 +209,7 @@ TEST_F(ProgramConfigTest, AFileGoneBeforeItIsReadIsSaidAndChangesNothing) {
     pc.keyboard.Type("\r");
     pc.keyboard.SetBeforeKeyHook(
         [this] { std::remove((std::string(pc.files.Root()) + "/GONE.SET").c_str()); });
-    LoadConfig();
+    LoadKeyerConfig();
     pc.keyboard.SetBeforeKeyHook(nullptr);
     EXPECT_EQ(ScreenText(25, 25, 3, 60), "  BLAD GONE.SET: brak pliku; nie wczytano");
     EXPECT_EQ(ConfigField(), "KONFIGUR. :  STAND.    ");
@@ -244,7 +244,7 @@ TEST_F(ProgramConfigTest, TheHotKeyBehindTheLastFileLoadsNothing) {
         const std::string before = ScreenText();
         pc.keyboard.Clear();
         pc.keyboard.Type(row.keys);
-        LoadConfig();
+        LoadKeyerConfig();
         EXPECT_EQ(pc.keyboard.Remaining(), 0U);
         EXPECT_EQ(ScreenText(), before);
         EXPECT_EQ(keyerSettings.speedWpm, 32);
@@ -262,7 +262,7 @@ TEST_F(ProgramConfigTest, LoadingAChosenFileSetsTheSpeedAndShowsItsName) {
     EXPECT_EQ(ConfigField(), "KONFIGUR. :  STAND.    ");
     platform::GoTo(9, 6);
     pc.keyboard.Type("A\r"); // the hot key moves the bar, Enter chooses
-    LoadConfig();
+    LoadKeyerConfig();
     EXPECT_EQ(keyerSettings.speedWpm, 40);
     EXPECT_EQ(keyerSettings.qrqStep, 4);
     EXPECT_FALSE(keyerSettings.cutNumbers);
@@ -289,7 +289,7 @@ TEST_F(ProgramConfigTest, LoadingAChosenFileSetsTheSpeedAndShowsItsName) {
     EXPECT_EQ(platform::TextAttribute(), 0x2F);
 
     pc.keyboard.Type("B\r");
-    LoadConfig();
+    LoadKeyerConfig();
     EXPECT_EQ(keyerSettings.speedWpm, 20);
     EXPECT_EQ(ConfigField(), "KONFIGUR. :  SLOW      ");
     // A file without automatic CQ switches it off.
@@ -302,7 +302,7 @@ TEST_F(ProgramConfigTest, EscInTheChooserLoadsNothingAndLeavesThePanel) {
     DrawStatusPanel(portName, {});
     const std::string before = ScreenText();
     pc.keyboard.Type("\x1b");
-    LoadConfig();
+    LoadKeyerConfig();
     EXPECT_EQ(ScreenText(), before);
     EXPECT_EQ(keyerSettings.speedWpm, 32);
     EXPECT_TRUE(keyerSettings.cutNumbers);
@@ -313,7 +313,7 @@ TEST_F(ProgramConfigTest, WithoutSetFilesNothingIsDrawnAndNoKeyRead) {
     pc.files.WriteFile("TEST.PAR", "not a configuration\r\n");
     const std::string before = ScreenText();
     pc.keyboard.Type("\r");
-    LoadConfig();
+    LoadKeyerConfig();
     EXPECT_EQ(ScreenText(), before);
     EXPECT_EQ(pc.keyboard.Remaining(), 1U);
 }
@@ -324,7 +324,7 @@ TEST_F(ProgramConfigTest, TheChooserOffersTheFirstTwentyFilesWithTheirHotKeys) {
         std::snprintf(name, sizeof name, "C%02d.SET", i);
         pc.files.WriteFile(name, DefaultFile);
     }
-    ASSERT_TRUE(RunUntilKeysRunOut([] { LoadConfig(); }));
+    ASSERT_TRUE(RunUntilKeysRunOut([] { LoadKeyerConfig(); }));
     // The window (57, 2)-(78, 23): twenty names, letters A to T.
     EXPECT_EQ(RowText(2, 57, 78), "╔═══ ZALADUJ PAR. ═══╗");
     EXPECT_EQ(RowText(3, 58, 77), "     A.  C01        ");
@@ -399,7 +399,7 @@ TEST_F(ProgramConfigTest, ARatioBeyondTheTickCountIsCutToIt) {
         pc.files.WriteFile("RATIO.SET", SetFile({"20", "0", "TRUE", "500", "0", "FALSE",
                                                  row.ratio, "900", "FALSE", "0"}));
         pc.keyboard.Type("\r");
-        LoadConfig();
+        LoadKeyerConfig();
         EXPECT_EQ(keyerTiming.elementGapTicks, row.gapTicks);
     }
 }

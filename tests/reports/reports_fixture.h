@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/message_line.h"
 #include "platform/test/test_platform.h"
 #include "platform/terminal/text_output.h"
 #include "console/window_stack.h"

@@ -1,0 +1,55 @@
+#include "console/message_line.h"
+
+#include "console/text_utils.h"
+#include "platform/terminal/text_output.h"
+#include "shared/len_str.h"
+
+namespace {
+
+constexpr int LogLeft = 2, LogTop = 9, LogRight = 60, LogBottom = 19;
+constexpr int MessageRow = 25, MessageLeft = 3;
+constexpr int BarRow = 21, BarLeft = 14;
+constexpr int Green = 2, Magenta = 5, Brown = 6, White = 15;
+
+} // namespace
+
+void LogWindowCursor(int& x, int& y) {
+    const platform::WindowRect window = platform::CurrentWindow();
+    const bool inLog = window.left == LogLeft - 1 && window.top == LogTop - 1 &&
+                       window.right == LogRight - 1 && window.bottom == LogBottom - 1;
+    x = inLog ? platform::WhereX() : 1;
+    y = inLog ? platform::WhereY() : 1;
+}
+
+void ReturnToLogWindow(int cursorX, int cursorY) {
+    platform::SetWindow(LogLeft, LogTop, LogRight, LogBottom);
+    platform::SetTextBackground(Green);
+    platform::SetTextColor(White);
+    platform::GoTo(cursorX, cursorY);
+}
+
+void ShowMessageLine(std::string_view text, int lastColumn) {
+    int x = 1, y = 1;
+    LogWindowCursor(x, y);
+    platform::SetWindow(MessageLeft, MessageRow, lastColumn, MessageRow);
+    platform::SetTextBackground(Brown);
+    platform::SetTextColor(White);
+    platform::ClearWindow();
+    // One cell is kept free: writing into the last one would scroll the one-row window.
+    const int room = lastColumn - MessageLeft;
+    platform::WriteText(text.substr(0, room > 0 ? static_cast<std::size_t>(room) : 0));
+    ReturnToLogWindow(x, y);
+}
+
+void ShowMessageBar(std::string_view text) {
+    const LenStr<35> cut = text;
+    // One cell wider than the blank and the text, so the last character never scrolls it.
+    const int right = BarLeft + 1 + static_cast<int>(cut.Length());
+    platform::SetWindow(BarLeft, BarRow, right, BarRow);
+    platform::SetTextBackground(Magenta);
+    platform::SetTextColor(White);
+    platform::ClearWindow();
+    platform::WriteChar(' ');
+    platform::WriteText(UpperLatin(cut).View());
+    ReturnToLogWindow();
+}
