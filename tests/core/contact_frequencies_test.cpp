@@ -37,6 +37,9 @@ TEST_F(ContactFrequenciesTest, LinesThatAreNoPairOfNumbersAreLeftOut) {
     EXPECT_EQ(ContactFrequencyHz(1), 3'514'000U);
     EXPECT_EQ(ContactFrequencyHz(2), 7'025'000U);
     EXPECT_EQ(ContactFrequencyHz(3), 0U);
+    // Serial 4 is the new line: no contact yet, so the row gives it no frequency.
+    EXPECT_EQ(ContactFrequencyHz(4), 0U);
+    EXPECT_EQ(ContactFrequencyHz(0), 0U);
     EXPECT_EQ(pc.files.ReadFile("TEST.FRQ"), "1 3514000\r\n2 7025000\r\n");
     EXPECT_EQ(pc.files.ReadFile("TEST.LOG").size(), 3U * 58U);
 }

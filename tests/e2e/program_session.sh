@@ -15,17 +15,37 @@ fi
 
 work="$(mktemp -d)"
 socket="talmir-e2e-$$-$RANDOM"
+# The processes of the server's panes and their children. Every tmux call of the clean-up and
+# of fail gives up after a few seconds, so a server that does not answer (stopped by a test)
+# cannot hang the test.
+session_processes() {
+    local pane
+    for pane in $(timeout 5 tmux -L "$socket" list-panes -a -F '#{pane_pid}' 2>/dev/null); do
+        echo "$pane"
+        pgrep -P "$pane" || true
+    done
+}
+# The server goes; the program in a pane ends on its hang-up and writes its files on the way
+# out, so the work directory is removed once every pane's process is gone (5 s at most).
 cleanup() {
-    tmux -L "$socket" kill-server >/dev/null 2>&1 || true
+    local pids pid
+    pids="$(session_processes)"
+    timeout 5 tmux -L "$socket" kill-server >/dev/null 2>&1 || true
+    for pid in $pids; do
+        for _ in $(seq 1 100); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.05
+        done
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*"
-    if tmux -L "$socket" has-session -t main 2>/dev/null; then
+    if timeout 5 tmux -L "$socket" has-session -t main 2>/dev/null; then
         echo "--- screen ---"
-        tmux -L "$socket" capture-pane -p -t main
+        timeout 5 tmux -L "$socket" capture-pane -p -t main
     fi
     exit 1
 }

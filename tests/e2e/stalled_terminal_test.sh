@@ -23,6 +23,13 @@ tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
 server="$(tmux -L "$socket" display-message -p '#{pid}')"
 resume_terminal() { kill -CONT "$server" 2>/dev/null || true; }
 trap 'resume_terminal; cleanup' EXIT
+# A failure while the terminal is stopped resumes it first, so that the screen can be shown
+# and the server ends with the test.
+eval "session_$(declare -f fail)"
+fail() {
+    resume_terminal
+    session_fail "$@"
+}
 
 leave_help
 wait_for " CZAS OK? "

@@ -416,6 +416,54 @@ TEST_F(LiveTimerTest, AForegroundChangeWakesTheSleeperForTheNextTickOfTheGrid) {
     EXPECT_LT(lateNs, 50'000'000);
 }
 
+// The quiet ticks up to an event at a tick of the grid (1-based), as the keyer counts them up
+// to its next clock redraw or CQ start: the ticks not yet run before it. Written by the test
+// under the tick lock.
+std::uint64_t eventTick = 0;
+
+std::uint32_t QuietUntilEvent() {
+    const auto next = static_cast<std::uint64_t>(record.count.load()) + 1;
+    return eventTick > next ? static_cast<std::uint32_t>(eventTick - next) : 0;
+}
+
+TEST_F(LiveTimerTest, AnEventMovedEarlierWakesTheSleeperForItsTick) {
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        eventTick = 1'000'000; // far beyond the longest sleep
+    }
+    LiveTimer timer(RecordTick, true, QuietUntilEvent);
+    Start(timer, EngineDivisor);
+    // Once the thread has run its first tick it sleeps for as long as a sleep may last.
+    const auto firstWait = std::chrono::steady_clock::now() + 2s;
+    while (record.count.load() < 1 && std::chrono::steady_clock::now() < firstWait) {
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_GE(record.count.load(), 1) << "no first tick";
+    std::this_thread::sleep_for(20ms);
+    std::uint64_t moved = 0;
+    {
+        // The event comes much closer, but not to the next tick (an interval shortened): the
+        // sleeper is woken to plan anew, not only when the next tick itself is wanted.
+        platform::HoldTicks hold(platform::tickLock);
+        moved = DeadlinesPassed(timer, NowNs()) + 10;
+        eventTick = moved;
+    }
+    const auto waitUntil = std::chrono::steady_clock::now() + 2s;
+    while (static_cast<std::uint64_t>(record.count.load()) < moved &&
+           std::chrono::steady_clock::now() < waitUntil) {
+        std::this_thread::sleep_for(1ms);
+    }
+    timer.Stop();
+    const std::vector<std::int64_t> times = Times();
+    ASSERT_GE(times.size(), moved) << "the event's tick never ran";
+    const std::int64_t deadlineNs =
+        timer.ScheduleStartNs() + LiveTimer::TickOffsetNs(EngineDivisor, moved);
+    const std::int64_t lateNs = times[moved - 1] - deadlineNs;
+    EXPECT_GE(lateNs, 0);
+    // Without the new plan it would run with the end of the sleep, up to 450 ms late.
+    EXPECT_LT(lateNs, 50'000'000) << "the event's tick ran " << lateNs / 1'000'000 << " ms late";
+}
+
 TEST_F(LiveTimerTest, StoppingRunsTheTicksSleptThrough) {
     {
         platform::HoldTicks hold(platform::tickLock);
