@@ -20,7 +20,9 @@ struct ProgramConfig {
 ProgramConfig ConfigInForce();
 // Replaces the file only once it is complete; a failure is a run-time error.
 void WriteConfigFile(std::string_view fileName, const ProgramConfig& config);
-// Why a configuration file did not read.
+// Why a configuration file did not read. A fault, not a text: the dialog that chose the file
+// words it on the message line with the file's name (ShowUnreadFile), and the tests compare
+// the kind and the line.
 struct ConfigReadFault {
     enum class Kind : std::uint8_t { None, NoFile, MissingLine, NoNumber };
     Kind kind = Kind::None;

@@ -1,6 +1,8 @@
 #pragma once
 // Appending one line to a text file without stopping the program when the file cannot take
-// it: for files the contest goes on without (the callsign database).
+// it: for files the contest goes on without (the callsign database). The functions return the
+// errno, not a text: the callers answer each cause with their own words on the message line
+// (a full disk, a read-only file) and try again later.
 
 #include <string_view>
 

@@ -7,15 +7,16 @@
 #include <unistd.h>
 
 #include "platform/process/live/system_error_text.h"
+#include "platform/process/reason.h"
 
 namespace platform::live {
 
 void DeviceFailure(char* reason, std::size_t reasonSize, const std::string& path,
                    const char* what, int error) {
     if (what == nullptr || *what == '\0') {
-        std::snprintf(reason, reasonSize, "%s: %s", path.c_str(), SystemErrorText(error));
+        FormatReason(reason, reasonSize, "%s: %s", path.c_str(), SystemErrorText(error));
     } else {
-        std::snprintf(reason, reasonSize, "%s: %s: %s", path.c_str(), what,
+        FormatReason(reason, reasonSize, "%s: %s: %s", path.c_str(), what,
                       SystemErrorText(error));
     }
 }

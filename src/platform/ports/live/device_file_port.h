@@ -30,7 +30,8 @@ public:
     void Close(bool crash) final;
 
     // The errno of the last failed change of the device (0: none failed), say after the
-    // adapter was pulled out.
+    // adapter was pulled out. A number, not a text: the change fails at tick level, which
+    // formats nothing; whoever reports the device words it (SystemErrorText).
     int LastError() const { return lastError_.load(); }
 
 protected:

@@ -1,4 +1,5 @@
 #include "platform/ports/live/parallel_port_device.h"
+#include "platform/process/reason.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -24,7 +25,7 @@ bool ParallelPortDevice::Prepare(int fd, char* reason, std::size_t reasonSize) {
     if (ioctl(fd, PPCLAIM) != 0) {
         const int error = errno;
         if (error == ENOTTY || error == EINVAL) {
-            std::snprintf(reason, reasonSize, "%s to nie port rownolegly", Path().c_str());
+            FormatReason(reason, reasonSize, "%s to nie port rownolegly", Path().c_str());
         } else {
             DeviceFailure(reason, reasonSize, Path(), "port nie przejety", error);
         }

@@ -9,6 +9,7 @@
 
 #include "platform/process/live/system_error_text.h"
 #include "platform/ports/port_lines.h"
+#include "platform/process/reason.h"
 
 namespace platform::live {
 namespace {
@@ -39,7 +40,7 @@ int RecordingPortDevice::OpenFlags() const {
 }
 
 void RecordingPortDevice::OpenFailure(char* reason, std::size_t reasonSize, int error) const {
-    std::snprintf(reason, reasonSize, "zapis %s: %s", Path().c_str(), SystemErrorText(error));
+    FormatReason(reason, reasonSize, "zapis %s: %s", Path().c_str(), SystemErrorText(error));
 }
 
 bool RecordingPortDevice::Prepare(int fd, char* /*reason*/, std::size_t /*reasonSize*/) {

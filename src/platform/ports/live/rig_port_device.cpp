@@ -4,6 +4,7 @@
 
 #include "platform/rig/rig.h"
 #include "platform/process/services.h"
+#include "platform/process/reason.h"
 
 namespace platform::live {
 
@@ -12,11 +13,11 @@ bool RigPortDevice::Open(char* reason, std::size_t reasonSize) {
         return true;
     }
     if (!RigFollowed()) {
-        std::snprintf(reason, reasonSize, "rig: brak sterowania radiem (--rigctld, --rig)");
+        FormatReason(reason, reasonSize, "rig: brak sterowania radiem (--rigctld, --rig)");
         return false;
     }
     if (!services.rig->FreshReading(1500).answering) {
-        std::snprintf(reason, reasonSize, "rig: radio nie odpowiada");
+        FormatReason(reason, reasonSize, "rig: radio nie odpowiada");
         return false;
     }
     open_.store(true);

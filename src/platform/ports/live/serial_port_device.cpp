@@ -1,4 +1,5 @@
 #include "platform/ports/live/serial_port_device.h"
+#include "platform/process/reason.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -27,7 +28,7 @@ bool PrepareSerialLines(int fd, const std::string& path, int& otherLines, char* 
     if (ioctl(fd, TIOCMGET, &lines) != 0) {
         const int error = errno;
         if (error == ENOTTY || error == EINVAL) {
-            std::snprintf(reason, reasonSize, "%s to nie port szeregowy", path.c_str());
+            FormatReason(reason, reasonSize, "%s to nie port szeregowy", path.c_str());
         } else {
             DeviceFailure(reason, reasonSize, path, "blad odczytu linii", error);
         }

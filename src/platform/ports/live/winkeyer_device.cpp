@@ -1,4 +1,5 @@
 #include "platform/ports/live/winkeyer_device.h"
+#include "platform/process/reason.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -90,7 +91,7 @@ int WinkeyerDevice::OpenFlags() const {
 
 bool WinkeyerDevice::Prepare(int fd, char* reason, std::size_t reasonSize) {
     if (!SetUpLine(fd, baud_)) {
-        std::snprintf(reason, reasonSize, "%s to nie port szeregowy", Path().c_str());
+        FormatReason(reason, reasonSize, "%s to nie port szeregowy", Path().c_str());
         return false;
     }
     tcflush(fd, TCIOFLUSH);
@@ -98,7 +99,7 @@ bool WinkeyerDevice::Prepare(int fd, char* reason, std::size_t reasonSize) {
     WriteBytes(fd, open, sizeof open);
     const int version = ReadByteWithin(fd, VersionWaitMillis);
     if (version < 0) {
-        std::snprintf(reason, reasonSize, "%s: WinKeyer nie odpowiada", Path().c_str());
+        FormatReason(reason, reasonSize, "%s: WinKeyer nie odpowiada", Path().c_str());
         return false;
     }
     version_ = static_cast<std::uint8_t>(version);

@@ -102,6 +102,7 @@ bool LiveRig::Start(const RigTarget& target, char* reason, std::size_t reasonSiz
         return false;
     }
     SilenceRigLibrary(*hamlib);
+    hamlib_ = hamlib;
     running_ = true;
     thread_ = std::thread([this] { Run(); });
     return true;
@@ -236,7 +237,7 @@ void LiveRig::Run() {
 
 void LiveRig::RunPolls() {
 #if TALMIR_HAVE_HAMLIB
-    const HamlibFunctions* hamlib = Hamlib(nullptr, 0); // loaded by Start
+    const HamlibFunctions* hamlib = hamlib_;
     if (hamlib == nullptr) {
         return;
     }

@@ -19,6 +19,8 @@
 
 namespace platform::live {
 
+struct HamlibFunctions;
+
 // What to connect to: a network daemon (model 2, "host:port") or a radio opened directly.
 struct RigTarget {
     bool set = false;
@@ -100,6 +102,8 @@ private:
     bool Pause(int millis);
 
     RigTarget target_;
+    // The rig-control library's table, loaded by Start before the thread runs.
+    const HamlibFunctions* hamlib_ = nullptr;
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable stopSignal_;

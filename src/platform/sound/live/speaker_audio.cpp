@@ -80,6 +80,7 @@ bool AudioSpeaker::Open(char* reason, std::size_t reasonSize) {
         return FormatReason(reason, reasonSize, "sound library: %s", audio->Pa_GetErrorText(error));
     }
     initialized_ = true;
+    audio_ = audio;
     const PaDeviceIndex device = audio->Pa_GetDefaultOutputDevice();
     const PaDeviceInfo* info = device == paNoDevice ? nullptr : audio->Pa_GetDeviceInfo(device);
     if (info == nullptr || info->maxOutputChannels < 1) {
@@ -129,7 +130,7 @@ bool AudioSpeaker::Finish() {
     }
     // Let the tone fade out rather than cut it, then end the stream once it has played.
     ToneOff();
-    const PortAudioFunctions* audio = PortAudio(nullptr, 0); // loaded by Open
+    const PortAudioFunctions* audio = audio_;
     if (audio == nullptr) {
         return false;
     }

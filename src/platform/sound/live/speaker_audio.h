@@ -24,6 +24,8 @@
 
 namespace platform::live {
 
+struct PortAudioFunctions;
+
 constexpr std::uint32_t AudioFramesPerBuffer = 64;
 
 class AudioSpeaker final : public LiveSpeaker {
@@ -72,6 +74,8 @@ public:
 private:
     std::atomic<std::uint32_t> keyHz_{0};
     void* stream_ = nullptr;
+    // The sound library's table, loaded by Open.
+    const PortAudioFunctions* audio_ = nullptr;
     bool initialized_ = false;
     double outputLatencyMs_ = 0.0;
     std::uint32_t sampleRateHz_ = 0;

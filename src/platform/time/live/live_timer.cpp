@@ -17,6 +17,7 @@
 
 #include "platform/process/exit_path.h"
 #include "platform/time/interrupts.h"
+#include "platform/process/reason.h"
 
 namespace platform::live {
 namespace {
@@ -154,7 +155,7 @@ bool LiveTimer::Start(std::uint32_t divisor, char* reason, std::size_t reasonSiz
             tickLock.ClearObserver(this);
             observing_ = false;
         }
-        std::snprintf(reason, reasonSize, "cannot start the timer thread: %s",
+        FormatReason(reason, reasonSize, "cannot start the timer thread: %s",
                       std::strerror(error));
         return false;
     }
