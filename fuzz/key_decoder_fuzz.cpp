@@ -7,7 +7,7 @@
 #include "platform/terminal/key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    platform::live::KeyDecoder decoder;
+    platform::KeyDecoder decoder;
     std::int64_t now = 0;
     for (std::size_t i = 0; i + 1 < size; i += 2) {
         now += data[i] * 500; // up to about 128 ms between bytes
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     // Once the Escape timeout has passed, everything held has been decided.
-    now += platform::live::KeyDecoder::EscapeTimeoutMicros + 1;
+    now += platform::KeyDecoder::EscapeTimeoutMicros + 1;
     while (decoder.HasKey(now)) {
         decoder.TakeKey(now);
     }

@@ -167,8 +167,8 @@ bool LoadMessage(int number, std::vector<std::uint8_t>& bytes, bool& found) {
     if (read == platform::VoiceFileRead::Missing) {
         return true;
     }
-    WavFormat format;
-    if (read == platform::VoiceFileRead::Failed || ReadWavFormat(bytes, format) != nullptr ||
+    platform::WavFormat format;
+    if (read == platform::VoiceFileRead::Failed || platform::ReadWavFormat(bytes, format) != nullptr ||
         format.frames > std::uint64_t{MaxMessageSeconds} * format.sampleRateHz) {
         return false;
     }
@@ -176,8 +176,8 @@ bool LoadMessage(int number, std::vector<std::uint8_t>& bytes, bool& found) {
     if (platform::VoiceOutput* output = platform::OpenVoiceOutput()) {
         const std::uint32_t rate = output->SampleRateHz();
         std::vector<std::int16_t>& samples = state.messages[static_cast<std::size_t>(number)];
-        samples.resize(ConvertedLength(format, rate));
-        ConvertWav(bytes, format, rate, samples);
+        samples.resize(platform::ConvertedLength(format, rate));
+        platform::ConvertWav(bytes, format, rate, samples);
     }
     return true;
 }

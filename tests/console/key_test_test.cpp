@@ -12,7 +12,7 @@
 #include "support/platform_fixture.h"
 
 using namespace platform;
-using platform::live::KeyTableKeys;
+using platform::KeyTableKeys;
 using platform::live::KeyTableMarks;
 using platform::test::KeyScriptExhausted;
 using platform::test::ProgramExit;
@@ -115,7 +115,7 @@ TEST(KeyTableMarksTest, Report) {
     for (KeyCode key : KeyTableKeys()) {
         if (key != KeyEsc) {
             expected +=
-                (expected.empty() ? "" : ", ") + std::string(platform::live::PcKeyName(key).View());
+                (expected.empty() ? "" : ", ") + std::string(platform::PcKeyName(key).View());
         }
     }
     EXPECT_EQ(items, expected + ".");

@@ -1,6 +1,6 @@
 #include "platform/ports/winkeyer_protocol.h"
 
-namespace platform::live::winkeyer {
+namespace platform::winkeyer {
 
 ByteKind KindOf(std::uint8_t byte) {
     if ((byte & 0xE0) == 0xC0) {
@@ -64,4 +64,4 @@ void EchoCount::Clear() {
     status_.busy = false;
 }
 
-} // namespace platform::live::winkeyer
+} // namespace platform::winkeyer

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace platform::live::winkeyer {
+namespace platform::winkeyer {
 
 constexpr std::uint8_t AdminCommand = 0x00; // followed by one of the admin codes
 constexpr std::uint8_t AdminHostOpen = 0x02; // answered by the version byte
@@ -66,4 +66,4 @@ private:
     std::int64_t lastHeardMillis_ = 0;
 };
 
-} // namespace platform::live::winkeyer
+} // namespace platform::winkeyer

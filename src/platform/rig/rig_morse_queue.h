@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace platform::live {
+namespace platform {
 
 class RigMorseQueue {
 public:
@@ -63,4 +63,4 @@ private:
     std::atomic<std::uint32_t> stops_{0};
 };
 
-} // namespace platform::live
+} // namespace platform

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cstring>
 
-namespace voice {
+namespace platform {
 
 namespace {
 
@@ -133,4 +133,4 @@ void ConvertWav(std::span<const std::uint8_t> bytes, const WavFormat& format,
     }
 }
 
-} // namespace voice
+} // namespace platform

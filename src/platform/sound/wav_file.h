@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-namespace voice {
+namespace platform {
 
 constexpr std::uint32_t MinWavRateHz = 8000;
 constexpr std::uint32_t MaxWavRateHz = 192000;
@@ -34,4 +34,4 @@ std::size_t ConvertedLength(const WavFormat& format, std::uint32_t outRateHz);
 void ConvertWav(std::span<const std::uint8_t> bytes, const WavFormat& format,
                 std::uint32_t outRateHz, std::span<std::int16_t> out);
 
-} // namespace voice
+} // namespace platform

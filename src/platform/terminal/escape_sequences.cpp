@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-namespace platform::live {
+namespace platform {
 namespace {
 
 constexpr std::uint8_t Esc = 0x1B;
@@ -331,4 +331,4 @@ SequenceMatch MatchEscapeSequence(HeldBytes bytes, bool final, std::size_t capac
                                               : KeyOfCsi(finalByte, sequence.parameters));
 }
 
-} // namespace platform::live
+} // namespace platform

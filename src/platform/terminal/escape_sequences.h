@@ -9,7 +9,7 @@
 
 #include "platform/terminal/terminal_keys.h"
 
-namespace platform::live {
+namespace platform {
 
 // What the held bytes are: a key (or nothing, key 0) of so many bytes, bytes that no key sends
 // and are dropped, or the start of a sequence that needs more bytes to be decided.
@@ -34,4 +34,4 @@ struct HeldBytes {
 // that long and still open is dropped.
 SequenceMatch MatchEscapeSequence(HeldBytes bytes, bool final, std::size_t capacity);
 
-} // namespace platform::live
+} // namespace platform

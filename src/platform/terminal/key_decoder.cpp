@@ -5,7 +5,7 @@
 
 #include "platform/terminal/code_page_437.h"
 
-namespace platform::live {
+namespace platform {
 namespace {
 
 constexpr std::uint8_t Esc = 0x1B;
@@ -188,4 +188,4 @@ KeyDecoder::Match KeyDecoder::MatchUtf8(bool final) const {
     return {Outcome::Key, length, *byte};
 }
 
-} // namespace platform::live
+} // namespace platform

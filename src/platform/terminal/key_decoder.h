@@ -24,7 +24,7 @@
 #include "platform/terminal/terminfo_bindings.h"
 #include "shared/key_code.h"
 
-namespace platform::live {
+namespace platform {
 
 class KeyDecoder {
 public:
@@ -82,4 +82,4 @@ private:
     std::size_t queueCount_ = 0;
 };
 
-} // namespace platform::live
+} // namespace platform

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace platform::live {
+namespace platform {
 namespace {
 
 // Names of the extended keys by scan code; empty where the PC gives no such code.
@@ -189,4 +189,4 @@ std::span<const SecondBinding> SecondBindings() { return Seconds; }
 
 std::span<const KeyCode> KeyTableKeys() { return TableKeys; }
 
-} // namespace platform::live
+} // namespace platform

@@ -9,7 +9,7 @@
 
 #include "shared/key_code.h"
 
-namespace platform::live {
+namespace platform {
 
 struct KeyName {
     char text[24] = {};
@@ -35,4 +35,4 @@ std::span<const SecondBinding> SecondBindings();
 // program acts on somewhere (typed characters aside).
 std::span<const KeyCode> KeyTableKeys();
 
-} // namespace platform::live
+} // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/terminal/terminal_keys.h"
 
-namespace platform::live {
+namespace platform {
 namespace {
 
 KeyCode Scan(std::uint8_t scanCode) { return ExtendedKey(scanCode); }
@@ -126,4 +126,4 @@ KeyCode AltCharacterCode(std::uint8_t character) {
     }
 }
 
-} // namespace platform::live
+} // namespace platform

@@ -7,7 +7,7 @@
 
 #include "shared/key_code.h"
 
-namespace platform::live {
+namespace platform {
 
 // Modifier bits as xterm's parameter counts them (the parameter is 1 + these bits).
 constexpr unsigned ModShift = 1;
@@ -32,4 +32,4 @@ KeyCode PcKeyCode(TerminalKey key, unsigned modifiers);
 // the PC has none.
 KeyCode AltCharacterCode(std::uint8_t character);
 
-} // namespace platform::live
+} // namespace platform

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace platform::live {
+namespace platform {
 namespace {
 
 constexpr std::uint8_t Esc = 0x1B;
@@ -142,4 +142,4 @@ BindingSearch FindBinding(const std::vector<Binding>& bindings, const std::uint8
     return search;
 }
 
-} // namespace platform::live
+} // namespace platform

@@ -10,7 +10,7 @@
 
 #include "platform/terminal/terminal_keys.h"
 
-namespace platform::live {
+namespace platform {
 
 // A terminfo string capability by name, or nullptr when the description lacks it.
 using CapabilityLookup = std::function<const char*(const char* name)>;
@@ -42,4 +42,4 @@ struct BindingSearch {
 BindingSearch FindBinding(const std::vector<Binding>& bindings, const std::uint8_t* bytes,
                           std::size_t count);
 
-} // namespace platform::live
+} // namespace platform

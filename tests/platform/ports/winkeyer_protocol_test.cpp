@@ -4,7 +4,7 @@
 
 #include "platform/ports/winkeyer_protocol.h"
 
-namespace wk = platform::live::winkeyer;
+namespace wk = platform::winkeyer;
 
 TEST(WinkeyerProtocol, EachByteIsAStatusASpeedPotOrAnEcho) {
     struct Row {

@@ -7,7 +7,7 @@
 
 #include "platform/rig/rig_morse_queue.h"
 
-using platform::live::RigMorseQueue;
+using platform::RigMorseQueue;
 
 TEST(RigMorseQueueThread, WhatIsPushedIsTakenInOrder) {
     RigMorseQueue queue;

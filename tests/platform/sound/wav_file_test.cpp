@@ -21,10 +21,10 @@ std::span<const std::uint8_t> Bytes(const std::string& file) {
 }
 
 std::vector<std::int16_t> Convert(const std::string& file, std::uint32_t outRate) {
-    voice::WavFormat format;
-    EXPECT_EQ(voice::ReadWavFormat(Bytes(file), format), nullptr);
-    std::vector<std::int16_t> out(voice::ConvertedLength(format, outRate));
-    voice::ConvertWav(Bytes(file), format, outRate, out);
+    platform::WavFormat format;
+    EXPECT_EQ(platform::ReadWavFormat(Bytes(file), format), nullptr);
+    std::vector<std::int16_t> out(platform::ConvertedLength(format, outRate));
+    platform::ConvertWav(Bytes(file), format, outRate, out);
     return out;
 }
 
@@ -58,8 +58,8 @@ TEST(WavFileTest, FilesThatArePlayedAndThoseThatAreNot) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        voice::WavFormat format;
-        const char* problem = voice::ReadWavFormat(Bytes(WavBytes(row.layout, four)), format);
+        platform::WavFormat format;
+        const char* problem = platform::ReadWavFormat(Bytes(WavBytes(row.layout, four)), format);
         if (row.problem == nullptr) {
             EXPECT_EQ(problem, nullptr) << problem;
             EXPECT_EQ(format.frames, row.frames);
@@ -73,14 +73,14 @@ TEST(WavFileTest, FilesThatArePlayedAndThoseThatAreNot) {
 }
 
 TEST(WavFileTest, NoWavNoSamplesNoFormat) {
-    voice::WavFormat format;
-    EXPECT_STREQ(voice::ReadWavFormat(Bytes("RIFX0000WAVE"), format), "not a WAV file");
-    EXPECT_STREQ(voice::ReadWavFormat(Bytes(""), format), "not a WAV file");
-    EXPECT_STREQ(voice::ReadWavFormat(Bytes(WavBytes({}, {})), format), "no samples");
+    platform::WavFormat format;
+    EXPECT_STREQ(platform::ReadWavFormat(Bytes("RIFX0000WAVE"), format), "not a WAV file");
+    EXPECT_STREQ(platform::ReadWavFormat(Bytes(""), format), "not a WAV file");
+    EXPECT_STREQ(platform::ReadWavFormat(Bytes(WavBytes({}, {})), format), "no samples");
     std::string onlyHeader = "RIFF";
     voice_test::PutLe(onlyHeader, 4, 4);
     onlyHeader += "WAVE";
-    EXPECT_STREQ(voice::ReadWavFormat(Bytes(onlyHeader), format), "no format chunk");
+    EXPECT_STREQ(platform::ReadWavFormat(Bytes(onlyHeader), format), "no format chunk");
 }
 
 TEST(WavFileTest, TheOutputsRateIsCopiedSampleForSample) {
@@ -105,11 +105,11 @@ TEST(WavFileTest, OtherRatesKeepTheLengthAndInterpolate) {
               (std::vector<std::int16_t>{10, 20, 30}));
     // A second at 44.1 kHz in stereo is a second at the output's rate.
     const std::vector<std::int16_t> second(2 * 44100, 7);
-    voice::WavFormat format;
-    ASSERT_EQ(voice::ReadWavFormat(Bytes(WavBytes(Format(1, 2, 44100), second)), format), nullptr);
-    EXPECT_EQ(voice::ConvertedLength(format, 16000), 16000u);
-    EXPECT_EQ(voice::ConvertedLength(format, 48000), 48000u);
-    EXPECT_EQ(voice::ConvertedLength(format, 22050), 22050u);
+    platform::WavFormat format;
+    ASSERT_EQ(platform::ReadWavFormat(Bytes(WavBytes(Format(1, 2, 44100), second)), format), nullptr);
+    EXPECT_EQ(platform::ConvertedLength(format, 16000), 16000u);
+    EXPECT_EQ(platform::ConvertedLength(format, 48000), 48000u);
+    EXPECT_EQ(platform::ConvertedLength(format, 22050), 22050u);
 }
 
 } // namespace

@@ -8,10 +8,10 @@
 #include "platform/terminal/escape_sequences.h"
 #include "shared/key_code.h"
 
-using platform::live::HeldBytes;
-using platform::live::MatchEscapeSequence;
-using platform::live::Outcome;
-using platform::live::SequenceMatch;
+using platform::HeldBytes;
+using platform::MatchEscapeSequence;
+using platform::Outcome;
+using platform::SequenceMatch;
 
 namespace {
 

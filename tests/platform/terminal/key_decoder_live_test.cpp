@@ -13,6 +13,7 @@
 
 #include "platform/terminal/key_decoder_support.h"
 
+using namespace platform;
 using namespace platform::live;
 using namespace key_decoder_test;
 

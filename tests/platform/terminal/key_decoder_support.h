@@ -17,6 +17,7 @@
 
 namespace key_decoder_test {
 
+using namespace platform;
 using namespace platform::live;
 
 // A decoder with the key strings of a terminfo entry, read through ncurses as the live

@@ -10,7 +10,7 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/pc_key_names.h"
 
-using namespace platform::live;
+using namespace platform;
 
 TEST(PcKeyNamesTest, NamesAndLabels) {
     struct Case {

@@ -11,6 +11,7 @@
 
 #include "platform/terminal/key_decoder_support.h"
 
+using namespace platform;
 using namespace platform::live;
 using namespace key_decoder_test;
 
