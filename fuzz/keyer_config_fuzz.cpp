@@ -1,6 +1,7 @@
 // Loads arbitrary bytes as a keyer configuration file through the chooser: any file must load
-// or be refused, without ending the program, a crash or undefined behaviour; a refused file
-// leaves the settings as they were, a loaded one sets those it holds.
+// or be refused (and LoadConfig say which, with the file's name), without ending the program,
+// a crash or undefined behaviour; a refused file leaves the settings as they were, a loaded
+// one sets those it holds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,9 +10,9 @@
 #include "platform/process/exit_path.h"
 #include "platform/test/test_platform.h"
 #include "platform/terminal/text_output.h"
+#include "console/message_line.h"
 #include "console/window_stack.h"
 #include "core/program_reset.h"
-#include "keyer/keyer_display.h"
 #include "keyer/keyer_settings.h"
 #include "reports/keyer_config_file.h"
 #include "reports/keyer_config_dialogs.h"
@@ -26,15 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pc.files.WriteFile("FUZZ.SET", std::string_view(reinterpret_cast<const char*>(data), size));
     pc.keyboard.Press(KeyEnter);
     const KeyerSettings before = keyerSettings;
+    bool loaded = false;
+    LenStr<12> loadedName;
     try {
-        LoadConfig();
+        loaded = LoadConfig(loadedName);
     } catch (const platform::test::ProgramExit&) {
         std::abort();
     }
     ProgramConfig read;
     ConfigReadFault fault;
     const bool loads = ReadConfigFile("FUZZ.SET", read, fault);
-    if (loads != (fault.kind == ConfigReadFault::Kind::None) ||
+    if (loads != (fault.kind == ConfigReadFault::Kind::None) || loaded != loads ||
+        (loaded && loadedName.View() != "FUZZ.SET") ||
         keyerSettings.speedWpm != (loads ? read.speedWpm : before.speedWpm) ||
         keyerSettings.toneHz != (loads ? read.toneHz : before.toneHz) ||
         keyerSettings.cqIntervalTicks != (loads ? read.cqIntervalTicks : before.cqIntervalTicks)) {

@@ -17,6 +17,7 @@
 #include "reports/cabrillo.h"
 #include "scoring/locator.h"
 #include "scoring/multipliers.h"
+#include "commands/keyer_commands.h"
 
 namespace {
 

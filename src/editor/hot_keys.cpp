@@ -21,6 +21,9 @@
 #include "scoring/call_database.h"
 #include "scoring/duplicates.h"
 #include "voice/voice_keyer.h"
+#include "keyer/cw_buffer_editor.h"
+#include "keyer/keyboard_cw.h"
+#include "keyer/speed_keys.h"
 
 namespace {
 

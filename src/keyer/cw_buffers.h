@@ -1,6 +1,7 @@
 #pragma once
-// The ten CW messages with their macros, the function keys that send them, keyboard sending,
-// the speed and ratio keys, and the automatic CQ as the operator sees it.
+// The ten CW messages with their macros and the function keys that send them. Keyboard
+// sending is keyer/keyboard_cw, the buffer editor keyer/cw_buffer_editor, the speed and ratio
+// keys keyer/speed_keys, the typed keyer commands commands/keyer_commands.
 
 #include <cstdint>
 #include <string_view>
@@ -10,19 +11,9 @@
 extern LenStr<35> CwBuffers[11]; // F1..F10 at 1..10
 
 void SendFunctionKey(std::uint8_t scanCode);
-void EditCwBuffer(std::uint8_t scanCode);
-void ShowMacroHelp();
-void KeyboardCw();
-void AdjustKeyer(std::uint8_t scanCode, bool show);
 void SendDupeNotice();
 // The text queued when a line finished with '+' has been stored.
 void QueueFinishText();
-// The command CQCQ with what follows it.
-void AutoCqCommand(std::string_view digits);
-// The command QRQ with what follows it.
-void QrqCommand(std::string_view digits);
-// The command SKR: cutNumbers switched, shown in the status panel.
-void CutNumbersCommand();
 // The default messages of a new contest for the station's call.
 void SetDefaultCwBuffers(std::string_view stationCall);
 // The answers a new contest starts with, so that Insert (F10) works at once: F2 the
@@ -32,3 +23,8 @@ void SetDefaultAnswerBuffers(std::string_view sentReport, std::string_view locat
                              bool twoMetre);
 
 void ResetCwBuffers();
+
+// The call of the current line, empty when there is none.
+std::string_view CurrentCall();
+// A sum of two counts cut to the range of the 32-bit counters.
+std::int32_t ClampedCounter(std::int64_t value);

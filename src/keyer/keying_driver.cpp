@@ -511,32 +511,6 @@ void StopSendingAfterElementHeld(std::string_view text) {
     cqSuspended = true;
 }
 
-void SideToneCommand(std::string_view digits) {
-    const std::optional<std::int64_t> value = platform::ParseInteger(digits.substr(0, 3));
-    bool toneOn = false;
-    std::uint16_t toneHz = 0;
-    {
-        platform::HoldTicks hold(platform::tickLock);
-        keyerSettings.toneOn = !keyerSettings.toneOn;
-        if (value.has_value()) {
-            keyerSettings.toneHz = static_cast<std::uint16_t>(*value & 0xFFFF);
-        }
-        // A tone switched off in the middle of a dash would otherwise sound on: the dash
-        // silences the speaker at its end only while the tone is on.
-        if (!keyerSettings.toneOn) {
-            platform::NoSound();
-        }
-        toneOn = keyerSettings.toneOn;
-        toneHz = keyerSettings.toneHz;
-    }
-    LenStr<20> shown = "WYL.  ";
-    if (toneOn) {
-        shown = DecimalText(toneHz);
-        shown.Append(" Hz");
-    }
-    WritePanelField(46, 5, shown.View());
-}
-
 void ResetKeyingDriver() {
     {
         platform::HoldTicks hold(platform::tickLock);

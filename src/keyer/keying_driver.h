@@ -74,8 +74,6 @@ void StopSendingHeld();
 // what StopSending does to the automatic CQ, but the element being keyed runs to its end and
 // its character ends there (ReplaceQueueAfterElementHeld), so that no mark is cut short.
 void StopSendingAfterElementHeld(std::string_view text);
-// The command DZW with what follows it.
-void SideToneCommand(std::string_view digits);
 
 // No ports, no driver, and the exit hook of the keying stage registered.
 void ResetKeyingDriver();

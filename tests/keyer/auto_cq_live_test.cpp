@@ -28,6 +28,7 @@
 #include "keyer/morse_engine.h"
 #include "support/platform_fixture.h"
 #include "support/temp_dir.h"
+#include "commands/keyer_commands.h"
 
 namespace {
 

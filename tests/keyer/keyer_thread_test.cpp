@@ -22,6 +22,10 @@
 #include "keyer/morse_engine.h"
 #include "shared/key_code.h"
 #include "support/platform_fixture.h"
+#include "commands/keyer_commands.h"
+#include "keyer/cw_buffer_editor.h"
+#include "keyer/keyboard_cw.h"
+#include "keyer/speed_keys.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "platform/time/interrupts.h"
 #include "platform/test/screen_reader.h"
 #include "keyer_test_support.h"
+#include "commands/keyer_commands.h"
 
 namespace {
 

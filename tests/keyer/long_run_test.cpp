@@ -10,6 +10,7 @@
 #include "platform/process/memory.h"
 #include "keyer/cw_buffers.h"
 #include "keyer_test_support.h"
+#include "commands/keyer_commands.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "core/program_state.h"
 #include "keyer_test_support.h"
 #include "shared/key_code.h"
+#include "keyer/keyboard_cw.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "platform/time/timer.h"
 #include "keyer_test_support.h"
 #include "shared/key_code.h"
+#include "commands/keyer_commands.h"
 
 namespace {
 

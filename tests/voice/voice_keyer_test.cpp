@@ -17,6 +17,8 @@
 #include "shared/key_code.h"
 #include "voice/voice_keyer.h"
 #include "voice/wav_bytes.h"
+#include "commands/keyer_commands.h"
+#include "keyer/keyboard_cw.h"
 
 namespace {
 
