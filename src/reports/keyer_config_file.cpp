@@ -14,17 +14,36 @@
 #include "keyer/keyer_settings.h"
 #include "keyer/morse_engine.h"
 
+// Every line of the file once, in its order: the line's format, the setting's member of
+// ProgramConfig, and where the setting is in force. Line 5 repeats the QRQ step of line 2; as
+// both are read, the value of line 5 is the one that stays.
+#define TALMIR_CONFIG_LINES(X)                                                                     \
+    X(Integer, speedWpm, keyerSettings.speedWpm)                                                   \
+    X(Integer, qrqStep, keyerSettings.qrqStep)                                                     \
+    X(Flag, cutNumbers, keyerSettings.cutNumbers)                                                  \
+    X(Integer, toneHz, keyerSettings.toneHz)                                                       \
+    X(Integer, qrqStep, keyerSettings.qrqStep)                                                     \
+    X(Flag, partialCheck, programState.partialCheck)                                               \
+    X(Real, spaceRatio, keyerSettings.spaceRatio)                                                  \
+    X(Integer, dashFactor, keyerSettings.dashFactor)                                               \
+    X(Flag, cqAuto, keyerSettings.cqAuto)                                                          \
+    X(Integer, cqIntervalTicks, keyerSettings.cqIntervalTicks)
+
 namespace {
 
 // The ratio in exponent form, 17 characters: " 1.0000000000E+00" for 1.0.
 constexpr int RealWidth = 17;
 
-void WriteNumber(platform::TextFile& file, std::int64_t value) {
+void WriteInteger(platform::TextFile& file, std::int64_t value) {
     file.WriteLine(DecimalText(value).View());
 }
 
 void WriteFlag(platform::TextFile& file, bool on) {
     file.WriteLine(on ? "TRUE" : "FALSE");
+}
+
+void WriteReal(platform::TextFile& file, double value) {
+    file.WriteLine(RealToText(value, RealWidth, RealWidth).View());
 }
 
 bool IsBlankText(std::string_view text) {
@@ -130,31 +149,18 @@ bool ParseConfigReal(std::string_view text, double& value) {
 ProgramConfig ConfigInForce() {
     ProgramConfig config;
     platform::HoldTicks hold(platform::tickLock);
-    config.speedWpm = keyerSettings.speedWpm;
-    config.qrqStep = keyerSettings.qrqStep;
-    config.cutNumbers = keyerSettings.cutNumbers;
-    config.toneHz = keyerSettings.toneHz;
-    config.partialCheck = programState.partialCheck;
-    config.spaceRatio = keyerSettings.spaceRatio;
-    config.dashFactor = keyerSettings.dashFactor;
-    config.cqAuto = keyerSettings.cqAuto;
-    config.cqIntervalTicks = keyerSettings.cqIntervalTicks;
+#define TALMIR_CONFIG_TAKE(format, member, inForce) config.member = inForce;
+    TALMIR_CONFIG_LINES(TALMIR_CONFIG_TAKE)
+#undef TALMIR_CONFIG_TAKE
     return config;
 }
 
 void WriteConfigFile(std::string_view fileName, const ProgramConfig& config) {
     platform::TextFile file;
     file.Create(fileName);
-    WriteNumber(file, config.speedWpm);
-    WriteNumber(file, config.qrqStep);
-    WriteFlag(file, config.cutNumbers);
-    WriteNumber(file, config.toneHz);
-    WriteNumber(file, config.qrqStep);
-    WriteFlag(file, config.partialCheck);
-    file.WriteLine(RealToText(config.spaceRatio, RealWidth, RealWidth).View());
-    WriteNumber(file, config.dashFactor);
-    WriteFlag(file, config.cqAuto);
-    WriteNumber(file, config.cqIntervalTicks);
+#define TALMIR_CONFIG_WRITE(format, member, inForce) Write##format(file, config.member);
+    TALMIR_CONFIG_LINES(TALMIR_CONFIG_WRITE)
+#undef TALMIR_CONFIG_WRITE
     file.Close();
 }
 
@@ -168,12 +174,10 @@ bool ReadConfigFile(std::string_view fileName, ProgramConfig& config, ConfigRead
     platform::TextFile file;
     file.OpenRead(fileName);
     ConfigReader reader(file, fault);
-    // Line 5 repeats the QRQ step of line 2; its value is the one that stays.
-    const bool complete = reader.Integer(read.speedWpm) && reader.Integer(read.qrqStep) &&
-                          reader.Flag(read.cutNumbers) && reader.Integer(read.toneHz) &&
-                          reader.Integer(read.qrqStep) && reader.Flag(read.partialCheck) &&
-                          reader.Real(read.spaceRatio) && reader.Integer(read.dashFactor) &&
-                          reader.Flag(read.cqAuto) && reader.Integer(read.cqIntervalTicks);
+    // Line by line; the first line that does not read ends the reading with its fault.
+#define TALMIR_CONFIG_READ(format, member, inForce) &&reader.format(read.member)
+    const bool complete = true TALMIR_CONFIG_LINES(TALMIR_CONFIG_READ);
+#undef TALMIR_CONFIG_READ
     file.Close();
     if (complete) {
         config = read;
@@ -182,17 +186,11 @@ bool ReadConfigFile(std::string_view fileName, ProgramConfig& config, ConfigRead
 }
 
 void ApplyConfig(const ProgramConfig& config) {
-    programState.partialCheck = config.partialCheck;
     platform::HoldTicks hold(platform::tickLock);
-    keyerSettings.speedWpm = config.speedWpm;
-    keyerSettings.qrqStep = config.qrqStep;
-    keyerSettings.cutNumbers = config.cutNumbers;
-    keyerSettings.toneHz = config.toneHz;
-    keyerSettings.spaceRatio = config.spaceRatio;
-    keyerSettings.dashFactor = config.dashFactor;
-    keyerSettings.cqAuto = config.cqAuto;
+#define TALMIR_CONFIG_APPLY(format, member, inForce) inForce = config.member;
+    TALMIR_CONFIG_LINES(TALMIR_CONFIG_APPLY)
+#undef TALMIR_CONFIG_APPLY
     if (config.cqAuto) {
         cqSuspended = true;
     }
-    keyerSettings.cqIntervalTicks = config.cqIntervalTicks;
 }
