@@ -193,7 +193,7 @@ bool TerminalDisplay::Start(std::FILE* out, std::FILE* in, const char* termName,
                             name != nullptr ? name : "");
     }
     out_ = out;
-    OpenOutput(fileno(out));
+    writer_.Open(fileno(out));
     set_term(screen_);
     cbreak();
     noecho();
@@ -242,7 +242,7 @@ bool TerminalDisplay::Start(std::FILE* out, std::FILE* in, const char* termName,
     AppendReset(Capability("rmcup"));
     AppendReset("\r\n");
     crashRestore.fd = fileno(out);
-    crashRestore.writeFd = outFd_;
+    crashRestore.writeFd = writer_.Fd();
     crashRestore.armed.store(true);
 
     shadowValid_ = false;
@@ -256,7 +256,7 @@ void TerminalDisplay::Stop() {
     if (screen_ == nullptr) {
         return;
     }
-    if (abandoned_ || TerminationSignalCame()) {
+    if (writer_.Abandoned() || TerminationSignalCame()) {
         // On a signal's way out the terminal may have stopped reading: ncurses' end would
         // wait for it (its mode change drains the output first), so the prepared reset goes
         // out without waiting and the modes are put back at once. The process ends next.
@@ -276,10 +276,7 @@ void TerminalDisplay::Stop() {
     delscreen(screen_);
     screen_ = nullptr;
     out_ = nullptr;
-    if (outFd_ >= 0) {
-        close(outFd_);
-        outFd_ = -1;
-    }
+    writer_.Close();
     crashRestore.writeFd = -1;
 }
 
@@ -291,42 +288,9 @@ void TerminalDisplay::WriteControl(const char* sequence) {
     }
 }
 
-void TerminalDisplay::OpenOutput(int fd) {
-    // A description of its own, so that non-blocking writes leave the shell's alone.
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-    outFd_ = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (outFd_ < 0) {
-        outFd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0); // blocking, but still ours
-    }
-    abandoned_ = false;
-}
-
 void TerminalDisplay::WriteOut(const char* data, std::size_t size) {
     std::fflush(out_); // what ncurses left in the stream goes first
-    std::size_t done = 0;
-    int stalledMs = 0;
-    while (done < size && !abandoned_) {
-        const ssize_t n = write(outFd_, data + done, size - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-            stalledMs = 0;
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EINTR) {
-            abandoned_ = true; // the terminal is gone
-            break;
-        }
-        // The terminal does not take more now. It is waited for as long as it takes, but a
-        // termination signal lets the program end: after a short grace the rest is given up.
-        if (TerminationSignalCame() && stalledMs >= AbandonAfterMs) {
-            abandoned_ = true;
-            break;
-        }
-        pollfd ready{outFd_, POLLOUT, 0};
-        poll(&ready, 1, WriteWaitSliceMs);
-        stalledMs += WriteWaitSliceMs;
-    }
+    writer_.Write(data, size);
 }
 
 void TerminalDisplay::SetUpColours() {

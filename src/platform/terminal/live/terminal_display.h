@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/terminal/display.h"
+#include "platform/terminal/live/terminal_writer.h"
 #include "platform/terminal/text_page.h"
 
 struct screen; // ncurses
@@ -85,12 +86,8 @@ private:
     void PlaceCursor();
     void WriteControl(const char* sequence);
     void ForgetTerminalState();
-    // The front-end's own writes go to a non-blocking description of the terminal: a
-    // terminal that stops reading (a stalled remote connection) is waited for, but once a
-    // termination signal has come and it has taken nothing for a moment, the output is
-    // abandoned for the rest of the run and the end of the program restores the terminal
-    // without waiting for it.
-    void OpenOutput(int fd);
+    // The front-end's own writes, through the writer (terminal_writer.h): what ncurses left
+    // in the stream goes first.
     void WriteOut(const char* data, std::size_t size);
 
     ::screen* screen_ = nullptr;
@@ -129,11 +126,8 @@ private:
     Rendition rendition_;
     int cursorLevel_ = -1;
     std::string pending_; // the output of one flush, written at once
-    int outFd_ = -1;
-    bool abandoned_ = false;       // the terminal stopped reading at a termination signal
+    TerminalWriter writer_;
     bool fullScreenTaken_ = false; // ncurses has cleared the screen once
-    static constexpr int WriteWaitSliceMs = 20;
-    static constexpr int AbandonAfterMs = 200;
 };
 
 // A string capability of the current terminal's description, or nullptr.
