@@ -142,6 +142,40 @@ std::vector<SequenceCase> RowsOf(const TerminalSent& terminal) {
     return rows;
 }
 
+// xterm behind a multiplexer, which keeps to itself the request that Alt send Escape: Alt
+// with a letter arrives as a Latin-1 character, and Home and End in the VT220 numbering.
+const std::vector<SequenceCase> XtermBehindAMultiplexer = {
+    {"Alt-W as ÷ is that character", "\303\267", 0xF6},
+    {"Alt-E as å", "\303\245", 0x86},
+    {"Alt-T as ô", "\303\264", 0x93},
+    {"Alt-I as é", "\303\251", 0x82},
+    {"Alt-P as Ð (not in the code page)", "\303\220", 0},
+    {"Alt-S as ó", "\303\263", 0xA2},
+    {"Alt-D as ä", "\303\244", 0x84},
+    {"Alt-F as æ", "\303\246", 0x91},
+    {"Alt-H as è", "\303\250", 0x8A},
+    {"Alt-K as ë", "\303\253", 0x89},
+    {"Alt-X as ø (not in the code page)", "\303\270", 0},
+    {"Alt-B as â", "\303\242", 0x83},
+    {"Alt-M as í", "\303\255", 0xA1},
+    {"Alt-1 as ±", "\302\261", 0xF1},
+    {"Home", "\033[1~", K(0x47)},
+    {"End", "\033[4~", K(0x4F)},
+    {"keypad Home", "\033[1~", K(0x47)},
+    {"keypad centre", "\033OE", 0},
+    {"keypad End", "\033[4~", K(0x4F)},
+};
+// The common rows of Alt with a letter, which such a terminal sends as characters instead.
+const std::vector<std::string_view> AltLettersAsEscape = {
+    "Alt-W", "Alt-E", "Alt-T", "Alt-I", "Alt-Shift-P", "Alt-S", "Alt-D",
+    "Alt-F", "Alt-H", "Alt-K", "Alt-X", "Alt-B", "Alt-M", "Alt-1"};
+
+std::vector<SequenceCase> Joined(std::vector<SequenceCase> rows,
+                                 const std::vector<SequenceCase>& more) {
+    rows.insert(rows.end(), more.begin(), more.end());
+    return rows;
+}
+
 const TerminalSent Terminals[] = {
     // st 0.9 (Debian stterm), numeric keypad mode.
     {"st", "st-256color",
@@ -276,55 +310,9 @@ const TerminalSent Terminals[] = {
          {"Shift-F1", "Shift-F2", "Ctrl-Shift-F1", "Ctrl-Shift-F2"}},
     // tmux 3.3 in xterm 379 with its default resources: Alt with a letter as a Latin-1 character.
     {"tmux in xterm", "tmux-256color",
-     {
-         {"keypad Enter", "\012", KeyEnter},
-         {"Alt-W as ÷ is that character", "\303\267", 0xF6},
-         {"Alt-E as å", "\303\245", 0x86},
-         {"Alt-T as ô", "\303\264", 0x93},
-         {"Alt-I as é", "\303\251", 0x82},
-         {"Alt-P as Ð (not in the code page)", "\303\220", 0},
-         {"Alt-S as ó", "\303\263", 0xA2},
-         {"Alt-D as ä", "\303\244", 0x84},
-         {"Alt-F as æ", "\303\246", 0x91},
-         {"Alt-H as è", "\303\250", 0x8A},
-         {"Alt-K as ë", "\303\253", 0x89},
-         {"Alt-X as ø (not in the code page)", "\303\270", 0},
-         {"Alt-B as â", "\303\242", 0x83},
-         {"Alt-M as í", "\303\255", 0xA1},
-         {"Alt-1 as ±", "\302\261", 0xF1},
-         {"Home", "\033[1~", K(0x47)},
-         {"End", "\033[4~", K(0x4F)},
-         {"keypad Home", "\033[1~", K(0x47)},
-         {"keypad centre", "\033OE", 0},
-         {"keypad End", "\033[4~", K(0x4F)},
-     },
-         {"Alt-W", "Alt-E", "Alt-T", "Alt-I", "Alt-Shift-P", "Alt-S", "Alt-D", "Alt-F", "Alt-H",
-          "Alt-K", "Alt-X", "Alt-B", "Alt-M", "Alt-1"}},
+     Joined({{"keypad Enter", "\012", KeyEnter}}, XtermBehindAMultiplexer), AltLettersAsEscape},
     // GNU screen 4.9 in xterm 379 with its default resources.
-    {"screen in xterm", "screen",
-     {
-         {"Alt-W as ÷ is that character", "\303\267", 0xF6},
-         {"Alt-E as å", "\303\245", 0x86},
-         {"Alt-T as ô", "\303\264", 0x93},
-         {"Alt-I as é", "\303\251", 0x82},
-         {"Alt-P as Ð (not in the code page)", "\303\220", 0},
-         {"Alt-S as ó", "\303\263", 0xA2},
-         {"Alt-D as ä", "\303\244", 0x84},
-         {"Alt-F as æ", "\303\246", 0x91},
-         {"Alt-H as è", "\303\250", 0x8A},
-         {"Alt-K as ë", "\303\253", 0x89},
-         {"Alt-X as ø (not in the code page)", "\303\270", 0},
-         {"Alt-B as â", "\303\242", 0x83},
-         {"Alt-M as í", "\303\255", 0xA1},
-         {"Alt-1 as ±", "\302\261", 0xF1},
-         {"Home", "\033[1~", K(0x47)},
-         {"End", "\033[4~", K(0x4F)},
-         {"keypad Home", "\033[1~", K(0x47)},
-         {"keypad centre", "\033OE", 0},
-         {"keypad End", "\033[4~", K(0x4F)},
-     },
-         {"Alt-W", "Alt-E", "Alt-T", "Alt-I", "Alt-Shift-P", "Alt-S", "Alt-D", "Alt-F", "Alt-H",
-          "Alt-K", "Alt-X", "Alt-B", "Alt-M", "Alt-1"}},
+    {"screen in xterm", "screen", XtermBehindAMultiplexer, AltLettersAsEscape},
     // tmux 3.3 in rxvt-unicode with its default resources: tmux reads rxvt's VT220 function keys in
     // xterm's numbering and turns the keypad into digits.
     {"tmux in rxvt-unicode", "tmux-256color",
