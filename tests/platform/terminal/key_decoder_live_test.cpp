@@ -1,6 +1,6 @@
-// The key decoder: byte sequences of the common terminals (as their terminfo entries give
-// them and as the terminals send them beyond their entries) to PC key codes, the Escape
-// timeout at its boundary, and typed UTF-8.
+// The key decoder on the terminal descriptions of the common terminals: byte sequences (as
+// their terminfo entries give them and as the terminals send them beyond their entries) to
+// PC key codes. The decoder's own grammar, timeout and UTF-8 are key_decoder_test.cpp.
 
 #include <gtest/gtest.h>
 
@@ -17,75 +17,6 @@ using namespace platform;
 using namespace platform::live;
 using namespace key_decoder_test;
 
-namespace {
-
-// Keys every xterm-like terminal sends: the entry's own strings and xterm's modifier forms.
-const std::vector<SequenceCase> XtermKeys = {
-    {"F1", "\033OP", K(0x3B)},
-    {"F4", "\033OS", K(0x3E)},
-    {"F5", "\033[15~", K(0x3F)},
-    {"F10", "\033[21~", K(0x44)},
-    {"F11", "\033[23~", K(0x85)},
-    {"F12", "\033[24~", K(0x86)},
-    {"Shift-F1", "\033[1;2P", K(0x54)},
-    {"Shift-F10", "\033[21;2~", K(0x5D)},
-    {"Shift-F11", "\033[23;2~", K(0x87)},
-    {"Ctrl-F1", "\033[1;5P", K(0x5E)},
-    {"Ctrl-F4", "\033[1;5S", K(0x61)},
-    {"Ctrl-F9", "\033[20;5~", K(0x66)},
-    {"Ctrl-F12", "\033[24;5~", K(0x8A)},
-    {"Alt-F1", "\033[1;3P", K(0x68)},
-    {"Alt-F4", "\033[1;3S", K(0x6B)},
-    {"Alt-F8", "\033[19;3~", K(0x6F)},
-    {"Alt-F10", "\033[21;3~", K(0x71)},
-    {"Alt-F11", "\033[23;3~", K(0x8B)},
-    {"Alt-F12", "\033[24;3~", K(0x8C)},
-    {"Up", "\033OA", K(0x48)},
-    {"Down", "\033OB", K(0x50)},
-    {"Right", "\033OC", K(0x4D)},
-    {"Left", "\033OD", K(0x4B)},
-    {"Insert", "\033[2~", K(0x52)},
-    {"Delete", "\033[3~", K(0x53)},
-    {"PgUp", "\033[5~", K(0x49)},
-    {"PgDn", "\033[6~", K(0x51)},
-    {"Ctrl-Left", "\033[1;5D", K(0x73)},
-    {"Ctrl-Right", "\033[1;5C", K(0x74)},
-    {"Ctrl-Home", "\033[1;5H", K(0x77)},
-    {"Ctrl-End", "\033[1;5F", K(0x75)},
-    {"Ctrl-PgUp", "\033[5;5~", K(0x84)},
-    {"Ctrl-PgDn", "\033[6;5~", K(0x76)},
-    {"Shift-Up is Up", "\033[1;2A", K(0x48)},
-    {"Alt-Home", "\033[1;3H", K(0x97)},
-    {"Shift-Tab", "\033[Z", K(0x0F)},
-    // Second bindings of the keys that desktops take.
-    {"Shift-F12 gives F1", "\033[24;2~", K(0x3B)},
-    {"Ctrl-Shift-F1 gives Alt-F1", "\033[1;6P", K(0x68)},
-    {"Ctrl-Shift-F4 gives Alt-F4", "\033[1;6S", K(0x6B)},
-    {"Ctrl-Up gives Ctrl-PgUp", "\033[1;5A", K(0x84)},
-    {"Ctrl-Down gives Ctrl-PgDn", "\033[1;5B", K(0x76)},
-    {"Ctrl-F10 gives F10", "\033[21;5~", K(0x44)},
-    {"Ctrl-F11 is the PC's Ctrl-F11, not F11", "\033[23;5~", K(0x89)},
-    {"Ctrl-Shift-F10 gives Shift-F10", "\033[21;6~", K(0x5D)},
-    {"Alt-Shift-F2 is Alt-F2 as on the PC", "\033[1;4Q", K(0x69)},
-    // Sent by terminals beyond what the entry lists (tmux's Home and End, normal cursor
-    // mode, the VT220's F1..F4, the Linux console's F1..F5).
-    {"Home as tmux sends it", "\033[1~", K(0x47)},
-    {"End as tmux sends it", "\033[4~", K(0x4F)},
-    {"Home in normal cursor mode", "\033[H", K(0x47)},
-    {"End in normal cursor mode", "\033[F", K(0x4F)},
-    {"Up in normal cursor mode", "\033[A", K(0x48)},
-    {"F1 as the VT220 sends it", "\033[11~", K(0x3B)},
-    {"F1 of the Linux console", "\033[[A", K(0x3B)},
-    {"F5 of the Linux console", "\033[[E", K(0x3F)},
-    {"rxvt Home", "\033[7~", K(0x47)},
-    {"rxvt Ctrl-F1", "\033[11^", K(0x5E)},
-    {"rxvt Ctrl-Left", "\033Od", K(0x73)},
-    {"keypad Enter", "\033OM", 13},
-    {"keypad 7 in application mode", "\033Ow", '7'},
-};
-
-} // namespace
-
 TEST(KeyDecoderTest, XtermFamilyEntriesGiveEveryBoundKey) {
     for (const char* term : {"xterm-256color", "xterm", "tmux-256color", "screen"}) {
         SCOPED_TRACE(term);
@@ -93,11 +24,6 @@ TEST(KeyDecoderTest, XtermFamilyEntriesGiveEveryBoundKey) {
         EXPECT_FALSE(decoder.TerminfoBindings().empty());
         ExpectKeys(decoder, XtermKeys);
     }
-}
-
-TEST(KeyDecoderTest, WithoutAnyEntryTheGrammarStillGivesTheKeys) {
-    KeyDecoder decoder;
-    ExpectKeys(decoder, XtermKeys);
 }
 
 TEST(KeyDecoderTest, LinuxConsoleKeys) {
@@ -290,29 +216,6 @@ TEST(KeyDecoderTest, TheConsoleKeymapGivesEveryKeyItNames) {
     EXPECT_EQ(checked, 17);
 }
 
-TEST(KeyDecoderTest, TheEntryWinsOverTheGrammar) {
-    // An invented terminal whose strings the grammar would read otherwise or not at all.
-    const std::map<std::string, std::string> entry = {
-        {"kf1", "\033[99~"}, {"kf2", "\033OQ"}, {"khome", "\033[2~"},
-        {"kf13", "\033[25~"}, {"kcbt", "\033\t"}, {"kbs", "\010"},
-    };
-    KeyDecoder decoder;
-    decoder.LoadTerminfo([&](const char* name) -> const char* {
-        auto it = entry.find(name);
-        return it == entry.end() ? nullptr : it->second.c_str();
-    });
-    ExpectKeys(decoder, {
-        {"kf1 of the entry", "\033[99~", K(0x3B)},
-        {"kf2", "\033OQ", K(0x3C)},
-        {"khome takes the string of Insert", "\033[2~", K(0x47)},
-        {"kf13 in VT220 numbering is Shift-F3", "\033[25~", K(0x56)},
-        {"kcbt", "\033\t", K(0x0F)},
-        {"kbs as ^H decodes by itself", "\010", 8},
-    });
-    // kbs (a single byte) is not a sequence to match; everything else that was given is.
-    EXPECT_EQ(decoder.TerminfoBindings().size(), 5U);
-}
-
 TEST(KeyDecoderTest, EveryFunctionKeyWithEveryModifier) {
     // xterm's forms: F1..F4 as CSI 1;m P..S, F5..F12 as CSI n;m ~.
     struct Form {
@@ -353,25 +256,6 @@ TEST(KeyDecoderTest, EveryFunctionKeyWithEveryModifier) {
     }
 }
 
-TEST(KeyDecoderTest, PlainBytes) {
-    KeyDecoder decoder;
-    ExpectKeys(decoder, {
-        {"letter", "a", 'a'},
-        {"capital", "Z", 'Z'},
-        {"Backspace as DEL", "\177", 8},
-        {"Backspace as ^H", "\010", 8},
-        {"Tab", "\t", 9},
-        {"Enter", "\r", 13},
-        {"Ctrl-S", "\023", 0x13},
-        {"Ctrl-Q", "\021", 0x11},
-        {"Ctrl-L", "\014", 0x0C},
-        {"Ctrl-Z reaches the program", "\032", 0x1A},
-    });
-    // NUL as a byte of its own is Ctrl-2 of the PC.
-    const std::string nul(1, '\0');
-    EXPECT_EQ(Hex(Decode(decoder, nul)), Hex({K(0x03)}));
-}
-
 TEST(KeyDecoderTest, AltWithACharacter) {
     const char letters[] = "qwertyuiopasdfghjklzxcvbnm";
     const std::uint8_t scans[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18,
@@ -399,49 +283,6 @@ TEST(KeyDecoderTest, AltWithACharacter) {
     });
 }
 
-TEST(KeyDecoderTest, EscapeTimeoutAtItsBoundary) {
-    struct Case {
-        const char* name;
-        std::int64_t gapMicros;
-        std::vector<KeyCode> expected;
-    };
-    const Case cases[] = {
-        {"x 24 ms after Escape is Alt-X", 24'000, {K(0x2D)}},
-        {"x 26 ms after Escape is Esc, then x", 26'000, {KeyEsc, 'x'}},
-        {"x 25 ms after Escape is too late", 25'000, {KeyEsc, 'x'}},
-    };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.name);
-        KeyDecoder decoder;
-        decoder.Feed(0x1B, 100'000);
-        decoder.Feed('x', 100'000 + row.gapMicros);
-        std::vector<KeyCode> keys;
-        while (KeyCode key = decoder.TakeKey(100'000 + row.gapMicros)) {
-            keys.push_back(key);
-        }
-        EXPECT_EQ(Hex(keys), Hex(row.expected));
-    }
-
-    KeyDecoder decoder;
-    decoder.Feed(0x1B, 100'000);
-    EXPECT_EQ(decoder.DeadlineMicros(), 125'000);
-    EXPECT_FALSE(decoder.HasKey(124'000)) << "a lone Escape is held for 25 ms";
-    EXPECT_TRUE(decoder.HasKey(125'000));
-    EXPECT_EQ(decoder.TakeKey(125'000), KeyEsc);
-    EXPECT_EQ(decoder.DeadlineMicros(), -1);
-}
-
-TEST(KeyDecoderTest, EscapesInARowAreEachEsc) {
-    KeyDecoder decoder;
-    EXPECT_EQ(Hex(Decode(decoder, "\033\033\033")), Hex({KeyEsc, KeyEsc, KeyEsc}));
-    // Two at once wait for their time together: a key's sequence may still follow.
-    decoder.Feed(0x1B, 0);
-    decoder.Feed(0x1B, 0);
-    EXPECT_EQ(decoder.TakeKey(24'000), 0);
-    EXPECT_EQ(decoder.TakeKey(25'000), KeyEsc);
-    EXPECT_EQ(decoder.TakeKey(25'000), KeyEsc);
-}
-
 TEST(KeyDecoderTest, SequencesSplitAcrossReadsAndMixedInput) {
     KeyDecoder decoder = DecoderFor("xterm-256color");
     decoder.Feed(reinterpret_cast<const std::uint8_t*>("\033[1"), 3, 0);
@@ -455,44 +296,4 @@ TEST(KeyDecoderTest, SequencesSplitAcrossReadsAndMixedInput) {
     EXPECT_EQ(Hex(Decode(decoder, "\033[99~")), Hex({})) << "unknown keys give nothing";
     EXPECT_EQ(Hex(Decode(decoder, "\033[1;5")), Hex({})) << "a cut sequence is dropped";
     EXPECT_EQ(Hex(Decode(decoder, "\033[\033[A")), Hex({K(0x1A), K(0x48)}));
-}
-
-TEST(KeyDecoderTest, TypedUtf8BecomesCodePage437) {
-    KeyDecoder decoder;
-    struct Case {
-        const char* name;
-        const char* bytes;
-        std::vector<KeyCode> expected;
-    };
-    const Case cases[] = {
-        {"e acute", "\xC3\xA9", {0x82}},
-        {"sharp s", "\xC3\x9F", {0xE1}},
-        {"o acute", "\xC3\xB3", {0xA2}},
-        {"light shade", "\xE2\x96\x91", {0xB0}},
-        {"pound sign", "\xC2\xA3", {0x9C}},
-        {"l stroke is not in the code page", "\xC5\x82", {}},
-        {"a smiley would be Ctrl-A: ignored", "\xE2\x98\xBA", {}},
-        {"an emoji", "\xF0\x9F\x98\x80", {}},
-        {"a broken character keeps what follows", "\xC3" "A", {'A'}},
-        {"a stray continuation byte", "\xA9" "b", {'b'}},
-        {"an overlong form", "\xC0\xAF", {}},
-        {"a cut character at the end", "\xE2\x96", {}},
-    };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(Hex(Decode(decoder, row.bytes)), Hex(row.expected));
-    }
-    // A character split across two reads.
-    decoder.Feed(0xC3, 0);
-    EXPECT_FALSE(decoder.HasKey(1'000));
-    decoder.Feed(0xA9, 2'000);
-    EXPECT_EQ(decoder.TakeKey(2'000), 0x82);
-}
-
-TEST(KeyDecoderTest, AFloodOfKeysKeepsTheFirst) {
-    KeyDecoder decoder;
-    const std::string many(100, 'k');
-    const std::vector<KeyCode> keys = Decode(decoder, many + "\033OP");
-    EXPECT_EQ(keys.size(), 64U);
-    EXPECT_EQ(keys.front(), 'k');
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the key decoder's tests: a decoder loaded with a terminfo entry as the live
-// front-end loads it, bytes fed at one instant, and the keys compared as hex text.
+// The key decoder's tests on real terminal descriptions: a decoder loaded with a terminfo
+// entry as the live front-end loads it, through ncurses.
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -8,16 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/key_decoder_cases.h"
 #include "platform/terminal/live/terminal_display.h"
 
 namespace key_decoder_test {
 
-using namespace platform;
 using namespace platform::live;
 
 // A decoder with the key strings of a terminfo entry, read through ncurses as the live
@@ -38,59 +35,5 @@ inline KeyDecoder DecoderFor(const char* term) {
     std::fclose(in);
     return decoder;
 }
-
-// Feeds the bytes at one instant and takes every key once all timeouts have run out.
-inline std::vector<KeyCode> Decode(KeyDecoder& decoder, std::string_view bytes) {
-    std::vector<KeyCode> keys;
-    for (char c : bytes) {
-        decoder.Feed(static_cast<std::uint8_t>(c), 1'000'000);
-    }
-    while (KeyCode key = decoder.TakeKey(2'000'000)) {
-        keys.push_back(key);
-    }
-    return keys;
-}
-
-inline std::string Hex(const std::vector<KeyCode>& keys) {
-    std::string text;
-    for (KeyCode key : keys) {
-        char buffer[8];
-        std::snprintf(buffer, sizeof buffer, "%04X ", static_cast<unsigned>(key));
-        text += buffer;
-    }
-    return text;
-}
-
-struct SequenceCase {
-    const char* name;
-    const char* bytes;
-    KeyCode expected;
-};
-
-inline void ExpectKeys(KeyDecoder& decoder, const std::vector<SequenceCase>& cases) {
-    for (const SequenceCase& row : cases) {
-        SCOPED_TRACE(row.name);
-        // Expected 0: the bytes give no key at all.
-        EXPECT_EQ(Hex(Decode(decoder, row.bytes)),
-                  row.expected == 0 ? Hex({}) : Hex({row.expected}));
-    }
-}
-
-// Bytes that give any number of keys (none too).
-struct KeysCase {
-    const char* name;
-    const char* bytes;
-    std::vector<KeyCode> expected;
-};
-
-inline void ExpectKeyLists(KeyDecoder& decoder, const std::vector<KeysCase>& cases,
-                    const std::string& where = "") {
-    for (const KeysCase& row : cases) {
-        SCOPED_TRACE(where + row.name);
-        EXPECT_EQ(Hex(Decode(decoder, row.bytes)), Hex(row.expected));
-    }
-}
-
-constexpr KeyCode K(std::uint8_t scanCode) { return ExtendedKey(scanCode); }
 
 } // namespace key_decoder_test
