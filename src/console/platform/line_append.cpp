@@ -1,6 +1,7 @@
 #include "console/platform/line_append.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,17 +74,29 @@ int WriteAll(int fd, const char* bytes, std::size_t count) {
     return 0;
 }
 
+// The whole line, with the line end a file cut inside a line needs first, goes out in one
+// write: on a file opened with O_APPEND another program's line can then come only before or
+// after it, never between its text and its CR LF.
 int WriteLineAndSync(int fd, off_t size, std::string_view text) {
     int error = 0;
     const bool lineEndFirst = EndsInsideLine(fd, size, error);
     if (error != 0) {
         return error;
     }
-    if (lineEndFirst && (error = WriteAll(fd, "\r\n", 2)) != 0) {
-        return error;
+    char line[AppendedLineMaxBytes + 4];
+    if (text.size() > AppendedLineMaxBytes) {
+        return E2BIG;
     }
-    if ((error = WriteAll(fd, text.data(), text.size())) != 0 ||
-        (error = WriteAll(fd, "\r\n", 2)) != 0) {
+    std::size_t length = 0;
+    if (lineEndFirst) {
+        line[length++] = '\r';
+        line[length++] = '\n';
+    }
+    std::memcpy(line + length, text.data(), text.size());
+    length += text.size();
+    line[length++] = '\r';
+    line[length++] = '\n';
+    if ((error = WriteAll(fd, line, length)) != 0) {
         return error;
     }
     if (Faulted(FileOperation::Sync, error)) {
