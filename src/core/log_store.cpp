@@ -113,19 +113,6 @@ void KeepOriginal(const LoadDamage& damage) {
     SetRepairNotice(damage, backup);
 }
 
-// The frequency file names each contact by its place in the log file; when records of no
-// contact were left out, the lines behind them moved up and take their frequencies along.
-// filePlaces[line] is the place of line 1..contacts (ascending, never below the line).
-void MoveFrequenciesToLines(const std::uint16_t* filePlaces, unsigned contacts,
-                            std::uint32_t fileRecords) {
-    for (unsigned line = 1; line <= contacts; ++line) {
-        SetContactFrequencyHz(line, ContactFrequencyHz(filePlaces[line]));
-    }
-    for (unsigned line = contacts + 1; line <= fileRecords; ++line) {
-        SetContactFrequencyHz(line, 0);
-    }
-}
-
 // A slot that held a record of no contact gets back the empty template of AllocateLog.
 void ClearSlot(std::uint16_t index) {
     QsoRecord& record = logTable.Record(index);
@@ -264,14 +251,10 @@ void LoadLog(LogLoad load) {
         RefuseDamagedLog(noContact, records);
     }
     const std::uint16_t contacts = logTable.current;
-    // The frequency file counts the contacts by their places in the file, so it is read
-    // with every place in the log, and its frequencies then follow the lines that moved up.
-    logTable.newIndex = static_cast<std::uint16_t>(count + 1);
-    LoadFrequencyFile();
+    // The frequency file counts the contacts by their places in the file: its frequencies
+    // follow the lines that moved up.
     logTable.newIndex = static_cast<std::uint16_t>(contacts + 1);
-    if (damage.emptyRecords > 0) {
-        MoveFrequenciesToLines(filePlaces, contacts, count);
-    }
+    LoadFrequencyFile(filePlaces, contacts);
     QsoRecord& newLine = logTable.Record(logTable.newIndex);
     newLine.rstSent = DefaultReports[programState.currentMode];
     newLine.rstReceived = DefaultReports[programState.currentMode];

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
 #include "console/platform/rig.h"
 #include "console/platform/services.h"
@@ -198,17 +201,18 @@ TEST_F(RigFollowTest, EveryFinishedContactsFrequencyIsAppendedToTheFrequencyFile
     RadioMoves(On(14'025'000, RigMode::Cw));
     LogContact("SP3QQQ", "KR");
     RunUntilIdle();
-    EXPECT_EQ(pc.files.ReadFile("TEST.FRQ"), "1 3512000\r\n2 7025000\r\n");
+    const std::string lines = "1 3512000 1200 80 SP1ABC\r\n2 7025000 1200 40 SP2XYZ\r\n";
+    EXPECT_EQ(pc.files.ReadFile("TEST.FRQ"), lines);
     EXPECT_EQ(ContactFrequencyHz(3), 0U);
     // Read back with the log, without rig control, and written again with it at the end.
     Restart();
     platform::services.rig = nullptr;
-    pc.files.WriteFile("TEST.FRQ", "1 3512000\r\n2 7025000\r\n2 7025000\r\n");
+    pc.files.WriteFile("TEST.FRQ", lines + "2 7025000 1200 40 SP2XYZ\r\n");
     Quit();
     EXPECT_EQ(RunToEnd(), 0);
     EXPECT_EQ(ContactFrequencyHz(1), 3'512'000U);
     EXPECT_EQ(ContactFrequencyHz(2), 7'025'000U);
-    EXPECT_EQ(pc.files.ReadFile("TEST.FRQ"), "1 3512000\r\n2 7025000\r\n");
+    EXPECT_EQ(pc.files.ReadFile("TEST.FRQ"), lines);
 }
 
 TEST_F(RigFollowTest, TheBandAndModeKeysTuneTheRadio) {
@@ -278,4 +282,79 @@ TEST_F(RigFollowTest, ARadioThatDoesNotAnswerLeavesTheKeysAsWithoutRigControl) {
     EXPECT_TRUE(rig.tunings.empty());
     EXPECT_EQ(logTable.Current().band.View(), "40 ");
     EXPECT_EQ(logTable.Current().mode.View(), "C");
+}
+
+// The frequency file is a side file: one that does not take a contact's line is said on the
+// message line, the contact is stored and the contest goes on; a file that ends without its
+// line end gets it before the next line, so that no two lines merge.
+TEST_F(RigFollowTest, AFrequencyFileThatFailsCostsTheFrequencyOnly) {
+    using platform::FileOperation;
+    struct Row {
+        const char* name;
+        std::string fileBefore;
+        std::function<void(platform::test::TestFileSystem&)> fault;
+        const char* message;
+        std::string fileAfter; // after the contact that met the fault
+    };
+    const std::string first = "1 3512000 1200 80 SP1ABC";
+    const std::string second = "2 7025000 1200 40 SP2XYZ\r\n";
+    // The store of the contact (its write, then its sync) comes first: skip 1.
+    const Row rows[] = {
+        {"a directory in its place", "",
+         [](platform::test::TestFileSystem& files) {
+             std::filesystem::create_directory(std::string(files.Root()) + "/TEST.FRQ");
+         },
+         "  Zapis TEST.FRQ: Is a directory", ""},
+        {"the disk full", first + "\r\n",
+         [](platform::test::TestFileSystem& files) {
+             files.FailNext(FileOperation::Write, ENOSPC, 1);
+         },
+         "  Zapis TEST.FRQ: No space left on device", first + "\r\n"},
+        {"the sync fails", first + "\r\n",
+         [](platform::test::TestFileSystem& files) { files.FailNext(FileOperation::Sync, EIO, 1); },
+         "  Zapis TEST.FRQ: Input/output error", first + "\r\n"},
+        {"a last line without its end", first, [](platform::test::TestFileSystem&) {}, "",
+         first + "\r\n" + second},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshStart();
+        pc.files.WriteFile("TEST.PAR", ParamFile("KF NADMOR"));
+        pc.files.WriteFile("TEST.LOG", logging_test::RecordImage(logging_test::Contact(1, "SP1ABC")));
+        if (!row.fileBefore.empty()) {
+            pc.files.WriteFile("TEST.FRQ", row.fileBefore);
+        }
+        RadioMoves(On(7'025'000, RigMode::Cw));
+        // Just before the Enter that finishes line 2 (13 keys left with the 12 of line 3)
+        // the fault is set; the message line is read as line 3 begins.
+        Type("SP2XYZ\r\r\rKR\r");
+        LogContact("SP3QQQ", "KR");
+        std::string message;
+        std::string fileAfter;
+        pc.keyboard.SetBeforeKeyHook([this, &row, &message, &fileAfter] {
+            if (pc.keyboard.Remaining() == 13) {
+                row.fault(pc.files);
+            }
+            if (pc.keyboard.Remaining() == 12) {
+                message = platform::test::ScreenText(25, 25, 3, 60);
+                fileAfter = pc.files.Exists("TEST.FRQ") ? pc.files.ReadFile("TEST.FRQ") : "";
+            }
+        });
+        RunUntilIdle();
+        pc.keyboard.SetBeforeKeyHook(nullptr);
+        EXPECT_EQ(message.substr(0, std::string(row.message).size()), row.message);
+        if (!row.fileAfter.empty()) {
+            EXPECT_EQ(fileAfter, row.fileAfter);
+        }
+        // The next contact was logged as usual, and a restart reads what the file holds.
+        ASSERT_EQ(LogBytes().size(), 3U * 58);
+        EXPECT_EQ(LogBytes().substr(58 + 22, 6), "SP2XYZ");
+        Restart();
+        platform::services.rig = nullptr;
+        Quit();
+        EXPECT_EQ(RunToEnd(), 0);
+        EXPECT_EQ(ContactFrequencyHz(1), row.fileBefore.empty() ? 0U : 3'512'000U);
+        EXPECT_EQ(ContactFrequencyHz(2), row.fileAfter.size() > first.size() + 2 ? 7'025'000U : 0U);
+        platform::services.rig = &rig;
+    }
 }
