@@ -9,7 +9,7 @@
 #include "console/platform/text_file.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
-#include "keyer/keyer_display.h"
+#include "core/write_failure_notice.h"
 
 namespace {
 
@@ -86,17 +86,10 @@ void TakeLine(std::string_view text, const PlaceLines& places) {
     contactFrequencies.hz[line] = static_cast<std::uint32_t>(hz);
 }
 
-void SayWriteFailure(const LenStr<12>& name, int error) {
-    char message[80];
-    std::snprintf(message, sizeof message, "  Zapis %.*s: %s", static_cast<int>(name.Length()),
-                  name.chars.data(), platform::ErrorText(error));
-    ShowMessageLine(message, 60);
-}
-
 void AppendLineOf(unsigned index) {
     const LenStr<12> name = FrequencyFileName();
     if (const int error = platform::AppendLine(name, FrequencyLine(index).View()); error != 0) {
-        SayWriteFailure(name, error);
+        ShowWriteFailure(name.View(), error);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "console/platform/text_output.h"
 #include "console/platform/timer.h"
 #include "core/contact_frequencies.h"
+#include "core/line_corrections.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
 #include "core/qso_record.h"
@@ -270,6 +271,8 @@ void LoadLog(LogLoad load) {
 }
 
 void WriteWholeLog() {
+    // Typing over an older line that was not finished is no contact.
+    GiveBackUnfinishedLine();
     platform::RecordFile file;
     file.Create(LogFileName(), RecordBytes);
     const std::uint16_t contacts = std::min<std::uint16_t>(
@@ -295,6 +298,7 @@ void ResetLogTable() {
         ReleaseLog();
     }
     logTable = LogTable{};
+    ResetLineCorrections();
     repairNotice.Clear();
     ResetContactFrequencies();
 }

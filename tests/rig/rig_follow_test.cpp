@@ -358,3 +358,31 @@ TEST_F(RigFollowTest, AFrequencyFileThatFailsCostsTheFrequencyOnly) {
         platform::services.rig = &rig;
     }
 }
+
+// A band changed by a correction (Alt-F4 on an older line) drops the contact's frequency,
+// which was read on the other band: in memory, in the frequency file as the next start
+// reads it, and in the file written at the end. Another contact's frequency stays.
+TEST_F(RigFollowTest, ABandCorrectionDropsTheContactsFrequency) {
+    pc.files.WriteFile("TEST.PAR", ParamFile("KF NADMOR"));
+    RadioMoves(On(3'512'000, RigMode::Cw));
+    LogContact("SP1ABC", "GD");
+    LogContact("SP2XYZ", "KR");
+    Press({Ext(scan::Up), Ext(scan::Up), Ext(scan::AltF1 + 3)});
+    RunUntilIdle();
+    ASSERT_EQ(logTable.current, 1);
+    EXPECT_EQ(logTable.Record(1).band.View(), "40 ");
+    EXPECT_EQ(ContactFrequencyHz(1), 0U);
+    EXPECT_EQ(ContactFrequencyHz(2), 3'512'000U);
+
+    Restart();
+    platform::services.rig = nullptr;
+    RunUntilIdle();
+    EXPECT_EQ(ContactFrequencyHz(1), 0U) << "the frequency of 80 m came back for 40 m";
+    EXPECT_EQ(ContactFrequencyHz(2), 3'512'000U);
+    Restart();
+    Quit();
+    EXPECT_EQ(RunToEnd(), 0);
+    const std::string file = pc.files.ReadFile("TEST.FRQ");
+    EXPECT_EQ(file.find("1 "), std::string::npos) << file;
+    EXPECT_EQ(file.substr(0, 10), "2 3512000 ");
+}
