@@ -119,11 +119,16 @@ void AppendContactFrequency(unsigned index) {
 }
 
 void ForgetContactFrequency(unsigned index) {
-    if (ContactFrequencyHz(index) == 0) {
+    if (!ValidIndex(index)) {
         return;
     }
+    // Also when it is forgotten already: a band changed back would match the contact's
+    // earlier line in the file again.
+    const bool known = contactFrequencies.hz[index] != 0;
     contactFrequencies.hz[index] = 0;
-    AppendLineOf(index);
+    if (known || platform::FileExists(FrequencyFileName())) {
+        AppendLineOf(index);
+    }
 }
 
 void WriteFrequencyFile() {

@@ -24,7 +24,8 @@ void SetContactFrequencyHz(unsigned index, std::int64_t frequencyHz);
 // frequency is not known. A file that does not take it is said on the message line.
 void AppendContactFrequency(unsigned index);
 // Forgets the frequency of stored contact index, in memory and in the file (a line with 0
-// Hz), where one was known: its band changed and the radio was not read for it.
+// Hz, where a frequency was known or the file exists): its band changed and the radio was
+// not read for it.
 void ForgetContactFrequency(unsigned index);
 // Writes the frequencies of contacts 1..newIndex-1 as a new file; with none known and no file
 // there, no file is made; a file that cannot be written (a directory in its place) is left.

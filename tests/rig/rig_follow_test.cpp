@@ -361,28 +361,43 @@ TEST_F(RigFollowTest, AFrequencyFileThatFailsCostsTheFrequencyOnly) {
 
 // A band changed by a correction (Alt-F4 on an older line) drops the contact's frequency,
 // which was read on the other band: in memory, in the frequency file as the next start
-// reads it, and in the file written at the end. Another contact's frequency stays.
+// reads it, and in the file written at the end; also when the band is changed back. Another
+// contact's frequency stays.
 TEST_F(RigFollowTest, ABandCorrectionDropsTheContactsFrequency) {
-    pc.files.WriteFile("TEST.PAR", ParamFile("KF NADMOR"));
-    RadioMoves(On(3'512'000, RigMode::Cw));
-    LogContact("SP1ABC", "GD");
-    LogContact("SP2XYZ", "KR");
-    Press({Ext(scan::Up), Ext(scan::Up), Ext(scan::AltF1 + 3)});
-    RunUntilIdle();
-    ASSERT_EQ(logTable.current, 1);
-    EXPECT_EQ(logTable.Record(1).band.View(), "40 ");
-    EXPECT_EQ(ContactFrequencyHz(1), 0U);
-    EXPECT_EQ(ContactFrequencyHz(2), 3'512'000U);
+    struct Row {
+        const char* name;
+        int changes; // Alt-F4 presses on line 1
+        const char* band;
+    };
+    const Row rows[] = {{"to 40 m", 1, "40 "}, {"to 40 m and back to 80 m", 2, "80 "}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshStart();
+        platform::services.rig = &rig;
+        pc.files.WriteFile("TEST.PAR", ParamFile("KF NADMOR"));
+        RadioMoves(On(3'512'000, RigMode::Cw));
+        LogContact("SP1ABC", "GD");
+        LogContact("SP2XYZ", "KR");
+        Press({Ext(scan::Up), Ext(scan::Up)});
+        for (int i = 0; i < row.changes; ++i) {
+            Press(Ext(scan::AltF1 + 3));
+        }
+        RunUntilIdle();
+        ASSERT_EQ(logTable.current, 1);
+        EXPECT_EQ(logTable.Record(1).band.View(), row.band);
+        EXPECT_EQ(ContactFrequencyHz(1), 0U);
+        EXPECT_EQ(ContactFrequencyHz(2), 3'512'000U);
 
-    Restart();
-    platform::services.rig = nullptr;
-    RunUntilIdle();
-    EXPECT_EQ(ContactFrequencyHz(1), 0U) << "the frequency of 80 m came back for 40 m";
-    EXPECT_EQ(ContactFrequencyHz(2), 3'512'000U);
-    Restart();
-    Quit();
-    EXPECT_EQ(RunToEnd(), 0);
-    const std::string file = pc.files.ReadFile("TEST.FRQ");
-    EXPECT_EQ(file.find("1 "), std::string::npos) << file;
-    EXPECT_EQ(file.substr(0, 10), "2 3512000 ");
+        Restart();
+        platform::services.rig = nullptr;
+        RunUntilIdle();
+        EXPECT_EQ(ContactFrequencyHz(1), 0U) << "the dropped frequency came back";
+        EXPECT_EQ(ContactFrequencyHz(2), 3'512'000U);
+        Restart();
+        Quit();
+        EXPECT_EQ(RunToEnd(), 0);
+        const std::string file = pc.files.ReadFile("TEST.FRQ");
+        EXPECT_EQ(file.find("1 "), std::string::npos) << file;
+        EXPECT_EQ(file.substr(0, 10), "2 3512000 ");
+    }
 }
