@@ -5,8 +5,10 @@
 # message line names the file and its cause, the regular end gives exit status 0. A file
 # whose last line has no line end gets it before the next line. A full disk that takes only
 # the first bytes of a line (a short write, on a small tmpfs, where the machine lets us mount
-# one): the file is cut back to what it held and the contest goes on. Each line names its
-# contact's time, band and call.
+# one): the file is cut back to what it held and the contest goes on. A SIGKILL between the
+# start-up repair's renames (the log written anew, not yet its frequency file; strace's fault
+# injection kills the program at the frequency file's rename): the next start gives no
+# contact the frequency of another. Each line names its contact's time, band and call.
 #   $1  the talmir binary
 #   $2  the project root
 set -euo pipefail
@@ -72,6 +74,37 @@ expected="$(printf '1 3512000 %s 80 SP1ABC\r\n3 3512000 %s 80 SP3QQQ\r\n' \
 for _ in $(seq 1 100); do [[ "$(cat "$work/TEST.FRQ")" == "$expected" ]] && break; sleep 0.1; done
 [[ "$(cat "$work/TEST.FRQ")" == "$expected" ]] || fail "TEST.FRQ holds: $(cat -A "$work/TEST.FRQ")"
 quit_program
+
+# --- a SIGKILL between the repair's renames ------------------------------------------------
+# A record of zeros before SP1A02 and SP1A03: the start writes TEST.BAK, the log without it,
+# then TEST.FRQ, each through a rename; the third rename is killed before it is made.
+if command -v strace >/dev/null 2>&1; then
+    source "$root/tests/e2e/contest_files.sh"
+    repair="$work/repair"
+    mkdir "$repair"
+    cp "$work/POWIATY.DAT" "$work/TEST.PAR" "$repair/"
+    { log_record 1; head -c 58 /dev/zero; log_record 2; log_record 3; } >"$repair/TEST.LOG"
+    printf '1 3512000 1200 80 SP1A01\r\n3 7034000 1200 80 SP1A02\r\n4 3545000 1200 80 SP1A03\r\n' \
+        >"$repair/TEST.FRQ"
+    cp "$repair/TEST.FRQ" "$work/frq-old"
+    rm -f "$work/exit-code"
+    tmux -L "$socket" kill-session -t main 2>/dev/null || true
+    tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$repair" \
+        "strace -f -o /dev/null -e trace=rename -e inject=rename:signal=KILL:when=3 \
+         '$binary' --tone none TEST; echo \$? > '$work/exit-code'"
+    code="$(wait_for_exit)"
+    [[ "$code" == 137 ]] || fail "the program under strace ended with $code, not by SIGKILL"
+    [[ "$(log_size "$repair")" == 174 ]] || fail "the log was not written anew before the kill"
+    cmp -s "$repair/TEST.FRQ" "$work/frq-old" || fail "TEST.FRQ was renamed before the kill"
+    # The next start and a regular end: only SP1A01 has a frequency, at its own place.
+    start_in "$repair"
+    wait_for "SP1A03"
+    quit_program
+    [[ "$(cat "$repair/TEST.FRQ")" == $'1 3512000 1200 80 SP1A01\r' ]] ||
+        fail "after the kill TEST.FRQ holds: $(cat -A "$repair/TEST.FRQ")"
+else
+    echo "NOTE: strace is not installed: the kill between the renames is not tried"
+fi
 
 # --- a full disk that takes the first bytes of a line --------------------------------------
 mkdir "$full"
