@@ -401,3 +401,37 @@ TEST_F(RigFollowTest, ABandCorrectionDropsTheContactsFrequency) {
         EXPECT_EQ(file.substr(0, 10), "2 3512000 ");
     }
 }
+
+// A correction of the call, or a new time (Alt-F), keeps the contact's frequency: its line in
+// the file names the call and time, and is written again for the contact as it is now.
+TEST_F(RigFollowTest, ACallOrTimeCorrectionKeepsTheContactsFrequency) {
+    struct Row {
+        const char* name;
+        std::vector<KeyCode> keys; // on line 1's call field
+        const char* call;
+    };
+    const Row rows[] = {
+        {"the call",
+         {KeyEnd, KeyBackspace, 'D', KeyEnter, KeyEnter, KeyEnter, KeyEnter}, "SP1ABD"},
+        {"the time", {Ext(scan::AltF), '0', '9', '5', '9', KeyEnter, KeyEsc}, "SP1ABC"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshStart();
+        platform::services.rig = &rig;
+        pc.files.WriteFile("TEST.PAR", ParamFile("KF NADMOR"));
+        RadioMoves(On(3'512'000, RigMode::Cw));
+        LogContact("SP1ABC", "GD");
+        Press(Ext(scan::Up));
+        for (const KeyCode key : row.keys) {
+            Press(key);
+        }
+        RunUntilIdle();
+        EXPECT_EQ(logTable.Record(1).call.View(), row.call);
+        Restart();
+        platform::services.rig = nullptr;
+        RunUntilIdle();
+        EXPECT_EQ(logTable.Record(1).call.View(), row.call);
+        EXPECT_EQ(ContactFrequencyHz(1), 3'512'000U) << "the corrected contact lost its frequency";
+    }
+}
