@@ -2,6 +2,8 @@
 // where the cursor goes after a correction.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -216,4 +218,16 @@ TEST_F(LoggingTest, EveryReplacedContactGoesToTheJournalFirst) {
         "59  59  GD        S     1\r\n");
     EXPECT_TRUE(std::regex_match(journal, expected)) << journal;
     EXPECT_EQ(StoredRecord(LogBytes(), 3).band.View(), "40 ");
+}
+
+// A journal that does not take the line (a directory in its place) is said on the message
+// line; the correction is stored all the same and the contest goes on.
+TEST_F(LoggingTest, AJournalThatFailsIsSaidAndTheCorrectionGoesOn) {
+    ExistingContest(ThreeContacts());
+    std::filesystem::create_directory(std::string(pc.files.Root()) + "/TEST.KOR");
+    Press({Ext(scan::Up), Ext(scan::Up), Ext(scan::AltF1 + 3)});
+    RunUntilIdle();
+    EXPECT_EQ(platform::test::ScreenText(25, 25, 3, 34), "  Zapis TEST.KOR: Is a directory");
+    EXPECT_EQ(StoredRecord(LogBytes(), 2).band.View(), "40 ");
+    EXPECT_EQ(logTable.current, 2);
 }
