@@ -7,6 +7,7 @@
 #include "console/screen_saver.h"
 #include "core/clock_texts.h"
 #include "core/contest_params.h"
+#include "core/line_corrections.h"
 #include "core/log_store.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
@@ -227,8 +228,13 @@ void CallExtendedKey(std::uint8_t scanCode, const FieldPlace& place, EditResult&
         break;
     case scan::AltF:
         if (logTable.current < logTable.newIndex) {
+            // The time and date are stored as they are set, with the line as stored.
+            GiveBackUnfinishedLine();
             EditQsoTime();
+            StoreOlderLineChange();
             platform::SetTextBackground(2);
+            SelectLogWindow();
+            RedrawRowsInPlace();
             result = EditResult::Back;
         }
         break;

@@ -28,6 +28,11 @@ void ShowLastPage();
 // Empties date, time, call, exchange, points and frequency of the current line, the
 // type-ahead text, and blanks the line's exchange and points columns on screen.
 void ClearLine();
+// After a finished correction: the new line current, as it was, on the row below the last
+// contact (row 11 of a full window), the lines above it drawn.
+void ShowNewLine();
+// Draws the eleven rows again around the current line, where they stand.
+void RedrawRowsInPlace();
 // The current line takes the band, the mode and their default reports in force.
 void FillNewLine();
 // The fixed columns of the current line (serial, time, band, mode, reports) on the cursor's row.

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include <cerrno>
 
 #include "platform/process/exit_codes.h"
 #include "platform/process/exit_path.h"
@@ -31,6 +32,8 @@
 #include "logging_fixture.h"
 #include "startup_support.h"
 
+// Another program on the contest: its own open of the lock file, locked as the program
+// locks it, with its process id in the file.
 class OtherProgramOnTheContest {
 public:
     OtherProgramOnTheContest(const std::string& path, const char* pidText) {

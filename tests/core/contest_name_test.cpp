@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include <cerrno>
 
 #include "platform/process/exit_codes.h"
 #include "platform/process/exit_path.h"

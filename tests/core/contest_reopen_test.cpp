@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include <cerrno>
 
 #include "platform/process/exit_codes.h"
 #include "platform/process/exit_path.h"
@@ -129,6 +130,3 @@ TEST_F(LoggingTest, AParameterFileWithoutANumberIsRuntimeError106) {
     // The keying register is the seventh line of the parameter file.
     EXPECT_EQ(pc.program.RuntimeErrorDetail(), "TEST.PAR: line 7: not a number: \"COM\"");
 }
-
-// Another program on the contest: its own open of the lock file, locked as the program
-// locks it, with its process id in the file.

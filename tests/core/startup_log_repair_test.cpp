@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include <cerrno>
 
 #include "platform/process/exit_codes.h"
 #include "platform/process/exit_path.h"
@@ -31,6 +32,8 @@
 #include "logging_fixture.h"
 #include "startup_support.h"
 
+// A damaged record is checked as it is read and put right; the original file is kept as
+// TEST.BAK before anything rewrites the log, and the message line says how many were repaired.
 TEST_F(LoggingTest, DamagedRecordsAreRepairedAndTheOriginalIsKept) {
     struct Row {
         const char* name;
@@ -111,7 +114,7 @@ TEST_F(LoggingTest, RecordsOfNoContactAreKeptInTheBackupAndNotLoaded) {
     const std::string log = first + zeros + second + emptyFields + zeros;
     ExistingContest(log);
     // The frequency file counts contacts by their places in the log file: SP1A02 is third.
-    pc.files.WriteFile("TEST.FRQ", "1 3512000\r\n3 3534000\r\n");
+    pc.files.WriteFile("TEST.FRQ", "1 3512000 1200 80 SP1A01\r\n3 3534000 1200 80 SP1A02\r\n");
     LogContact("SP4NEW", "GD");
     RunUntilIdle();
     EXPECT_EQ(logTable.newIndex, 4);
@@ -127,7 +130,8 @@ TEST_F(LoggingTest, RecordsOfNoContactAreKeptInTheBackupAndNotLoaded) {
     EXPECT_EQ(ContactFrequencyHz(1), 3512000U);
     EXPECT_EQ(ContactFrequencyHz(2), 3534000U) << "the frequency follows its contact";
     EXPECT_EQ(ContactFrequencyHz(3), 0U);
-    EXPECT_EQ(pc.files.ReadFile("TEST.FRQ"), "1 3512000\r\n2 3534000\r\n");
+    EXPECT_EQ(pc.files.ReadFile("TEST.FRQ"),
+              "1 3512000 1200 80 SP1A01\r\n2 3534000 1200 80 SP1A02\r\n");
 
     // A file of nothing but such records is an empty log, the original kept; a record with
     // points is no empty one: it is loaded and repaired.
@@ -205,9 +209,6 @@ TEST_F(LoggingTest, AFileThatIsNoLogStopsTheStartAndIsNotTouched) {
     }
 }
 
-// Every stop of the start has its own non-zero code, which is neither the usage code nor one
-// that a run-time error can give, so that a wrapper script can tell them apart.
-
 TEST_F(LoggingTest, AFullLogFileStopsTheStartAndIsNotTouched) {
     pc.memory.SetLargestFreeBlock(300); // room for three records
     const std::string log = NumberedLog(4);
@@ -249,4 +250,33 @@ TEST_F(LoggingTest, OversizedLengthBytesAreCutOnScreenAndTheFileKeepsThem) {
     EXPECT_EQ(logTable.Record(1).exchange.length, 9);
     EXPECT_EQ(LogRow(1, 14, 27), "SP1ABCDEFGHIJK");
     EXPECT_EQ(LogBytes(), image);
+}
+
+// The repair writes the log anew and then the frequency file: a program ended between the
+// two (here the second rename fails) leaves a log whose contacts moved up and a frequency
+// file that still counts the old places. The next start gives no contact the frequency of
+// another: the lines that no longer name the contact at their place are left out.
+TEST_F(LoggingTest, AnEndBetweenTheRepairsRenamesShiftsNoFrequency) {
+    const std::string zeros(58, '\0');
+    const std::string first = RecordImage(Contact(1, "SP1A01"));
+    const std::string second = RecordImage(Contact(2, "SP1A02", "GD", "40 "));
+    const std::string third = RecordImage(Contact(3, "SP1A03"));
+    ExistingContest(first + zeros + second + third);
+    const std::string frequencies = "1 3512000 1200 80 SP1A01\r\n"
+                                    "3 7034000 1200 40 SP1A02\r\n"
+                                    "4 3545000 1200 80 SP1A03\r\n";
+    pc.files.WriteFile("TEST.FRQ", frequencies);
+    // The backup, then the log are written through renames: the third is the frequency file's.
+    pc.files.FailNext(platform::FileOperation::Rename, EIO, 2);
+    QueueStartupKeys();
+    EXPECT_NE(RunToEnd(), 0);
+    ASSERT_EQ(LogBytes(), first + second + third) << "the log was not written anew";
+    ASSERT_EQ(pc.files.ReadFile("TEST.FRQ"), frequencies) << "the frequency file changed";
+
+    Restart();
+    RunUntilIdle();
+    EXPECT_EQ(logTable.newIndex, 4);
+    EXPECT_EQ(ContactFrequencyHz(1), 3'512'000U);
+    EXPECT_EQ(ContactFrequencyHz(2), 0U) << "SP1A02 took the frequency of another place";
+    EXPECT_EQ(ContactFrequencyHz(3), 0U) << "SP1A03 took SP1A02's frequency";
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include <cerrno>
 
 #include "platform/process/exit_codes.h"
 #include "platform/process/exit_path.h"
@@ -151,9 +152,9 @@ TEST_F(LoggingTest, AContestFileThatCannotBeWrittenIsRefusedAtTheStart) {
     }
 }
 
-// A damaged record is checked as it is read and put right; the original file is kept as
-// TEST.BAK before anything rewrites the log, and the message line says how many were repaired.
 
+// Every stop of the start has its own non-zero code, which is neither the usage code nor one
+// that a run-time error can give, so that a wrapper script can tell them apart.
 TEST_F(LoggingTest, EachStartUpStopEndsWithACodeOfItsOwn) {
     enum class Cause {
         CountyFileMissing,
@@ -257,14 +258,17 @@ TEST_F(LoggingTest, TheMainScreenFramesTheLogWindow) {
     EXPECT_EQ(platform::GetCursorShape(), (platform::CursorShape{30, 31}));
 }
 
+// The signal's rewrite writes the log as stored: a mode change of an older line was stored
+// when it was made, a call typed over it without Enter is no contact.
 TEST_F(LoggingTest, ATerminationSignalWritesTheParameterFileAndTheWholeLog) {
     ExistingContest(NumberedLog(2));
     LogContact("SP3QQQ", "KR");
-    // Alt-F2 on saved line 1 changes it in memory only; the signal's rewrite saves it.
     Press({Ext(scan::Up), Ext(scan::Up), Ext(scan::Up), Ext(scan::AltF1 + 1)});
+    Type("DL5XYZ");
     RunUntilIdle();
     ASSERT_EQ(logTable.current, 1);
-    EXPECT_EQ(LogBytes().substr(54, 2), "\x01S");
+    EXPECT_EQ(LogBytes().substr(54, 2), "\x01" "C") << "the mode change was not stored";
+    EXPECT_EQ(logTable.Record(1).call.View(), "DL5XYZ");
     pc.files.WriteFile("TEST.PAR", "stale");
     try {
         platform::ExitProgram(0, platform::ExitReason::Signal);
@@ -275,6 +279,7 @@ TEST_F(LoggingTest, ATerminationSignalWritesTheParameterFileAndTheWholeLog) {
     ASSERT_EQ(log.size(), 3U * 58);
     EXPECT_EQ(log.substr(54, 2), "\x01" "C");
     EXPECT_EQ(log.substr(36, 8), "\x03" "599" "\x03" "599");
+    EXPECT_EQ(log.substr(21, 7), "\x06" "SP1A01") << "the unfinished call reached the disk";
     EXPECT_EQ(log.substr(2 * 58), RecordImage(logTable.Record(3)));
     EXPECT_EQ(pc.files.ReadFile("TEST.PAR"), ParamFile());
 }
