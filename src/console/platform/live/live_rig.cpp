@@ -200,6 +200,10 @@ void LiveRig::SetPtt(bool on) {
 bool LiveRig::WaitPttSettled(int waitMillis) {
     const std::uint32_t asked = pttAsked_.load();
     std::unique_lock<std::mutex> lock(mutex_);
+    // A radio known not to answer is not waited for: it takes nothing until it is back.
+    if (tried_ && !latest_.answering) {
+        return false;
+    }
     const bool settled =
         pttSignal_.wait_for(lock, std::chrono::milliseconds(waitMillis), [&] {
             return static_cast<std::int32_t>(pttSettled_ - asked) >= 0;
