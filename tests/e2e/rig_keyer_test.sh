@@ -132,6 +132,26 @@ sleep 1
 [[ -z "$(sent_since "$stopped")" ]] || fail "the radio was sent '$(sent_since "$stopped")' after the stop"
 [[ "$(sent_since "$from" | tr -d ' ')" != *TEST ]] || fail "Esc did not stop the CQ"
 
+# The link stalls for 2 s in the middle of a message (the server stopped, the message ends
+# meanwhile): the radio's keyer may still be sending, so it is stopped within a second of the
+# link being back, and nothing is sent after that (what was handed over while the link was
+# lost is late for the air).
+from="$(mark)"
+send_keys F1
+wait_for_record "send_morse .*C" "$from"
+kill -STOP "$server_pid"
+sleep 2
+kill -CONT "$server_pid"
+resumed=$(date +%s%3N)
+until tail -n +"$((from + 1))" "$record" | grep -q " stop_morse$"; do
+    (( $(date +%s%3N) - resumed < 1000 )) || fail "the radio's keyer was not stopped within a second of the link being back"
+    sleep 0.05
+done
+echo "stalled link: the radio's keyer stopped $(( $(date +%s%3N) - resumed )) ms after it was back"
+stopped="$(last_line_of " stop_morse$")"
+sleep 0.5
+[[ -z "$(sent_since "$stopped")" ]] || fail "the radio was sent '$(sent_since "$stopped")' after the stop"
+
 quit_program
 
 # A radio whose keyer speed cannot be set and whose keyer cannot be stopped: the speed is

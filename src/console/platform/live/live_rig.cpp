@@ -300,6 +300,8 @@ bool LiveRig::ReleasePending() const {
 
 bool LiveRig::Serve(RigConnection& connection) {
     served_ = true;
+    // What was handed over while there was no connection is late for the air.
+    DropQueuedMorse();
     // Two failed readings in a row count as a lost radio: one may be a passing fault.
     int failures = 0;
     auto nextRead = std::chrono::steady_clock::now();
@@ -504,12 +506,16 @@ void LiveRig::ReleaseOnLastConnection() {
 
 #endif
 
-void LiveRig::DropRequests() {
+void LiveRig::DropQueuedMorse() {
     morse_.SkipStopped();
     RigMorseQueue::Entry entry;
     while (morse_.Pop(entry)) {
     }
     morseText_.clear();
+}
+
+void LiveRig::DropRequests() {
+    DropQueuedMorse();
     // What the radio does now is not known: told again at the next connection.
     if (morseSent_) {
         morseUnknown_ = true;

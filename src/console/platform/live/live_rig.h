@@ -103,6 +103,7 @@ private:
     void SendMorseText(RigConnection& connection);
     // Requests that cannot be served without a connection are answered as done.
     void DropRequests();
+    void DropQueuedMorse();
     // What the program holds on the radio, let go before the connection closes.
     void ReleaseRadio(RigConnection& connection);
     // After the thread was asked to stop without a connection: one more to release the radio.
