@@ -127,6 +127,8 @@ void LiveRig::Stop() {
     } else {
         thread_.detach();
     }
+    // A voice message waiting for its PTT waits no longer: nothing is carried out now.
+    SettlePtt(pttAsked_.load(), false);
 }
 
 void LiveRig::Wake() {

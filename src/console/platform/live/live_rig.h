@@ -4,7 +4,10 @@
 // takes changes from it without waiting. Requests (tuning, PTT, the radio's keyer) are left
 // for the thread, which carries them out between the readings. A radio or daemon that does
 // not answer never blocks the program: the thread marks the reading as not answering and
-// connects again every few seconds.
+// connects again every few seconds. What the radio's PTT and keyer do is unknown at the start
+// and after a lost connection: at every connection the thread tells the radio again (PTT off
+// unless a voice message plays, its keyer stopped), so a link lost or a program killed while
+// transmitting never leaves the transmitter on once the radio answers.
 
 #include <atomic>
 #include <condition_variable>
@@ -59,12 +62,14 @@ public:
 
     // Starts the thread; false (with the reason) only when no thread or event can be made.
     bool Start(const RigTarget& target, char* reason, std::size_t reasonSize);
-    // Releases what the program holds on the radio (PTT, its keyer), then stops the thread
-    // and closes the connection; safe to call more than once. The object must outlive the
-    // process's end (a thread stuck in a connection is left running).
+    // Releases what the program holds on the radio (PTT, its keyer), read back where the
+    // radio tells, then stops the thread and closes the connection, waiting up to
+    // StopWaitMillis; a link lost with the PTT maybe on gets one more connection for it.
+    // Safe to call more than once. The object must outlive the process's end (a thread stuck
+    // in a connection is left running).
     void Stop();
     // The crash path: the PTT asked off, and the rig thread given up to CrashPttMillis to
-    // carry it out, with async-signal-safe calls only. Nothing when the PTT is not keyed.
+    // carry it out, with async-signal-safe calls only. Nothing when the PTT is known off.
     void ReleasePttFromSignal();
     static constexpr int CrashPttMillis = 300;
 
