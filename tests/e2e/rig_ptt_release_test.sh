@@ -113,7 +113,12 @@ for moment in before during end; do
     wait_for_indicator "      "
     while (( $(date +%s%3N) - stopped < 2000 )); do sleep 0.05; done
     kill -CONT "$daemon_pid"
-    ptt_off_within_a_second "$(date +%s%3N)" "stalled $moment the message's end"
+    case "$moment" in
+    before) label="stalled before the PTT on" ;;
+    during) label="stalled while the message plays" ;;
+    end) label="stalled at the message's end" ;;
+    esac
+    ptt_off_within_a_second "$(date +%s%3N)" "$label"
     wait_for "3700.0 kHz SSB"
 done
 
