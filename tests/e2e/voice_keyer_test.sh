@@ -44,9 +44,9 @@ start_daemon -P RIG
 rig F 3700000 M LSB 0 >/dev/null || fail "rigctl could not tune the dummy radio"
 
 # The PTT read back every few milliseconds with the daemon's own "t" command (what rigctl t
-# sends) on one connection of the test's: "milliseconds level bytes" lines, the moment taken
-# just after the answer, with the size of the first run's voice recording, which its writer
-# extends in real time.
+# sends) on one connection of the test's: "milliseconds level bytes milliseconds" lines, the
+# moment just after the answer, the size of the first run's voice recording (which its writer
+# extends in real time) and the moment just after the size was read.
 ptt_log="$work/ptt.txt"
 output="$work/voice.wav"
 (
@@ -54,8 +54,10 @@ output="$work/voice.wav"
     while true; do
         printf 't\n' >&3
         read -r -t 2 level <&3 || level='?'
-        now="${EPOCHREALTIME/./}"
-        echo "$(( now / 1000 )) $level $(stat -c %s "$output" 2>/dev/null || echo 0)"
+        answered="${EPOCHREALTIME/./}"
+        size="$(stat -c %s "$output" 2>/dev/null || echo 0)"
+        sized="${EPOCHREALTIME/./}"
+        echo "$(( answered / 1000 )) $level $size $(( sized / 1000 ))"
         sleep 0.005
     done
 ) >"$ptt_log" &
@@ -126,6 +128,9 @@ wait_for_ptt 0
 on=$(ptt_on_ms "$start")
 echo "F1 (1.2 s): PTT on for ${on} ms"
 (( on >= 1000 && on <= 1500 )) || fail "the PTT was on for $on ms for a 1.2 s message"
+# The PTT came on between the last reading of 0 and the first of 1.
+f1_ptt_off=$(awk -v from="$start" '$2 == "0" { off = $1 }
+                                   $1 >= from && $2 == "1" { print off; exit }' "$ptt_log")
 f1_ptt_on=$(awk -v from="$start" '$1 >= from && $2 == "1" { print $1; exit }' "$ptt_log")
 
 # Esc 0.5 s into F1: cut, the PTT off at once.
@@ -244,14 +249,16 @@ within() { (( $1 >= $2 - $3 && $1 <= $2 + $3 )); }
 # Run 0: F1 whole, sample for sample.
 within "$(length 0)" 19200 40 || fail "F1 played $(length 0) samples, not 19200"
 # Its first sample against the PTT as the daemon read it: the recording's start is where the
-# writer's size lags real time least (it writes every 20 ms), 32 bytes a millisecond.
-opened=$(awk '$3 > 44 { at = $1 - ($3 - 44) / 32; if (!set || at < min) { min = at; set = 1 } }
+# writer's size lags real time least (it writes every 20 ms), 32 bytes a millisecond, the
+# size taken at the moment after it was read (so the start is never placed too early).
+opened=$(awk '$3 > 44 { at = $4 - ($3 - 44) / 32; if (!set || at < min) { min = at; set = 1 } }
               END { printf "%.0f", min }' "$ptt_log")
 first_sample=$(( opened + $(begin 0) / 16 ))
-lead=$(( first_sample - f1_ptt_on ))
-echo "F1: first sample ${lead} ms after the daemon read the PTT on (PTT delay 100 ms)"
-(( lead >= 80 && lead <= 300 )) ||
-    fail "F1's first sample came ${lead} ms after the PTT read on, not after the 100 ms delay"
+least=$(( first_sample - f1_ptt_on ))
+most=$(( first_sample - f1_ptt_off ))
+echo "F1: first sample ${least}-${most} ms after the PTT came on as the daemon read it (PTT delay 100 ms)"
+(( least > 0 && least <= 300 && most >= 90 )) ||
+    fail "F1's first sample came ${least}-${most} ms after the PTT came on, not after the 100 ms delay"
 cmp -s -i $((44 + 2 * $(begin 0))):0 -n $((2 * 19200)) "$output" "$work/f1.raw" ||
     fail "the recording does not hold F1's samples"
 # Run 1: F1 cut after about 0.5 s.

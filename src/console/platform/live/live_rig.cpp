@@ -380,29 +380,32 @@ void LiveRig::ServeRequests(RigConnection& connection) {
 // asked again until the program asks anew.
 void LiveRig::ServePtt(RigConnection& connection) {
     const std::uint32_t asked = pttAsked_.load();
-    const bool wanted = pttWanted_.load();
-    const PttState target = wanted ? PttState::On : PttState::Off;
+    // A PTT on the radio refused stays off (told so again after a lost connection).
+    const bool refused = pttWanted_.load() && asked == pttRefusedAsk_;
+    const bool on = pttWanted_.load() && !refused;
+    const PttState target = on ? PttState::On : PttState::Off;
     if (pttState_.load() == target) {
-        SettlePtt(asked, true);
+        if (!refused) {
+            SettlePtt(asked, true);
+        }
         return;
     }
-    if (wanted && asked == pttRefusedAsk_) {
-        return;
-    }
-    const RigAnswer answer = SetPttConfirmed(connection, wanted);
+    const RigAnswer answer = SetPttConfirmed(connection, on);
     if (answer == RigAnswer::Done) {
         pttState_ = target;
     } else if (answer == RigAnswer::Refused) {
         // A radio without a PTT the program can key: what it refused cannot be on.
         pttState_ = PttState::Off;
-        if (wanted) {
+        if (on) {
             pttRefusedAsk_ = asked;
             NoteRefusal(rig_refusal::Ptt);
         }
     } else {
         pttState_ = PttState::Unknown; // asked again at the next round
     }
-    SettlePtt(asked, answer == RigAnswer::Done);
+    if (!refused) {
+        SettlePtt(asked, answer == RigAnswer::Done);
+    }
 }
 
 RigAnswer LiveRig::SetPttConfirmed(RigConnection& connection, bool on) {
