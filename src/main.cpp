@@ -58,7 +58,11 @@ constexpr const char* RigUsage =
     "  --rig MODEL:DEVICE[:BAUD] open the radio itself: a model number of\n"
     "                            'rigctl --list' and its serial device\n"
     "  --ptt MODE                the PTT of voice messages: rig (the default) or\n"
-    "                            none (the radio's VOX)\n";
+    "                            none (the radio's VOX)\n"
+    "  --ptt-delay MS            with --ptt rig, the audio starts MS milliseconds\n"
+    "                            after the radio took the PTT (100 by default)\n"
+    "  --ptt-tail MS             the PTT held MS milliseconds after a message's\n"
+    "                            end (0 by default)\n";
 
 constexpr const char* NoRigUsage =
     "\n"

@@ -90,6 +90,28 @@ TEST(LiveOptionsTest, VoiceAndPttModes) {
     }
 }
 
+TEST(LiveOptionsTest, ThePttDelayAndTail) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int leadMillis;
+        int tailMillis;
+    };
+    const Case cases[] = {
+        {{}, 100, 0},
+        {{"--ptt-delay", "250"}, 250, 0},
+        {{"--ptt-tail=300"}, 100, 300},
+        {{"--ptt-delay=0", "--ptt-tail", "2000"}, 0, 2000},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.arguments.empty() ? "defaults" : row.arguments[0]);
+        LiveOptions options;
+        std::string error;
+        ASSERT_TRUE(Parse(row.arguments, options, error)) << error;
+        EXPECT_EQ(options.pttTiming.leadMillis, row.leadMillis);
+        EXPECT_EQ(options.pttTiming.tailMillis, row.tailMillis);
+    }
+}
+
 TEST(LiveOptionsTest, ErrorsNameTheOption) {
     struct Case {
         const char* name;
@@ -109,6 +131,10 @@ TEST(LiveOptionsTest, ErrorsNameTheOption) {
         {"voice wav without a file", {"--voice", "wav:"}, "--voice takes"},
         {"bad ptt", {"--ptt", "vox"}, "--ptt takes rig or none"},
         {"ptt without a value", {"--ptt"}, "the option --ptt needs a value"},
+        {"ptt delay beyond 2 s", {"--ptt-delay", "2500"},
+         "--ptt-delay takes milliseconds from 0 to 2000, not \"2500\""},
+        {"ptt tail not a number", {"--ptt-tail", "1s"}, "--ptt-tail takes milliseconds"},
+        {"ptt delay without a value", {"--ptt-delay"}, "the option --ptt-delay needs a value"},
         {"flag with a value", {"--key-test=yes"}, "the option --key-test takes no value"},
         // A missing value does not take the next option for its value.
         {"next option as the value", {"--com1", "--tone", "none", "TEST"},

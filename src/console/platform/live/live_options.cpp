@@ -119,6 +119,17 @@ bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, char* reason,
             if (!takeValue() || !ParsePttChoice(value, options.pttOnRig, reason, reasonSize)) {
                 return false;
             }
+        } else if (name == "ptt-delay" || name == "ptt-tail") {
+            int& millis = name == "ptt-delay" ? options.pttTiming.leadMillis
+                                              : options.pttTiming.tailMillis;
+            const std::string option = "--" + std::string(name);
+            if (!takeValue()) {
+                return false;
+            }
+            if (!ParsePttMillis(option.c_str(), std::string(value).c_str(), millis, reason,
+                                reasonSize)) {
+                return false;
+            }
         } else if (name == "list-ports") {
             if (!flag(options.listPorts)) {
                 return false;

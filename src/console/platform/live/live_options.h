@@ -8,6 +8,7 @@
 
 #include "console/platform/live/live_rig.h"
 #include "console/platform/live/voice_choice.h"
+#include "platform/sound/live/ptt_timed_voice.h"
 
 namespace platform::live {
 
@@ -24,6 +25,7 @@ struct LiveOptions {
     std::string tone = "auto"; // --tone auto|audio|pcspkr|wav:FILE|none
     VoiceChoice voice;         // --voice audio|wav:FILE|none
     bool pttOnRig = true;      // --ptt rig|none: with rig control, rig unless none
+    PttTiming pttTiming;       // --ptt-delay MS, --ptt-tail MS
     bool listPorts = false;    // --list-ports
     bool keyTest = false;      // --key-test
     bool help = false;         // --help

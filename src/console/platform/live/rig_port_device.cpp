@@ -4,6 +4,7 @@
 
 #include "console/platform/rig.h"
 #include "console/platform/services.h"
+#include "keyer/device_speed.h"
 
 namespace platform::live {
 
@@ -33,7 +34,9 @@ TextKeyer::Answer RigPortDevice::Send(char character, std::uint8_t speedWpm) {
     if (!IsOpen() || services.rig == nullptr) {
         return Answer::Taken;
     }
-    return services.rig->SendMorse(character, speedWpm) ? Answer::Taken : Answer::Wait;
+    // The engine's speed is the panel's: the radio is given the PARIS speed of its dot.
+    return services.rig->SendMorse(character, DeviceWpmForPanelSpeed(speedWpm)) ? Answer::Taken
+                                                                                : Answer::Wait;
 }
 
 void RigPortDevice::Clear() {
