@@ -6,6 +6,7 @@
 #include "console/platform/services.h"
 #include "console/platform/speaker.h"
 #include "console/platform/timer.h"
+#include "keyer/device_speed.h"
 #include "keyer/keyer_display.h"
 #include "keyer/keyer_settings.h"
 #include "keyer/morse_engine.h"
@@ -157,12 +158,20 @@ void NullStop() {
     StopResets();
 }
 
-// The text keyer of the TextDriver, selected with it (with the ticks held off).
-platform::TextKeyer* selectedText = nullptr;
+// The text keyer of the TextDriver, selected with it (with the ticks held off), and whether
+// it was cleared since the last character it was given: the word space a stop leaves in the
+// queue, or that leads a replacing text, is then timed by the engine alone, so that nothing
+// keys the device (and its PTT) after a clear but the next text's characters.
+struct TextDriverState {
+    platform::TextKeyer* keyer = nullptr;
+    bool clearedSinceCharacter = false;
+};
+TextDriverState textDriverState;
 
 void TextKeyUp() {
-    if (selectedText != nullptr) {
-        selectedText->Clear();
+    if (textDriverState.keyer != nullptr) {
+        textDriverState.keyer->Clear();
+        textDriverState.clearedSinceCharacter = true;
     }
 }
 void TextStop() {
@@ -170,11 +179,13 @@ void TextStop() {
     StopResets();
 }
 bool TextHandOver(char character) {
-    if (selectedText == nullptr) {
+    platform::TextKeyer* keyer = textDriverState.keyer;
+    if (keyer == nullptr || (character == ' ' && textDriverState.clearedSinceCharacter)) {
         return true;
     }
-    switch (selectedText->Send(character, keyerTiming.speedWpm)) {
+    switch (keyer->Send(character, DeviceWpmForPanelSpeed(keyerTiming.speedWpm))) {
     case platform::TextKeyer::Answer::Taken:
+        textDriverState.clearedSinceCharacter = false;
         return true;
     case platform::TextKeyer::Answer::Wait:
         return false;
@@ -186,11 +197,18 @@ bool TextHandOver(char character) {
     return false;
 }
 
+void TextIdle() {
+    if (textDriverState.keyer != nullptr &&
+        textDriverState.keyer->Poll() == platform::TextKeyer::Answer::Stopped) {
+        TextStop();
+    }
+}
+
 // The driver for a port opened on keying register reg, with the ticks held off: the
 // TextDriver when its device takes text.
 const KeyingDriver* DriverOfOpenPort(std::uint16_t reg, bool serial) {
-    selectedText = platform::KeyingTextKeyer(reg);
-    if (selectedText != nullptr) {
+    textDriverState = TextDriverState{platform::KeyingTextKeyer(reg), false};
+    if (textDriverState.keyer != nullptr) {
         return &TextDriver;
     }
     return serial ? &ComDriver : &LptDriver;
@@ -388,8 +406,8 @@ const KeyingDriver LptDriver{LptKeyDot, LptKeyDash,   LptStop,      LptKeyUp,
                              nullptr,   LptKeyIsDown, nullptr};
 const KeyingDriver NullDriver{NullKeyDot, NullKeyDash,   NullStop,      NullKeyUp,
                               nullptr,    NullKeyIsDown, nullptr};
-const KeyingDriver TextDriver{NullKeyDot,   NullKeyDash,   TextStop, TextKeyUp,
-                              TextHandOver, NullKeyIsDown, TextKeyUp};
+const KeyingDriver TextDriver{NullKeyDot,   NullKeyDash,   TextStop,  TextKeyUp,
+                              TextHandOver, NullKeyIsDown, TextKeyUp, TextIdle};
 
 const KeyingDriver& ActiveDriver() {
     return selectedDriver != nullptr ? *selectedDriver : NullDriver;
@@ -541,6 +559,7 @@ void ResetKeyingDriver() {
         platform::HoldTicks hold(platform::tickLock);
         selectedDriver = nullptr;
         portName.Clear();
+        textDriverState = TextDriverState{};
     }
     comCount = 0;
     lptCount = 0;

@@ -24,6 +24,10 @@ struct KeyingDriver {
     // Only for a keying device that takes text: what it was given and has not keyed is
     // dropped, when the queue is replaced (the engine's own element ends as it would).
     void (*DropText)() = nullptr;
+    // Only for a keying device that takes text: on every engine tick with the queue empty,
+    // what the device said is read (a paddle breaking in on the last characters stops
+    // there, and not the next message).
+    void (*Idle)() = nullptr;
 };
 
 extern const KeyingDriver ComDriver;

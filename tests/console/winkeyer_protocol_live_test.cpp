@@ -61,10 +61,29 @@ TEST(WinkeyerProtocol, XoffHoldsTheNextCharacterBack) {
 
 TEST(WinkeyerProtocol, TheBreakInIsToldOnceWhenItStarts) {
     wk::EchoCount count;
+    count.NoteGiven(0);
     EXPECT_TRUE(count.Take(0xC6, 0));
     EXPECT_FALSE(count.Take(0xC6, 1)) << "still breaking in";
     EXPECT_FALSE(count.Take(0xC0, 2));
+    count.NoteGiven(3);
     EXPECT_TRUE(count.Take(0xC2, 3));
+}
+
+TEST(WinkeyerProtocol, ABreakInCountsOnlyWhileOurTextIsUnderWay) {
+    wk::EchoCount count;
+    // The paddle between messages: the keyer says break-in and then idle.
+    EXPECT_FALSE(count.Take(0xC2, 0)) << "nothing given, nothing keyed";
+    EXPECT_FALSE(count.Take(0xC0, 1));
+    // Given and echoed, the keyer still busy with the last character: the paddle stops it.
+    count.NoteGiven(2);
+    count.Take(0xC4, 3);
+    count.Take('E', 4);
+    ASSERT_EQ(count.Pending(), 0);
+    EXPECT_TRUE(count.Take(0xC6, 5));
+    // Given and not echoed yet (the keyer has not reported busy).
+    wk::EchoCount waiting;
+    waiting.NoteGiven(0);
+    EXPECT_TRUE(waiting.Take(0xC2, 1));
 }
 
 TEST(WinkeyerProtocol, AClearForgetsWhatWasGivenAndLateEchoesCountForNothing) {

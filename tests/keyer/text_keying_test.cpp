@@ -47,6 +47,14 @@ public:
         return Answer::Taken;
     }
     void Clear() override { ++clears; }
+    Answer Poll() override {
+        ++polls;
+        if (stopOnPoll) {
+            stopOnPoll = false;
+            return Answer::Stopped;
+        }
+        return Answer::Taken;
+    }
 
     bool open = false;
     int closes = 0;
@@ -58,6 +66,8 @@ public:
     int clears = 0;
     int waits = 0;
     bool stopNext = false;
+    int polls = 0;
+    bool stopOnPoll = false;
     const int* engineTicks = nullptr;
 };
 
@@ -109,7 +119,8 @@ TEST_F(TextKeyingTest, EachCharacterIsHandedOverOnTheTickTheEngineStartsIt) {
     ReplaceSendQueue("CQ TEST");
     RunUntilIdle();
     EXPECT_EQ(keyer.text, "CQ TEST");
-    EXPECT_EQ(keyer.speeds, std::vector<int>(7, 32));
+    // Panel 32 keys a dot of 9 engine ticks, 49.4 ms: the device gets 24 WPM (50 ms).
+    EXPECT_EQ(keyer.speeds, std::vector<int>(7, 24));
     // With the defaults (dot 9, dash 28, element gap 6, letter gap 28) every step counts its
     // length and one tick more: a dot 10, a dash 29, the gap after an element 7, the gap
     // after the last one 29; the removal is one tick. C (-.-.) thus starts Q 129 ticks later,
@@ -126,7 +137,8 @@ TEST_F(TextKeyingTest, SpeedMarksAndMacrosReachTheDeviceAsTheEngineTakesThem) {
     ReplaceSendQueue("+CQ-%1");
     RunUntilIdle();
     EXPECT_EQ(keyer.text, "CQSP1ABC");
-    const std::vector<int> speeds = {42, 42, 32, 32, 32, 32, 32, 32};
+    // Panel 42 (dot 7 ticks) is 31 WPM on the device, panel 32 (dot 9) 24.
+    const std::vector<int> speeds = {31, 31, 24, 24, 24, 24, 24, 24};
     EXPECT_EQ(keyer.speeds, speeds);
 }
 
@@ -157,9 +169,10 @@ TEST_F(TextKeyingTest, StopSendingClearsTheDevice) {
     EXPECT_EQ(sendQueue, " ");
     EXPECT_TRUE(cqSuspended);
     RunUntilIdle();
-    // T was under way (its dash and gap take 59 ticks); the space left by the stop is handed
-    // over too.
-    EXPECT_EQ(keyer.text, "T ");
+    // T was under way (its dash and gap take 59 ticks); the space the stop leaves is timed
+    // by the engine only: nothing reaches the device after its clear.
+    EXPECT_EQ(keyer.text, "T");
+    EXPECT_EQ(keyer.calls, 1);
 }
 
 TEST_F(TextKeyingTest, APaddleBreakInStopsTheSending) {
@@ -167,9 +180,40 @@ TEST_F(TextKeyingTest, APaddleBreakInStopsTheSending) {
     Tick();
     keyer.stopNext = true;
     RunUntilIdle();
-    EXPECT_EQ(keyer.text, "T ");
+    EXPECT_EQ(keyer.text, "T");
     EXPECT_EQ(keyer.clears, 1);
     EXPECT_TRUE(cqSuspended);
+}
+
+TEST_F(TextKeyingTest, BetweenMessagesTheDeviceIsReadAndABreakInEndsOnlyTheLastOne) {
+    ReplaceSendQueue("E");
+    RunUntilIdle();
+    const int pollsBefore = keyer.polls;
+    Tick();
+    EXPECT_EQ(keyer.polls, pollsBefore + 1) << "read on an engine tick with nothing queued";
+    // The paddle on the last characters the device still keys: it stops there.
+    keyer.stopOnPoll = true;
+    Tick();
+    EXPECT_EQ(keyer.clears, 1);
+    EXPECT_TRUE(cqSuspended);
+    RunUntilIdle();
+    // The next message goes out whole.
+    AppendToSendQueue("TU");
+    RunUntilIdle();
+    EXPECT_EQ(keyer.text, "ETU");
+}
+
+TEST_F(TextKeyingTest, NothingFollowsAClearButTheNextTextsCharacters) {
+    ReplaceSendQueue("TEST");
+    Tick();
+    StopSending();
+    RunUntilIdle();
+    ASSERT_EQ(keyer.text, "T");
+    // The next message's own spaces reach the device again, once a character went first;
+    // its leading ones do not.
+    AppendToSendQueue("  TU 5NN");
+    RunUntilIdle();
+    EXPECT_EQ(keyer.text, "TTU 5NN");
 }
 
 TEST_F(TextKeyingTest, EveryExitClearsTheDeviceAndClosesIt) {
@@ -193,5 +237,6 @@ TEST_F(TextKeyingTest, AReplacedQueueClearsWhatTheDeviceWasGiven) {
     SendDupeNotice();
     EXPECT_EQ(keyer.clears, 1);
     RunUntilIdle();
-    EXPECT_EQ(keyer.text, "C  " + std::string(CwBuffers[9].View()));
+    // The notice's two leading blanks come right after the clear: the engine times them.
+    EXPECT_EQ(keyer.text, "C" + std::string(CwBuffers[9].View()));
 }

@@ -35,6 +35,10 @@ public:
     // With the ticks held off or at tick level, never waiting: what was not sent yet is
     // dropped and the key goes up.
     virtual void Clear() = 0;
+    // At tick level while nothing is queued, never waiting: reads what the device said, so
+    // that its status stays current between messages. Stopped when the operator took over
+    // from what was still being keyed; Taken otherwise.
+    virtual Answer Poll() { return Answer::Taken; }
 };
 
 // What stands behind a mapped port: a Linux serial or ppdev device, a recording port, a

@@ -174,6 +174,20 @@ TextKeyer::Answer WinkeyerDevice::Send(char character, std::uint8_t speedWpm) {
     return Answer::Taken;
 }
 
+TextKeyer::Answer WinkeyerDevice::Poll() {
+    const Use use(*this);
+    if (use.Fd() < 0) {
+        return Answer::Taken;
+    }
+    ReadKeyer(use.Fd(), MonotonicMillis());
+    if (breakInSeen_) {
+        breakInSeen_ = false;
+        echo_.Clear();
+        return Answer::Stopped;
+    }
+    return Answer::Taken;
+}
+
 void WinkeyerDevice::Clear() {
     const Use use(*this);
     if (use.Fd() < 0) {

@@ -28,6 +28,7 @@ public:
 
     Answer Send(char character, std::uint8_t speedWpm) override;
     void Clear() override;
+    Answer Poll() override;
 
     // The version byte of the last host open (0 before one).
     std::uint8_t Version() const { return version_; }

@@ -28,8 +28,11 @@ bool EchoCount::Take(std::uint8_t byte, std::int64_t nowMillis) {
     switch (KindOf(byte)) {
     case ByteKind::Status: {
         const bool wasBreakIn = status_.breakIn;
+        // The paddle stops our text only while there is text of ours: touched between two
+        // messages it keys its own and must not cancel the next one.
+        const bool sending = Pending() > 0 || status_.busy;
         status_ = StatusOf(byte);
-        return status_.breakIn && !wasBreakIn;
+        return status_.breakIn && !wasBreakIn && sending;
     }
     case ByteKind::SpeedPot:
         return false;

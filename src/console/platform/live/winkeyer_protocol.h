@@ -47,7 +47,8 @@ Status StatusOf(std::uint8_t byte); // for a status byte
 class EchoCount {
 public:
     // A byte from the keyer at nowMillis; true when it reports the paddle breaking in (the
-    // status changed to break-in).
+    // status changed to break-in) while characters given are pending or the keyer was busy
+    // with them. A break-in while idle is the operator keying between messages.
     bool Take(std::uint8_t byte, std::int64_t nowMillis);
     void NoteGiven(std::int64_t nowMillis);
     // Whether another character may be given now.
