@@ -32,9 +32,12 @@ constexpr std::size_t ReasonSize = 96;
 // What the panel shows in place of the port name while no port keys.
 constexpr std::string_view NoPortText = "BRAK";
 
-// The start's keying port that could not be opened, said once the main screen stands.
+// The start's keying port that could not be opened, said once the main screen stands, and
+// the last message of the keying port's device on the message line, which a later
+// successful open takes away while it still stands there.
 struct KeyingPortState {
     LenStr<80> startNotice;
+    LenStr<80> lastDeviceMessage;
 };
 KeyingPortState keyingPortState;
 
@@ -277,6 +280,24 @@ bool OpenDevice(std::uint16_t reg, std::string_view name, LenStr<80>& failure) {
     return false;
 }
 
+// A message about the keying port's device, kept so that a later open can take it away.
+void ShowDeviceMessage(std::string_view text) {
+    keyingPortState.lastDeviceMessage = text;
+    ShowMessageLine(text, 60);
+}
+
+// After a successful open: the device's old message (a failed open, a failure) goes, if the
+// message line still shows it.
+void ClearDeviceMessage() {
+    for (const LenStr<80>* old : {&keyingPortState.lastDeviceMessage, &keyingPortState.startNotice}) {
+        if (!old->Empty() && MessageLineShows(old->View(), 60)) {
+            ShowMessageLine("", 60);
+        }
+    }
+    keyingPortState.lastDeviceMessage.Clear();
+    keyingPortState.startNotice.Clear();
+}
+
 // The port field of the panel: the keying port's name and its RTS line ("0 V  " on a
 // parallel port, which has none), or that no port keys.
 void ShowPortInPanel() {
@@ -330,7 +351,9 @@ void SelectPort(char digit, bool serial) {
         message.Append("on this machine...");
         ShowMessageLine(message.View());
     } else if (!opened) {
-        ShowMessageLine(failure.View(), 60);
+        ShowDeviceMessage(failure.View());
+    } else {
+        ClearDeviceMessage();
     }
     // Also after a refusal: the old port's RTS was dropped with its release.
     ShowPortInPanel();
@@ -475,6 +498,35 @@ std::string_view KeyingPortNotice() {
 
 std::string_view PanelPortText(const LenStr<4>& name) {
     return name.Empty() ? NoPortText : name.View();
+}
+
+void KeyingDeviceEvent() {
+    const std::uint16_t reg = keyerSettings.keyingRegister;
+    const LenStr<4> name = portName;
+    char text[ReasonSize] = "";
+    LenStr<80> message = "  ";
+    message.Append(name.View());
+    if (platform::TakeKeyingDeviceFailure(reg, text, sizeof text)) {
+        // As a port that cannot open: the keyer goes on with the side-tone only, and the
+        // port command opens the device again once it is back.
+        {
+            platform::HoldTicks hold(platform::tickLock);
+            selectedDriver = nullptr;
+            portName.Clear();
+            textDriverState = TextDriverState{};
+        }
+        message.Append(" przerwany: ");
+        message.Append(std::string_view(text));
+        ShowDeviceMessage(message.View());
+        ShowPortInPanel();
+        ReturnToLogWindow();
+        return;
+    }
+    if (platform::TakeKeyingDeviceNotice(reg, text, sizeof text)) {
+        message.Append(": ");
+        message.Append(std::string_view(text));
+        ShowDeviceMessage(message.View());
+    }
 }
 
 void SelectComPort(char digit) {

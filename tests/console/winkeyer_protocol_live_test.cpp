@@ -106,3 +106,49 @@ TEST(WinkeyerProtocol, AKeyerThatFallsSilentDoesNotHoldTheSendingUpForGood) {
     EXPECT_TRUE(count.CanTake(1000 + wk::StallMillis + 1));
     EXPECT_EQ(count.Pending(), 0);
 }
+
+TEST(WinkeyerProtocol, AfterTheFirstStallWithoutEchoTheClockPacesAndItIsToldOnce) {
+    wk::EchoCount count;
+    count.NoteGiven(0);
+    count.NoteGiven(1);
+    EXPECT_FALSE(count.CanTake(wk::StallMillis));
+    EXPECT_FALSE(count.TakeNoEchoNews());
+    EXPECT_TRUE(count.CanTake(wk::StallMillis + 1)) << "the first stall ends";
+    EXPECT_TRUE(count.NoEcho());
+    EXPECT_TRUE(count.TakeNoEchoNews());
+    EXPECT_FALSE(count.TakeNoEchoNews()) << "told once";
+    // From here on the characters go as the engine hands them: no second stall.
+    for (int i = 0; i < 10; ++i) {
+        count.NoteGiven(wk::StallMillis + 2 + i);
+        EXPECT_TRUE(count.CanTake(wk::StallMillis + 2 + i));
+    }
+    EXPECT_FALSE(count.TakeNoEchoNews());
+}
+
+TEST(WinkeyerProtocol, AnXoffHoldsABoundedTimeThenTheStatusIsAsked) {
+    wk::EchoCount count;
+    count.Take(0xC1, 0); // a stray XOFF
+    EXPECT_FALSE(count.CanTake(500));
+    EXPECT_FALSE(count.StatusDue(wk::XoffHoldMillis - 1));
+    EXPECT_TRUE(count.StatusDue(wk::XoffHoldMillis)) << "the status is asked";
+    EXPECT_TRUE(count.TakeXoffNews());
+    EXPECT_FALSE(count.TakeXoffNews());
+    EXPECT_FALSE(count.CanTake(wk::XoffHoldMillis + 1));
+    // No status byte answered for another hold: the XOFF was stray.
+    EXPECT_FALSE(count.StatusDue(2 * wk::XoffHoldMillis));
+    EXPECT_TRUE(count.CanTake(2 * wk::XoffHoldMillis));
+
+    // A keyer whose buffer is full says XOFF again when asked: it goes on holding, asked
+    // again each hold, and the same stall is told only once.
+    wk::EchoCount full;
+    full.Take(0xC5, 0);
+    EXPECT_TRUE(full.StatusDue(wk::XoffHoldMillis));
+    EXPECT_TRUE(full.TakeXoffNews());
+    full.Take(0xC5, wk::XoffHoldMillis + 10);
+    EXPECT_FALSE(full.StatusDue(2 * wk::XoffHoldMillis));
+    EXPECT_FALSE(full.CanTake(2 * wk::XoffHoldMillis));
+    EXPECT_TRUE(full.StatusDue(2 * wk::XoffHoldMillis + 10));
+    EXPECT_FALSE(full.TakeXoffNews());
+    full.Take(0xC4, 2 * wk::XoffHoldMillis + 20); // room again
+    EXPECT_TRUE(full.CanTake(2 * wk::XoffHoldMillis + 21));
+}

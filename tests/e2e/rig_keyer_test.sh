@@ -36,22 +36,22 @@ send_keys Escape
 wait_until_gone " CZAS OK? "
 wait_for "COM1/0 V"
 
-# F1: the CQ text, at 32 WPM set on the radio first.
+# F1: the CQ text, panel 32 set on the radio first as 24 WPM (the engine's dot).
 from="$(mark)"
 send_keys F1
 wait_for_sent "$from" "CQTEST"
 first_speed="$(tail -n +"$((from + 1))" "$record" | awk '$2 != "stop_morse"' | head -1)"
-[[ "$first_speed" == *" keyspd 32" ]] || fail "the speed did not come first: $first_speed"
+[[ "$first_speed" == *" keyspd 24" ]] || fail "the speed did not come first: $first_speed"
 # The word space goes with the character after it.
 sent_since "$from" | grep -q "Q T" || fail "the word space was lost: $(sent_since "$from")"
 
-# Ctrl-Right: 34 WPM for what follows.
+# Ctrl-Right: panel 34 (27 WPM on the radio) for what follows.
 send_keys C-Right
 wait_for "34 WPM"
 from="$(mark)"
 send_keys F1
 wait_for_sent "$from" "CQTEST"
-wait_for_record " keyspd 34$" "$from"
+wait_for_record " keyspd 27$" "$from"
 
 # Esc in the middle of the message: the radio's keyer is stopped, nothing more is sent.
 from="$(mark)"

@@ -1,5 +1,6 @@
 // A WinKeyer-compatible keyer in host mode on a pseudo-terminal, for the end-to-end tests.
-// It speaks the host-mode commands the program uses (admin host open and close, speed,
+// It speaks the host-mode commands the program uses (admin host open and close, the echo
+// test, speed,
 // buffered speed and its cancel, clear buffer, mode, status request) and skips the arguments
 // of the others; it keys its buffer at the speed in force with the standard timing (a dot is
 // 1200 / WPM ms, a dash three dots, the gaps one, three and seven dots), echoes each
@@ -121,6 +122,7 @@ struct Keyer {
     std::uint8_t pendingCommand = 0;
     int argumentsLeft = 0;
     bool admin = false;
+    bool adminEcho = false; // the next byte is the echo test's
     bool echoRefused = false;       // the "noecho" fault
     int versionDelayMillis = 0;     // the "version-delay" fault
     double versionDue = -1;         // when a late version byte goes
@@ -157,6 +159,12 @@ struct Keyer {
     }
 
     void Take(std::uint8_t byte) {
+        if (adminEcho) {
+            adminEcho = false;
+            Record("echo test");
+            Send(byte);
+            return;
+        }
         if (admin) {
             admin = false;
             if (byte == 0x02) {
@@ -168,6 +176,8 @@ struct Keyer {
                 } else {
                     Send(Version);
                 }
+            } else if (byte == 0x04) {
+                adminEcho = true;
             } else if (byte == 0x03) {
                 Clear();
                 open = false;

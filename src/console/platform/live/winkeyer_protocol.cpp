@@ -14,6 +14,10 @@ ByteKind KindOf(std::uint8_t byte) {
     return ByteKind::Echo;
 }
 
+int GenerationOf(std::uint8_t version) {
+    return version >= MinVersion && version <= MaxVersion ? version / 10 : 0;
+}
+
 Status StatusOf(std::uint8_t byte) {
     Status status;
     status.xoff = (byte & 0x01) != 0;
@@ -31,7 +35,14 @@ bool EchoCount::Take(std::uint8_t byte, std::int64_t nowMillis) {
         // The paddle stops our text only while there is text of ours: touched between two
         // messages it keys its own and must not cancel the next one.
         const bool sending = Pending() > 0 || status_.busy;
+        const bool wasXoff = status_.xoff;
         status_ = StatusOf(byte);
+        statusAsked_ = false;
+        if (status_.xoff) {
+            // A new XOFF, or one the keyer repeats: the hold starts again.
+            xoffSinceMillis_ = nowMillis;
+            xoffTold_ = xoffTold_ && wasXoff;
+        }
         return status_.breakIn && !wasBreakIn && sending;
     }
     case ByteKind::SpeedPot:
@@ -56,8 +67,41 @@ void EchoCount::NoteGiven(std::int64_t nowMillis) {
 bool EchoCount::CanTake(std::int64_t nowMillis) {
     if (Pending() >= MaxCharactersAhead && nowMillis - lastHeardMillis_ > StallMillis) {
         echoed_ = given_;
+        noEcho_ = true;
+        noEchoNews_ = true;
     }
     return Pending() < MaxCharactersAhead && !status_.xoff;
+}
+
+bool EchoCount::TakeNoEchoNews() {
+    const bool news = noEchoNews_;
+    noEchoNews_ = false;
+    return news;
+}
+
+bool EchoCount::StatusDue(std::int64_t nowMillis) {
+    if (!status_.xoff || nowMillis - xoffSinceMillis_ < XoffHoldMillis) {
+        return false;
+    }
+    if (statusAsked_) {
+        // Asked a hold ago and no status byte since: the XOFF was stray.
+        status_.xoff = false;
+        statusAsked_ = false;
+        return false;
+    }
+    statusAsked_ = true;
+    xoffSinceMillis_ = nowMillis;
+    if (!xoffTold_) {
+        xoffTold_ = true;
+        xoffNews_ = true;
+    }
+    return true;
+}
+
+bool EchoCount::TakeXoffNews() {
+    const bool news = xoffNews_;
+    xoffNews_ = false;
+    return news;
 }
 
 void EchoCount::Clear() {
@@ -65,6 +109,8 @@ void EchoCount::Clear() {
     echoed_ = 0;
     status_.xoff = false;
     status_.busy = false;
+    statusAsked_ = false;
+    xoffTold_ = false;
 }
 
 } // namespace platform::live::winkeyer
