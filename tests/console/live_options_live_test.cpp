@@ -23,7 +23,7 @@ TEST(LiveOptionsTest, OptionsAndPositionalArguments) {
     std::string error;
     ASSERT_TRUE(Parse({"--com2", "/dev/ttyUSB0", "SPDX", "--lpt1=/dev/parport0", "--tone",
                        "wav:out.wav", "--com4=none", "--lpt3", "record:lpt.log", "--key-test",
-                       "--list-ports", "--version", "--help", "--", "--com1"},
+                       "--list-ports", "--list-voice", "--version", "--help", "--", "--com1"},
                       options, error))
         << error;
     EXPECT_FALSE(options.com[0].set);
@@ -37,6 +37,7 @@ TEST(LiveOptionsTest, OptionsAndPositionalArguments) {
     EXPECT_EQ(options.tone, "wav:out.wav");
     EXPECT_TRUE(options.keyTest);
     EXPECT_TRUE(options.listPorts);
+    EXPECT_TRUE(options.listVoice);
     EXPECT_TRUE(options.version);
     EXPECT_TRUE(options.help);
     EXPECT_EQ(options.positional, (std::vector<std::string>{"SPDX", "--com1"}));

@@ -123,6 +123,10 @@ bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, char* reason,
             if (!flag(options.listPorts)) {
                 return false;
             }
+        } else if (name == "list-voice") {
+            if (!flag(options.listVoice)) {
+                return false;
+            }
         } else if (name == "key-test") {
             if (!flag(options.keyTest)) {
                 return false;

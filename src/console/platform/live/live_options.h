@@ -25,6 +25,7 @@ struct LiveOptions {
     VoiceChoice voice;         // --voice audio|wav:FILE|none
     bool pttOnRig = true;      // --ptt rig|none: with rig control, rig unless none
     bool listPorts = false;    // --list-ports
+    bool listVoice = false;    // --list-voice
     bool keyTest = false;      // --key-test
     bool help = false;         // --help
     bool version = false;      // --version
