@@ -191,6 +191,8 @@ TEST(WinkeyerDeviceLive, TheOpenResynchronisesAndTakesOnlyAVersionByteAsTheVersi
         ASSERT_GE(sent.size(), Resync.size());
         EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 6), Resync) << "NOPs and the echo test first";
         if (row.opens) {
+            // Echo on, then our PTT timing and pins (lead and tail 50 ms, PTT keyed).
+            EXPECT_TRUE(keyer.WaitForTail({0x0E, 0x04, 0x04, 5, 5, 0x09, 0x07}));
             EXPECT_EQ(device.Version(), row.version);
             EXPECT_EQ(device.Generation(), row.generation);
             EXPECT_FALSE(Contains(sent, HostClose));
@@ -245,6 +247,18 @@ protected:
     ScriptedKeyer keyer;
     WinkeyerDevice device{keyer.Path(), 1200};
 };
+
+TEST(WinkeyerDeviceLive, ThePttTimingGivenIsSetAtTheOpen) {
+    ScriptedKeyer keyer;
+    WinkeyerDevice device(keyer.Path(), 1200, {true, 120, 30});
+    char reason[256] = "";
+    ASSERT_TRUE(device.Open(reason, sizeof reason)) << reason;
+    EXPECT_TRUE(keyer.WaitForTail({0x04, 12, 3, 0x09, 0x07}));
+    ScriptedKeyer other;
+    WinkeyerDevice withoutPtt(other.Path(), 1200, {false, 0, 0});
+    ASSERT_TRUE(withoutPtt.Open(reason, sizeof reason)) << reason;
+    EXPECT_TRUE(other.WaitForTail({0x04, 0, 0, 0x09, 0x06}));
+}
 
 TEST_F(OpenWinkeyer, AStrayXoffHoldsBackABoundedTimeThenTheStatusIsAskedAndSaid) {
     ASSERT_TRUE(keyer.SendNow(0xC1)); // XOFF while idle, and the keyer then says nothing more

@@ -2,6 +2,8 @@
 // given and echoed that paces the hand-over. Pure: the time is an argument.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "console/platform/live/winkeyer_protocol.h"
 
 namespace wk = platform::live::winkeyer;
@@ -151,4 +153,40 @@ TEST(WinkeyerProtocol, AnXoffHoldsABoundedTimeThenTheStatusIsAsked) {
     EXPECT_FALSE(full.TakeXoffNews());
     full.Take(0xC4, 2 * wk::XoffHoldMillis + 20); // room again
     EXPECT_TRUE(full.CanTake(2 * wk::XoffHoldMillis + 21));
+}
+
+TEST(WinkeyerProtocol, ThePttTimingOfOursAndItsBytes) {
+    struct Row {
+        const char* text;
+        bool valid;
+        std::vector<std::uint8_t> bytes; // PTT lead and tail in 10 ms, pin configuration
+    };
+    const Row rows[] = {
+        {"50:50", true, {0x04, 5, 5, 0x09, 0x07}},
+        {"0:0", true, {0x04, 0, 0, 0x09, 0x07}},
+        {"25:101", true, {0x04, 3, 11, 0x09, 0x07}}, // rounded up to 10 ms
+        {"2550:2550", true, {0x04, 255, 255, 0x09, 0x07}},
+        {"none", true, {0x04, 0, 0, 0x09, 0x06}}, // the PTT output not keyed
+        {"2551:0", false, {}},
+        {"50", false, {}},
+        {"50:", false, {}},
+        {":50", false, {}},
+        {"-5:10", false, {}},
+        {"5:1x", false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        wk::PttTiming timing;
+        ASSERT_EQ(wk::ParsePttTiming(row.text, timing), row.valid);
+        if (row.valid) {
+            std::uint8_t bytes[5];
+            const std::size_t count = wk::PttBytes(timing, bytes);
+            EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + count), row.bytes);
+        }
+    }
+    // The settings at start: lead and tail 50 ms, the PTT output keyed.
+    std::uint8_t bytes[5];
+    wk::PttBytes(wk::PttTiming{}, bytes);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + 5),
+              (std::vector<std::uint8_t>{0x04, 5, 5, 0x09, 0x07}));
 }

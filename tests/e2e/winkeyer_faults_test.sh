@@ -34,6 +34,9 @@ wait_for " CZAS OK? "
 send_keys Escape
 wait_until_gone " CZAS OK? "
 wait_for_record " mode 04$"
+# The keyer's PTT output and pins set from our settings (the defaults), not from its memory.
+wait_for_record " pins 07$"
+grep -q " ptt 50 50$" "$record" || fail "the PTT lead and tail were not set: $(cat "$record")"
 
 keyed_since() { awk -v from="$1" 'NR > from && $2 == "key" { printf "%s", $3 }' "$record"; }
 command() { send_keys -l "$1"; send_keys Enter; }

@@ -1,6 +1,6 @@
 // A WinKeyer-compatible keyer in host mode on a pseudo-terminal, for the end-to-end tests.
 // It speaks the host-mode commands the program uses (admin host open and close, the echo
-// test, speed,
+// test, PTT timing and pin configuration, speed,
 // buffered speed and its cancel, clear buffer, mode, status request) and skips the arguments
 // of the others; it keys its buffer at the speed in force with the standard timing (a dot is
 // 1200 / WPM ms, a dash three dots, the gaps one, three and seven dots), echoes each
@@ -123,6 +123,7 @@ struct Keyer {
     int argumentsLeft = 0;
     bool admin = false;
     bool adminEcho = false; // the next byte is the echo test's
+    int pttLead = 0;        // of a PTT timing command, until its tail comes
     bool echoRefused = false;       // the "noecho" fault
     int versionDelayMillis = 0;     // the "version-delay" fault
     double versionDue = -1;         // when a late version byte goes
@@ -201,6 +202,16 @@ struct Keyer {
             case 0x1C:
                 buffer.push_back({Entry::Speed, byte});
                 break;
+            case 0x04: // PTT lead, then tail, in 10 ms
+                if (argumentsLeft == 1) {
+                    pttLead = byte;
+                } else {
+                    Record("ptt %d %d", pttLead * 10, byte * 10);
+                }
+                break;
+            case 0x09:
+                Record("pins %02X", byte);
+                break;
             default:
                 break;
             }
@@ -208,9 +219,12 @@ struct Keyer {
         }
         if (byte == 0x00) {
             admin = true;
-        } else if (byte == 0x02 || byte == 0x0E || byte == 0x1C) {
+        } else if (byte == 0x02 || byte == 0x0E || byte == 0x1C || byte == 0x09) {
             pendingCommand = byte;
             argumentsLeft = 1;
+        } else if (byte == 0x04) {
+            pendingCommand = byte;
+            argumentsLeft = 2;
         } else if (byte == 0x0A) {
             Clear();
             Record("clear");

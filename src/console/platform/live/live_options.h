@@ -8,6 +8,7 @@
 
 #include "console/platform/live/live_rig.h"
 #include "console/platform/live/voice_choice.h"
+#include "console/platform/live/winkeyer_protocol.h"
 
 namespace platform::live {
 
@@ -24,6 +25,7 @@ struct LiveOptions {
     std::string tone = "auto"; // --tone auto|audio|pcspkr|wav:FILE|none
     VoiceChoice voice;         // --voice audio|wav:FILE|none
     bool pttOnRig = true;      // --ptt rig|none: with rig control, rig unless none
+    winkeyer::PttTiming keyerPtt; // --keyer-ptt LEAD:TAIL|none: a keyer's PTT output
     bool listPorts = false;    // --list-ports
     bool listVoice = false;    // --list-voice
     bool keyTest = false;      // --key-test

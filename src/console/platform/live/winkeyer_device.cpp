@@ -79,8 +79,8 @@ unsigned BaudConstant(int baud) {
     }
 }
 
-WinkeyerDevice::WinkeyerDevice(std::string path, int baud)
-    : DeviceFilePort(path), baud_(baud),
+WinkeyerDevice::WinkeyerDevice(std::string path, int baud, winkeyer::PttTiming ptt)
+    : DeviceFilePort(path), baud_(baud), ptt_(ptt),
       description_("winkeyer:" + path +
                    (baud == winkeyer::DefaultBaud ? std::string() : ":" + std::to_string(baud))) {}
 
@@ -134,6 +134,8 @@ bool WinkeyerDevice::Prepare(int fd, char* reason, std::size_t reasonSize) {
     version_ = static_cast<std::uint8_t>(version);
     const std::uint8_t mode[] = {winkeyer::SetMode, winkeyer::ModeSerialEcho};
     WriteBytes(fd, mode, sizeof mode);
+    std::uint8_t ptt[5];
+    WriteBytes(fd, ptt, winkeyer::PttBytes(ptt_, ptt));
     echo_ = winkeyer::EchoCount{};
     hostSpeedWpm_ = 0;
     speedWpm_ = 0;

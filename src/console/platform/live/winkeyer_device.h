@@ -21,7 +21,7 @@ public:
     static constexpr int VersionWaitMillis = 1000;
     static constexpr long SettleMillis = 50;
 
-    WinkeyerDevice(std::string path, int baud);
+    WinkeyerDevice(std::string path, int baud, winkeyer::PttTiming ptt = {});
     ~WinkeyerDevice() override { Close(false); }
 
     // "winkeyer:DEV" with ":BAUD" when it is not the default.
@@ -63,6 +63,7 @@ private:
     void Notice(int notice);
 
     int baud_;
+    winkeyer::PttTiming ptt_;
     std::string description_;
     std::uint8_t version_ = 0;
     // Shared by the tick level (Send) and the foreground with the ticks held off (Clear).

@@ -18,6 +18,54 @@ int GenerationOf(std::uint8_t version) {
     return version >= MinVersion && version <= MaxVersion ? version / 10 : 0;
 }
 
+namespace {
+
+// A whole number of ms from 0 to MaxPttMillis, rounded up to the keyer's 10 ms.
+bool ParseMillis(std::string_view text, int& ms) {
+    if (text.empty() || text.size() > 4) {
+        return false;
+    }
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + (c - '0');
+    }
+    if (value > MaxPttMillis) {
+        return false;
+    }
+    ms = (value + 9) / 10 * 10;
+    return true;
+}
+
+} // namespace
+
+bool ParsePttTiming(std::string_view text, PttTiming& timing) {
+    if (text == "none") {
+        timing = PttTiming{false, 0, 0};
+        return true;
+    }
+    const std::size_t colon = text.find(':');
+    PttTiming parsed;
+    if (colon == std::string_view::npos || !ParseMillis(text.substr(0, colon), parsed.leadMs) ||
+        !ParseMillis(text.substr(colon + 1), parsed.tailMs)) {
+        return false;
+    }
+    timing = parsed;
+    return true;
+}
+
+std::size_t PttBytes(const PttTiming& timing, std::uint8_t (&bytes)[5]) {
+    bytes[0] = SetPttTiming;
+    bytes[1] = static_cast<std::uint8_t>(timing.enabled ? timing.leadMs / 10 : 0);
+    bytes[2] = static_cast<std::uint8_t>(timing.enabled ? timing.tailMs / 10 : 0);
+    bytes[3] = SetPinConfig;
+    bytes[4] = static_cast<std::uint8_t>((timing.enabled ? PinPttEnable : 0) | PinSidetone |
+                                         PinKeyOut1);
+    return sizeof bytes;
+}
+
 Status StatusOf(std::uint8_t byte) {
     Status status;
     status.xoff = (byte & 0x01) != 0;

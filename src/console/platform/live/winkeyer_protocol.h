@@ -8,7 +8,9 @@
 // changes; a speed-pot byte (10xxxxxx), which the program ignores; and, with serial echo on,
 // every character of the buffer as it is keyed.
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace platform::live::winkeyer {
 
@@ -49,6 +51,21 @@ constexpr std::int64_t StallMillis = 3000;
 // An XOFF holds the characters back this long; then the keyer's status is asked, and an
 // XOFF that no status byte repeats within as long again is taken as gone.
 constexpr std::int64_t XoffHoldMillis = 1000;
+
+// The keyer's PTT output as we set it at every open, rather than as its memory holds it:
+// keyed LEAD ms before the first element and held TAIL ms after the last (10 ms steps, up
+// to 2550), or not keyed at all ("none", the transmitter switched by the key line alone).
+struct PttTiming {
+    bool enabled = true;
+    int leadMs = 50;
+    int tailMs = 50;
+};
+constexpr int MaxPttMillis = 2550;
+// "LEAD:TAIL" in ms (each rounded up to 10 ms) or "none"; false for anything else.
+bool ParsePttTiming(std::string_view text, PttTiming& timing);
+// The bytes that set it: the PTT lead and tail, then the pin configuration (the PTT output
+// when enabled, the keyer's own side-tone and key output 1). Returns their count (5).
+std::size_t PttBytes(const PttTiming& timing, std::uint8_t (&bytes)[5]);
 
 struct Status {
     bool xoff = false;
