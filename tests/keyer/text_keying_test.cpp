@@ -2,10 +2,12 @@
 // waits while the device is behind, and clears it on every stop.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "console/platform/exit_path.h"
+#include "console/platform/test/screen_reader.h"
 #include "keyer_test_support.h"
 
 namespace {
@@ -13,6 +15,7 @@ namespace {
 using keyer_test::Com1Register;
 using keyer_test::KeyerTest;
 using Answer = platform::TextKeyer::Answer;
+using platform::test::RowText;
 
 // A keyer in memory: what it was given, at which engine tick and speed, and how often it was
 // cleared. It answers Wait while told to, and Stopped once when told to.
@@ -30,6 +33,20 @@ public:
         ++closes;
     }
     TextKeyer* Text() override { return this; }
+    bool Failed(char* reason, std::size_t reasonSize) const override {
+        if (failed) {
+            std::snprintf(reason, reasonSize, "/dev/keyer: gone");
+        }
+        return failed;
+    }
+    bool TakeNotice(char* out, std::size_t outSize) override {
+        if (notice.empty()) {
+            return false;
+        }
+        std::snprintf(out, outSize, "%s", notice.c_str());
+        notice.clear();
+        return true;
+    }
 
     Answer Send(char character, std::uint8_t speedWpm) override {
         ++calls;
@@ -68,6 +85,8 @@ public:
     bool stopNext = false;
     int polls = 0;
     bool stopOnPoll = false;
+    bool failed = false;
+    std::string notice;
     const int* engineTicks = nullptr;
 };
 
@@ -201,6 +220,39 @@ TEST_F(TextKeyingTest, BetweenMessagesTheDeviceIsReadAndABreakInEndsOnlyTheLastO
     AppendToSendQueue("TU");
     RunUntilIdle();
     EXPECT_EQ(keyer.text, "ETU");
+}
+
+TEST_F(TextKeyingTest, AFailedDeviceIsSaidShowsBrakAndTheComCommandOpensItAgain) {
+    ReplaceSendQueue("TEST");
+    Tick();
+    keyer.failed = true;
+    KeyingDeviceEvent();
+    EXPECT_EQ(selectedDriver, nullptr);
+    EXPECT_TRUE(portName.Empty());
+    EXPECT_EQ(keyer.closes, 1) << "closed";
+    EXPECT_EQ(RowText(25, 3, 40), "  COM1 przerwany: /dev/keyer: gone    ");
+    EXPECT_EQ(RowText(7, 20, 23), "BRAK");
+    // The sending goes on with the side-tone only.
+    RunUntilIdle();
+    EXPECT_EQ(keyer.text, "T");
+    // Back: COM1 opens it again and takes the message away.
+    keyer.failed = false;
+    SelectComPort('1');
+    EXPECT_EQ(selectedDriver, &TextDriver);
+    EXPECT_EQ(portName, "COM1");
+    EXPECT_TRUE(keyer.open);
+    EXPECT_EQ(RowText(25, 3, 40), std::string(38, ' '));
+    EXPECT_EQ(RowText(7, 20, 23), "COM1");
+}
+
+TEST_F(TextKeyingTest, ADevicesNoticeIsSaidWithItsPort) {
+    keyer.notice = "bez echa";
+    KeyingDeviceEvent();
+    EXPECT_EQ(RowText(25, 3, 20), "  COM1: bez echa  ");
+    EXPECT_EQ(selectedDriver, &TextDriver) << "a notice changes nothing else";
+    // Nothing to say: the message line stays as it is.
+    KeyingDeviceEvent();
+    EXPECT_EQ(RowText(25, 3, 20), "  COM1: bez echa  ");
 }
 
 TEST_F(TextKeyingTest, NothingFollowsAClearButTheNextTextsCharacters) {
