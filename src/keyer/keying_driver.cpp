@@ -289,7 +289,8 @@ void ShowDeviceMessage(std::string_view text) {
 // After a successful open: the device's old message (a failed open, a failure) goes, if the
 // message line still shows it.
 void ClearDeviceMessage() {
-    for (const LenStr<80>* old : {&keyingPortState.lastDeviceMessage, &keyingPortState.startNotice}) {
+    for (const LenStr<80>* old :
+         {&keyingPortState.lastDeviceMessage, &keyingPortState.startNotice}) {
         if (!old->Empty() && MessageLineShows(old->View(), 60)) {
             ShowMessageLine("", 60);
         }

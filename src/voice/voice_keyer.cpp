@@ -250,8 +250,9 @@ std::string VoiceFileList() {
     for (int number = 1; number <= MessageCount; ++number) {
         char line[160];
         const WavRefusal* refusal = VoiceFileRefusal(number);
-        const bool present = refusal != nullptr ||
-                             platform::ReadVoiceFile(number, bytes) != platform::VoiceFileRead::Missing;
+        const bool present =
+            refusal != nullptr ||
+            platform::ReadVoiceFile(number, bytes) != platform::VoiceFileRead::Missing;
         std::snprintf(line, sizeof line, "VOICE/F%d.WAV: %s%s\n", number,
                       refusal != nullptr ? "refused: " : present ? "taken" : "none",
                       refusal != nullptr ? refusal->english : "");

@@ -23,7 +23,8 @@ TEST(LiveOptionsTest, OptionsAndPositionalArguments) {
     std::string error;
     ASSERT_TRUE(Parse({"--com2", "/dev/ttyUSB0", "SPDX", "--lpt1=/dev/parport0", "--tone",
                        "wav:out.wav", "--com4=none", "--lpt3", "record:lpt.log", "--key-test",
-                       "--list-ports", "--list-voice", "--keyer-ptt=20:40", "--version", "--help", "--", "--com1"},
+                       "--list-ports", "--list-voice", "--keyer-ptt=20:40", "--version", "--help",
+                       "--", "--com1"},
                       options, error))
         << error;
     EXPECT_FALSE(options.com[0].set);
