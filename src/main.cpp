@@ -16,6 +16,7 @@
 #include "console/platform/reason.h"
 #include "core/startup.h"
 #include "reports/summary_run.h"
+#include "voice/voice_keyer.h"
 
 namespace {
 
@@ -34,6 +35,11 @@ constexpr const char* Usage =
     "  --lpt1 DEV .. --lpt3 DEV  the device of a parallel port: /dev/parport0,\n"
     "                            record:FILE, or none\n"
     "  --list-ports              list the ports found and how they are mapped\n"
+    "  --keyer-ptt LEAD:TAIL     a WinKeyer's PTT output: keyed LEAD ms before the\n"
+    "                            first element and TAIL ms after the last (default\n"
+    "                            50:50), or none\n"
+    "  --list-voice              list the voice messages VOICE/F1.WAV..F10.WAV, each\n"
+    "                            taken or refused with why\n"
     "  --tone MODE               side-tone: auto, audio, pcspkr, wav:FILE or none\n"
     "  --voice MODE              voice messages (VOICE/F1.WAV..F10.WAV) in SSB:\n"
     "                            audio, wav:FILE or none\n"
@@ -93,6 +99,11 @@ int main(int argc, char** argv) {
         platform::live::InstallHeadlessServices({options.summary});
         const std::string text = RunSummary();
         std::fputs(text.c_str(), stdout);
+        platform::ExitProgram(platform::ExitRegular);
+    }
+    if (options.listVoice) {
+        platform::live::InstallHeadlessServices({});
+        std::fputs(voice::VoiceFileList().c_str(), stdout);
         platform::ExitProgram(platform::ExitRegular);
     }
     if (options.listPorts) {

@@ -1,6 +1,7 @@
 #include "editor/hot_keys.h"
 
 #include "commands/main_screen.h"
+#include "console/platform/ports.h"
 #include "console/platform/rig.h"
 #include "console/platform/text_output.h"
 #include "console/platform/timer.h"
@@ -284,6 +285,11 @@ void HandleHotKey(KeyCode key, const FieldPlace& place, EditResult& result) {
     const std::uint8_t scanCode = ScanCodeOf(key);
     if (scanCode == platform::RigEventScan) {
         FollowRig(place.kind == FieldKind::Call);
+        ReturnToField(place);
+        return;
+    }
+    if (scanCode == platform::PortEventScan) {
+        KeyingDeviceEvent();
         ReturnToField(place);
         return;
     }

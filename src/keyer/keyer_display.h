@@ -14,6 +14,9 @@
 void WritePanelField(int column, int row, std::string_view text);
 // The message line from column 3 to lastColumn, cleared, then the text (cut to fit).
 void ShowMessageLine(std::string_view text, int lastColumn = 37);
+// Whether the message line (from column 3) begins with the text, as far as ShowMessageLine
+// with this last column shows it.
+bool MessageLineShows(std::string_view text, int lastColumn = 37);
 // The log window current again, background 2, text colour 15, the cursor at (x, y) of it.
 void ReturnToLogWindow(int cursorX = 1, int cursorY = 1);
 

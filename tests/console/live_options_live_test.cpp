@@ -23,7 +23,8 @@ TEST(LiveOptionsTest, OptionsAndPositionalArguments) {
     std::string error;
     ASSERT_TRUE(Parse({"--com2", "/dev/ttyUSB0", "SPDX", "--lpt1=/dev/parport0", "--tone",
                        "wav:out.wav", "--com4=none", "--lpt3", "record:lpt.log", "--key-test",
-                       "--list-ports", "--version", "--help", "--", "--com1"},
+                       "--list-ports", "--list-voice", "--keyer-ptt=20:40", "--version", "--help",
+                       "--", "--com1"},
                       options, error))
         << error;
     EXPECT_FALSE(options.com[0].set);
@@ -37,6 +38,9 @@ TEST(LiveOptionsTest, OptionsAndPositionalArguments) {
     EXPECT_EQ(options.tone, "wav:out.wav");
     EXPECT_TRUE(options.keyTest);
     EXPECT_TRUE(options.listPorts);
+    EXPECT_TRUE(options.listVoice);
+    EXPECT_EQ(options.keyerPtt.leadMs, 20);
+    EXPECT_EQ(options.keyerPtt.tailMs, 40);
     EXPECT_TRUE(options.version);
     EXPECT_TRUE(options.help);
     EXPECT_EQ(options.positional, (std::vector<std::string>{"SPDX", "--com1"}));
@@ -135,6 +139,9 @@ TEST(LiveOptionsTest, ErrorsNameTheOption) {
          "--ptt-delay takes milliseconds from 0 to 2000, not \"2500\""},
         {"ptt tail not a number", {"--ptt-tail", "1s"}, "--ptt-tail takes milliseconds"},
         {"ptt delay without a value", {"--ptt-delay"}, "the option --ptt-delay needs a value"},
+        {"bad keyer PTT", {"--keyer-ptt", "50"},
+         "--keyer-ptt takes LEAD:TAIL in ms (0 to 2550) or none"},
+        {"keyer PTT beyond 2550 ms", {"--keyer-ptt=3000:0"}, "--keyer-ptt takes LEAD:TAIL"},
         {"flag with a value", {"--key-test=yes"}, "the option --key-test takes no value"},
         // A missing value does not take the next option for its value.
         {"next option as the value", {"--com1", "--tone", "none", "TEST"},

@@ -213,7 +213,7 @@ if [[ -r /usr/share/alsa/alsa.conf ]]; then
     printf 'not a WAV file' >"$work/VOICE/F4.WAV"
     start_program audio "$work/nocard-keying.txt" \
         "ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:$work/nocard.conf"
-    wait_for "Zly plik VOICE/F4.WAV; brak dzwieku: F1-F10 na CW"
+    wait_for "Zle VOICE: F4 nie WAV; brak dzwieku: F1-F10 na CW"
     keys F1
     for _ in $(seq 1 100); do
         (( $(grep -c ' COM1 DTR ' "$work/nocard-keying.txt" || true) >= 6 )) && break

@@ -134,6 +134,20 @@ bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, char* reason,
             if (!flag(options.listPorts)) {
                 return false;
             }
+        } else if (name == "keyer-ptt") {
+            if (!takeValue()) {
+                return false;
+            }
+            if (!winkeyer::ParsePttTiming(value, options.keyerPtt)) {
+                return FormatReason(reason, reasonSize,
+                                    "--keyer-ptt takes LEAD:TAIL in ms (0 to 2550) or none, not "
+                                    "\"%.*s\"",
+                                    static_cast<int>(value.size()), value.data());
+            }
+        } else if (name == "list-voice") {
+            if (!flag(options.listVoice)) {
+                return false;
+            }
         } else if (name == "key-test") {
             if (!flag(options.keyTest)) {
                 return false;

@@ -11,6 +11,7 @@
 
 #include "console/platform/exit_path.h"
 #include "console/platform/live/signals.h"
+#include "console/platform/ports.h"
 #include "console/platform/timer.h"
 
 namespace platform::live {
@@ -48,6 +49,8 @@ TerminalKeyboard::TerminalKeyboard(int inputFd, Display* display, MicrosClock no
     : inputFd_(inputFd), display_(display), nowMicros_(nowMicros) {
     if (PageChangeFd() >= 0) {
         SetTickPageChangeNotifier(WakeForPageChange);
+        // A port device's failure or notice wakes the wait the same way.
+        SetPortEventNotifier(WakeForPageChange);
     }
 }
 
@@ -127,7 +130,7 @@ bool TerminalKeyboard::KeyWaiting() {
 
 KeyCode TerminalKeyboard::WaitKey() { return Wait(false); }
 
-KeyCode TerminalKeyboard::WaitKeyOrRigEvent() { return Wait(rig_ != nullptr); }
+KeyCode TerminalKeyboard::WaitKeyOrRigEvent() { return Wait(true); }
 
 KeyCode TerminalKeyboard::Wait(bool rigEvents) {
     FlushDisplay(nowMicros_());
@@ -141,6 +144,9 @@ KeyCode TerminalKeyboard::Wait(bool rigEvents) {
         if (rigEvents && rigEventPending_) {
             rigEventPending_ = false;
             return RigEventKey;
+        }
+        if (rigEvents && TakePortEvent()) {
+            return PortEventKey;
         }
         // Asleep until a key, the end of a lone Escape's wait, a signal, a change of the
         // radio or a page change.
