@@ -12,6 +12,9 @@
 // The message line from column 3 to lastColumn, cleared, then the text (cut to fit). The
 // cursor goes back to where it stood in the log window.
 void ShowMessageLine(std::string_view text, int lastColumn = 37);
+// Whether the message line (from column 3) begins with the text, as far as ShowMessageLine
+// with this last column shows it.
+bool MessageLineShows(std::string_view text, int lastColumn = 37);
 // The text cut to 35 characters, upper-cased and shown behind one blank; the output then
 // returns to the log window.
 void ShowMessageBar(std::string_view text);

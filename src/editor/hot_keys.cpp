@@ -4,6 +4,7 @@
 #include "platform/rig/rig.h"
 #include "platform/terminal/text_output.h"
 #include "platform/time/timer.h"
+#include "platform/ports/ports.h"
 #include "console/screen_saver.h"
 #include "core/clock_texts.h"
 #include "core/contest_params.h"
@@ -294,6 +295,11 @@ void HandleHotKey(KeyCode key, const FieldPlace& place, EditResult& result) {
             FillNewLine();
             DrawFixedColumns();
         }
+        ReturnToField(place);
+        return;
+    }
+    if (scanCode == platform::PortEventScan) {
+        KeyingDeviceEvent();
         ReturnToField(place);
         return;
     }

@@ -145,6 +145,38 @@ TEST_F(RigFollowTest, ABandOutsideTheContestChangesNothingAndIsShownAsAWarning) 
     }
 }
 
+TEST_F(RigFollowTest, WhatTheRadioRefusedIsSaidAndTheStripKeepsShowingIt) {
+    struct Row {
+        const char* name;
+        std::uint8_t refusals;
+        const char* message;
+        const char* strip;
+    };
+    const Row rows[] = {
+        {"PTT refused", platform::rig_refusal::Ptt,
+         "Radio odmawia PTT: rigctld -P RIG lub --ptt none (VOX)", "    3700.0 SSB PTT "},
+        {"keyer stop refused", platform::rig_refusal::StopMorse,
+         "Radio nie zatrzymuje swojego klucza CW (Esc nie dziala)", "    3700.0 SSB CW  "},
+        {"keyer speed refused", platform::rig_refusal::KeyerSpeed,
+         "Radio nie ustawia szybkosci CW: nadaje swoja", "    3700.0 kHz SSB "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshStart();
+        rig = TestRig{};
+        pc.files.WriteFile("TEST.PAR", ParamFile("KF NADMOR"));
+        RigReading reading = On(3'700'000, RigMode::Ssb);
+        RadioMoves(reading);
+        reading.refusals = row.refusals;
+        RadioMoves(reading);
+        RunUntilIdle();
+        EXPECT_EQ(RowText(25, 3, 2 + static_cast<int>(std::strlen(row.message))), row.message);
+        EXPECT_EQ(Strip(), row.strip);
+        const bool warning = row.refusals != platform::rig_refusal::KeyerSpeed;
+        EXPECT_EQ(AttributeAt(66, 25) & 0x0F, warning ? 4 : 15);
+    }
+}
+
 TEST_F(RigFollowTest, ASavedLineBeingCorrectedKeepsItsBand) {
     pc.files.WriteFile("TEST.PAR", ParamFile("KF NADMOR"));
     RadioMoves(On(3'512'000, RigMode::Ssb));

@@ -16,15 +16,17 @@ public:
     virtual bool KeyWaiting() = 0;
     // Waits for the next key and removes it.
     virtual KeyCode WaitKey() = 0;
-    // The same, or RigEventKey as soon as the radio followed has changed; only the field
-    // editors wait this way, so no dialog ever sees a change of the radio as a key.
+    // The same, or RigEventKey as soon as the radio followed has changed, or PortEventKey
+    // when a port device failed or has a notice; only the field editors wait this way, so
+    // no dialog ever sees such an event as a key.
     virtual KeyCode WaitKeyOrRigEvent() { return WaitKey(); }
 };
 
 // Over the installed keyboard, with the PC's split of an extended key into 0 and scan code.
 bool KeyPressed();
 std::uint8_t ReadKey();
-// ReadKey that also returns (0 and then RigEventScan) on a change of the radio followed.
+// ReadKey that also returns (0 and then RigEventScan) on a change of the radio followed,
+// and (0 and then PortEventScan) on a port device's event.
 std::uint8_t ReadKeyOrRigEvent();
 // Gives a character read back: the next ReadKey returns it, and KeyPressed is true until then.
 // For a key that ended one prompt and belongs to the next.

@@ -33,6 +33,8 @@ public:
     // adapter was pulled out. A number, not a text: the change fails at tick level, which
     // formats nothing; whoever reports the device words it (SystemErrorText).
     int LastError() const { return lastError_.load(); }
+    // A change refused since the open: "PATH: system error".
+    bool Failed(char* reason, std::size_t reasonSize) const override;
 
 protected:
     explicit DeviceFilePort(std::string path) : path_(std::move(path)) {}
@@ -40,7 +42,8 @@ protected:
     ~DeviceFilePort() override = default;
 
     const std::string& Path() const { return path_; }
-    void NoteError(int error) { lastError_.store(error); }
+    // The first refused change since the open is told as a port event (any thread).
+    void NoteError(int error);
 
     // Holds the descriptor for one use from the tick level or the foreground: a close that
     // comes meanwhile waits until it is given back. Fd() is -1 when the device is closed.

@@ -12,6 +12,7 @@
 #include "platform/process/exit_path.h"
 #include "platform/process/live/signals.h"
 #include "platform/time/timer.h"
+#include "platform/ports/ports.h"
 
 namespace platform::live {
 namespace {
@@ -48,6 +49,8 @@ TerminalKeyboard::TerminalKeyboard(int inputFd, Display* display, MicrosClock no
     : inputFd_(inputFd), display_(display), nowMicros_(nowMicros) {
     if (PageChangeFd() >= 0) {
         SetTickPageChangeNotifier(WakeForPageChange);
+        // A port device's failure or notice wakes the wait the same way.
+        SetPortEventNotifier(WakeForPageChange);
     }
 }
 
@@ -127,7 +130,7 @@ bool TerminalKeyboard::KeyWaiting() {
 
 KeyCode TerminalKeyboard::WaitKey() { return Wait(false); }
 
-KeyCode TerminalKeyboard::WaitKeyOrRigEvent() { return Wait(rig_ != nullptr); }
+KeyCode TerminalKeyboard::WaitKeyOrRigEvent() { return Wait(true); }
 
 KeyCode TerminalKeyboard::Wait(bool rigEvents) {
     FlushDisplay(nowMicros_());
@@ -141,6 +144,9 @@ KeyCode TerminalKeyboard::Wait(bool rigEvents) {
         if (rigEvents && rigEventPending_) {
             rigEventPending_ = false;
             return RigEventKey;
+        }
+        if (rigEvents && TakePortEvent()) {
+            return PortEventKey;
         }
         // Asleep until a key, the end of a lone Escape's wait, a signal, a change of the
         // radio or a page change.
