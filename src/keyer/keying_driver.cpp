@@ -7,7 +7,7 @@
 #include "platform/process/services.h"
 #include "platform/sound/speaker.h"
 #include "platform/time/timer.h"
-#include "platform/ports/device_speed.h"
+#include "keyer/device_speed.h"
 #include "keyer/keyer_display.h"
 #include "keyer/keyer_settings.h"
 #include "keyer/morse_engine.h"

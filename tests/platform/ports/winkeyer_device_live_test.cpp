@@ -18,7 +18,7 @@
 
 #include "platform/ports/live/winkeyer_device.h"
 #include "platform/ports/ports.h"
-#include "platform/ports/device_speed.h"
+#include "keyer/device_speed.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "platform/rig/rig.h"
 #include "platform/process/services.h"
 #include "platform/process/reason.h"
-#include "platform/ports/device_speed.h"
 
 namespace platform::live {
 
@@ -35,9 +34,8 @@ TextKeyer::Answer RigPortDevice::Send(char character, std::uint8_t speedWpm) {
     if (!IsOpen() || services.rig == nullptr) {
         return Answer::Taken;
     }
-    // The engine's speed is the panel's: the radio is given the PARIS speed of its dot.
-    return services.rig->SendMorse(character, DeviceWpmForPanelSpeed(speedWpm)) ? Answer::Taken
-                                                                                : Answer::Wait;
+    // The driver hands over the device's speed (the PARIS speed of the engine's dot).
+    return services.rig->SendMorse(character, speedWpm) ? Answer::Taken : Answer::Wait;
 }
 
 void RigPortDevice::Clear() {

@@ -2,7 +2,7 @@
 // whose dot (1200 / WPM ms) is the engine's dot, rounded down so the device is never faster.
 #include <gtest/gtest.h>
 
-#include "platform/ports/device_speed.h"
+#include "keyer/device_speed.h"
 
 TEST(DeviceSpeed, TheDeviceKeysTheEnginesDotRoundedDown) {
     // The engine's dot is 300 div setting ticks of 11 * 5957 / 11931820 s (5.4917 ms).

@@ -1,4 +1,4 @@
-#include "platform/ports/device_speed.h"
+#include "keyer/device_speed.h"
 
 #include <algorithm>
 
