@@ -70,8 +70,7 @@ std::uint8_t ReadKeyOrRigEvent() {
     if (TakePending(pending)) {
         return pending;
     }
-    return SplitKey(services.rig != nullptr ? services.keyboard->WaitKeyOrRigEvent()
-                                            : services.keyboard->WaitKey());
+    return SplitKey(services.keyboard->WaitKeyOrRigEvent());
 }
 
 void ResetKeyboardState() { keyboardState = KeyboardState{}; }

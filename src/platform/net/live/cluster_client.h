@@ -1,0 +1,85 @@
+#pragma once
+// The DX cluster's connection on a thread of its own (see platform/net/cluster.h): the socket,
+// the lines cut by the LineSplitter, a prompt taken as such after PromptQuietMillis without
+// more bytes, and the back-off between tries. The events wait in a ring of fixed size; while
+// it is full the thread reads nothing more, so the node waits (TCP holds its lines back) and
+// nothing is lost or allocated.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "platform/net/cluster.h"
+#include "platform/net/line_splitter.h"
+#include "platform/net/net_target.h"
+
+namespace platform::net::live {
+
+class ClusterClient final : public Cluster {
+public:
+    static constexpr std::size_t RingSize = 1024;
+    static constexpr int PromptQuietMillis = 300;
+    static constexpr int ConnectTimeoutMillis = 5000;
+    static constexpr std::uint32_t FirstRetrySeconds = 1;
+    static constexpr std::uint32_t LastRetrySeconds = 60;
+    static constexpr int StopWaitMillis = 1500;
+    static constexpr std::uint16_t DefaultPort = 7300;
+
+    ClusterClient() = default;
+    ~ClusterClient() override;
+    ClusterClient(const ClusterClient&) = delete;
+    ClusterClient& operator=(const ClusterClient&) = delete;
+
+    // Starts the thread; false with the reason when its descriptors cannot be made.
+    bool Start(const NetTarget& target, char* reason, std::size_t reasonSize);
+    // Stops the thread and closes the connection; safe more than once.
+    void Stop();
+
+    bool TakeEvent(ClusterEvent& event) override;
+    void Send(std::string_view text) override;
+    void Drop() override;
+    void Settled() override;
+    void WakeAgain() override;
+
+    // Readable while events wait; the keyboard waits on it beside the terminal.
+    int WakeFd() const { return wakeFd_; }
+
+private:
+    void Run();
+    // Serves one connection until it ends; false when the thread is to stop.
+    bool Serve(int fd);
+    bool ReadSome(int fd);
+    bool WriteOut(int fd);
+    void Publish(const ClusterEvent& event);
+    std::size_t FreeSlots();
+    // Waits the back-off; false when the thread is to stop.
+    bool Retry(ClusterEventKind kind, const char* text);
+
+    NetTarget target_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable endSignal_;
+    bool running_ = false;
+    std::atomic<bool> stopping_{false};
+    int wakeFd_ = -1;    // the foreground's: events wait
+    int requestFd_ = -1; // the thread's: text to send, a drop, room in the ring, the stop
+
+    // Under mutex_.
+    ClusterEvent ring_[RingSize];
+    std::size_t head_ = 0; // next to take
+    std::size_t count_ = 0;
+    bool full_ = false;    // the thread waits for room
+    char outgoing_[64] = {};
+    std::size_t outgoingLength_ = 0;
+    bool dropWanted_ = false;
+    bool settled_ = false;
+
+    // The thread's own.
+    LineSplitter splitter_;
+    std::uint32_t retrySeconds_ = FirstRetrySeconds;
+};
+
+} // namespace platform::net::live
