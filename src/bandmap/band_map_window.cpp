@@ -5,6 +5,7 @@
 #include "bandmap/band_map.h"
 #include "bandmap/band_map_events.h"
 #include "bandmap/band_map_keys.h"
+#include "console/cells.h"
 #include "console/keys.h"
 #include "console/platform/rig.h"
 #include "console/platform/services.h"
@@ -44,6 +45,10 @@ std::int64_t RadioHz() {
     }
     const platform::RigReading reading = platform::services.rig->Latest();
     return reading.answering ? reading.frequencyHz : 0;
+}
+
+std::uint8_t Attribute(std::uint8_t color, std::uint8_t background) {
+    return static_cast<std::uint8_t>(background << 4 | color);
 }
 
 std::uint8_t TextColorOf(SpotStatus status) {
@@ -95,14 +100,11 @@ void FormatRow(const BandMapEntry& entry, std::int64_t nowSeconds, char* text, s
 }
 
 void DrawTitle(std::uint8_t band, int entries) {
-    platform::SetTextBackground(Blue);
-    platform::SetTextColor(Yellow);
     platform::SetWindow(Left, Top, Right, Top);
-    platform::ClearWindow();
-    char title[32];
+    char title[40];
     const char* bandText = band == 1 ? "80 m" : band == 2 ? "40 m" : band == 3 ? "2 m" : "-";
-    std::snprintf(title, sizeof title, " MAPA %-4s %4d", bandText, entries);
-    platform::WriteText(std::string_view(title).substr(0, Width - 1));
+    std::snprintf(title, sizeof title, " MAPA %-4s %4d%*s", bandText, entries, Width, "");
+    WriteTextAt(1, 1, std::string_view(title).substr(0, Width), Attribute(Yellow, Blue));
 }
 
 void DrawEntries(const std::uint16_t* indexes, int n, int anchor, int nearest) {
@@ -127,12 +129,12 @@ void DrawEntries(const std::uint16_t* indexes, int n, int anchor, int nearest) {
                          : entry == nearest                        ? Blue
                                                                    : Cyan;
         }
-        platform::SetTextBackground(background);
-        platform::SetTextColor(color);
-        // One row as a window of its own, written short of its last cell so it never scrolls.
+        // Straight into the cells, blanks to the edge: the last column is written without
+        // the scroll that writing through the window would cause there.
         platform::SetWindow(Left, Top + 1 + row, Right, Top + 1 + row);
-        platform::ClearWindow();
-        platform::WriteText(std::string_view(text).substr(0, Width - 1));
+        char padded[48];
+        std::snprintf(padded, sizeof padded, "%-*s", Width, text);
+        WriteTextAt(1, 1, std::string_view(padded).substr(0, Width), Attribute(color, background));
     }
 }
 
