@@ -15,6 +15,7 @@ namespace {
 
 struct ClusterFeedState {
     ClusterSession session;
+    std::uint32_t connection = 0; // the connection whose events are being taken
     std::uint32_t spotsTaken = 0;
 };
 
@@ -58,7 +59,7 @@ void Apply(platform::net::Cluster& cluster, const ClusterStep& step) {
         TakeSpot(step.spotTaken);
     }
     if (step.drop) {
-        cluster.Drop();
+        cluster.Drop(feed.connection);
     }
 }
 
@@ -76,6 +77,7 @@ void Closed(const platform::net::ClusterEvent& event) {
 
 void Take(platform::net::Cluster& cluster, const platform::net::ClusterEvent& event) {
     using Kind = platform::net::ClusterEventKind;
+    feed.connection = event.connection;
     switch (event.kind) {
     case Kind::Connected:
         StartClusterSession(feed.session, contestParams.stationCall.View());

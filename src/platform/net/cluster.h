@@ -29,6 +29,7 @@ struct ClusterEvent {
     bool binary = false;
     LenStr<255> text;
     std::uint32_t retrySeconds = 0; // Closed, Unreachable: the wait before the next try
+    std::uint32_t connection = 0;   // the count of the connection the event belongs to
 };
 
 class Cluster {
@@ -38,8 +39,9 @@ public:
     virtual bool TakeEvent(ClusterEvent& event) = 0;
     // Text for the node (the login's answer); never waits, dropped without a connection.
     virtual void Send(std::string_view text) = 0;
-    // Gives the connection up (a refused login, garbage) and tries again after the back-off.
-    virtual void Drop() = 0;
+    // Gives the connection up (a refused login, garbage) and tries again after the back-off;
+    // a drop for a connection that has ended already does nothing, so it never ends the next.
+    virtual void Drop(std::uint32_t connection) = 0;
     // The login was accepted: the next failure starts the back-off afresh.
     virtual void Settled() = 0;
     // Asks for another ClusterEventKey although nothing new came: the foreground took only

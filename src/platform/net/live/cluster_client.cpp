@@ -82,8 +82,11 @@ void ClusterClient::Send(std::string_view text) {
     SignalEventFd(requestFd_);
 }
 
-void ClusterClient::Drop() {
+void ClusterClient::Drop(std::uint32_t connection) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (connection != connection_) {
+        return;
+    }
     dropWanted_ = true;
     SignalEventFd(requestFd_);
 }
@@ -107,6 +110,7 @@ void ClusterClient::Publish(const ClusterEvent& event) {
         return;
     }
     ring_[(head_ + count_) % RingSize] = event;
+    ring_[(head_ + count_) % RingSize].connection = connection_;
     ++count_;
     SignalEventFd(wakeFd_);
 }
@@ -168,6 +172,12 @@ void ClusterClient::Run() {
                 break;
             }
             continue;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++connection_;
+            dropWanted_ = false;
+            outgoingLength_ = 0;
         }
         ClusterEvent connected;
         connected.kind = ClusterEventKind::Connected;

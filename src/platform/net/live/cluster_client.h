@@ -40,7 +40,7 @@ public:
 
     bool TakeEvent(ClusterEvent& event) override;
     void Send(std::string_view text) override;
-    void Drop() override;
+    void Drop(std::uint32_t connection) override;
     void Settled() override;
     void WakeAgain() override;
 
@@ -76,6 +76,7 @@ private:
     std::size_t outgoingLength_ = 0;
     bool dropWanted_ = false;
     bool settled_ = false;
+    std::uint32_t connection_ = 0; // counts the connections made
 
     // The thread's own.
     LineSplitter splitter_;
