@@ -35,11 +35,11 @@ void HandleBandMapEvent(KeyCode key, bool inCallField) {
     } else if (key == platform::net::RotatorEventKey) {
         DrawAntennaLine(true);
     }
-    const std::int64_t now = BandMapNowSeconds();
-    AgeBandMap(now);
-    // The radio's mark moves with the radio; the cluster's spots change the entries.
+    AgeBandMap(BandMapNowSeconds());
+    // The radio's mark moves with the radio; the cluster's spots change the entries. The
+    // file is written at the start of a field, not here: its sync must not fall between two
+    // keys of a burst of spots.
     DrawBandMap();
-    SaveBandMapFile(now, false);
 }
 
 void UpdateBandMapOnField() {

@@ -3,8 +3,8 @@
 //   3512000 SP1XYZ C 1767571200 K
 // the frequency in Hz, the call, the mode letter (S, C, F), the time heard in seconds since
 // 1970 UTC and the source (W own, K cluster). The file is written whole (a temporary file
-// renamed over it), at once after an entry of the operator's and at most every
-// ClusterSaveSeconds for the cluster's spots. A damaged line only loses its entry; entries
+// renamed over it), at once after an entry of the operator's, at the start of a field at
+// most every ClusterSaveSeconds for the cluster's spots, and at the end of the run. A damaged line only loses its entry; entries
 // past the age limit are not read back.
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 // Takes the events that wait, at most ClusterEventsPerTurn of them, so that keys typed
 // meanwhile come first; more waiting ask for another turn.
-constexpr int ClusterEventsPerTurn = 32;
+constexpr int ClusterEventsPerTurn = 4;
 void TakeClusterEvents();
 
 void ResetClusterFeed();

@@ -66,7 +66,9 @@ bool ClusterClient::TakeEvent(ClusterEvent& event) {
     event = ring_[head_];
     head_ = (head_ + 1) % RingSize;
     --count_;
-    if (full_) {
+    // The thread reads again only once half the ring is free, so a full ring is refilled in
+    // large reads rather than a byte at a time.
+    if (full_ && count_ <= RingSize / 2) {
         full_ = false;
         SignalEventFd(requestFd_);
     }
@@ -119,7 +121,8 @@ std::size_t ClusterClient::FreeSlots() {
     std::lock_guard<std::mutex> lock(mutex_);
     const std::size_t free = RingSize - count_;
     // Room for one line more than the bytes read gives: a prompt, the end of the connection.
-    if (free <= 2) {
+    // Below a quarter of the ring the thread waits for the foreground instead.
+    if (free < RingSize / 4) {
         full_ = true;
         return 0;
     }
