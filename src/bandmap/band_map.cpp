@@ -3,6 +3,7 @@
 #include "bandmap/spot_line.h"
 #include "bandmap/spot_status.h"
 #include "console/platform/clock.h"
+#include "core/program_state.h"
 #include "rig/rig_bands.h"
 
 BandMap bandMap;
@@ -48,6 +49,10 @@ int InsertionPoint(std::int64_t frequencyHz) {
 }
 
 } // namespace
+
+bool ContestHasBand(std::uint8_t band) {
+    return programState.currentBand == 3 ? band == 3 : band == 1 || band == 2;
+}
 
 std::uint8_t ModeOfFrequency(std::int64_t frequencyHz) {
     switch (BandOfFrequency(frequencyHz)) {

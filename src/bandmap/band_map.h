@@ -41,6 +41,9 @@ extern BandMap bandMap;
 // 7040 kHz and 144150 kHz, SSB above, FM from 144500 kHz on 2 m. 0 outside the bands.
 std::uint8_t ModeOfFrequency(std::int64_t frequencyHz);
 
+// A band the contest has: 80 m and 40 m in an HF contest, 2 m in a 2 m one.
+bool ContestHasBand(std::uint8_t band);
+
 // Puts a station on the map; false when the frequency lies on none of the contest's bands
 // or the call is no call. The entry's status is worked out at once.
 bool AddToBandMap(std::string_view call, std::int64_t frequencyHz, std::uint8_t mode,

@@ -14,14 +14,6 @@
 #include "rig/rig_tuning.h"
 #include "scoring/statistics.h"
 
-namespace {
-
-bool ContestHasBand(std::uint8_t band) {
-    return programState.currentBand == 3 ? band == 3 : band == 1 || band == 2;
-}
-
-} // namespace
-
 void PickEntry(const BandMapEntry& entry, EditResult& result) {
     TuneRigTo(entry.frequencyHz, entry.mode);
     if (logTable.current != logTable.newIndex || !ContestHasBand(entry.band)) {

@@ -34,10 +34,6 @@ struct BandMapWindowState {
 
 BandMapWindowState window;
 
-bool ContestHasBand(std::uint8_t band) {
-    return programState.currentBand == 3 ? band == 3 : band == 1 || band == 2;
-}
-
 // The radio's frequency when it answers, 0 otherwise.
 std::int64_t RadioHz() {
     if (!platform::RigFollowed()) {

@@ -21,10 +21,6 @@ struct ClusterFeedState {
 
 ClusterFeedState feed;
 
-bool ContestHasBand(std::uint8_t band) {
-    return programState.currentBand == 3 ? band == 3 : band == 1 || band == 2;
-}
-
 // "KLASTER: " + what happened + "; ponownie za N s".
 void Say(std::string_view what, std::string_view detail, std::uint32_t seconds) {
     char text[128];
