@@ -97,7 +97,7 @@ void FormatRow(const BandMapEntry& entry, std::int64_t nowSeconds, char* text, s
 
 void DrawTitle(std::uint8_t band, int entries) {
     platform::SetWindow(Left, Top, Right, Top);
-    char title[40];
+    char title[64];
     const char* bandText = band == 1 ? "80 m" : band == 2 ? "40 m" : band == 3 ? "2 m" : "-";
     std::snprintf(title, sizeof title, " MAPA %-4s %4d%*s", bandText, entries, Width, "");
     WriteTextAt(1, 1, std::string_view(title).substr(0, Width), Attribute(Yellow, Blue));
