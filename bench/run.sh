@@ -287,8 +287,8 @@ quietEcho="$(grep '^quiet ' <<<"$echoOut")"
 burstEcho="$(grep '^burst ' <<<"$echoOut")"
 row "key echo without spots: p50 / p99 / max, us" \
     "$(field p50_us "$quietEcho") / $(field p99_us "$quietEcho") / $(field max_us "$quietEcho")"
-row "key echo while $spotLines spot lines come: p50 / p99 / max, us (program CPU ms)" \
-    "$(field p50_us "$burstEcho") / $(field p99_us "$burstEcho") / $(field max_us "$burstEcho") ($(field program_cpu_ms "$burstEcho"))"
+row "key echo while $spotLines spot lines come: p50 / p99 / max, us" \
+    "$(field p50_us "$burstEcho") / $(field p99_us "$burstEcho") / $(field max_us "$burstEcho"), the first 100 keys' max $(field first100_max_us "$burstEcho") ($(field program_cpu_ms "$burstEcho") ms of CPU)"
 
 echo
 echo "| Measurement                                  | Result |"

@@ -5,7 +5,8 @@
 // Backspace, and so on in the call field) is written when the screen has been quiet for a
 // while, and its time is the one until the first byte of output after it. Prints
 //   quiet keys=N p50_us= p99_us= max_us= program_cpu_ms=
-//   burst keys=N p50_us= p99_us= max_us= lines= send_ms= program_cpu_ms=
+//   burst keys=N p50_us= p99_us= max_us= lines= send_ms= program_cpu_ms= first100_p99_us=
+//         first100_max_us=
 //   map entries=N
 // (program_cpu_ms: the program's CPU time over the phase, which shows the burst was taken
 // while the keys were timed).
@@ -276,9 +277,15 @@ int main(int argc, char** argv) {
         }
     }
     writer.join();
-    char extra[128];
-    std::snprintf(extra, sizeof extra, " lines=%d send_ms=%.1f program_cpu_ms=%.0f", lines,
-                  static_cast<double>(burstEnd - burstStart) / 1e6, CpuMs(t.pid) - burstCpu);
+    // The first keys surely fell while the program was taking the lines (it takes them for
+    // about program_cpu_ms, the first keys' times add up to far less).
+    std::vector<double> first(during.begin(), during.begin() + std::min<std::ptrdiff_t>(100, static_cast<std::ptrdiff_t>(during.size())));
+    std::sort(first.begin(), first.end());
+    char extra[192];
+    std::snprintf(extra, sizeof extra, " lines=%d send_ms=%.1f program_cpu_ms=%.0f first100_p99_us=%.0f first100_max_us=%.0f",
+                  lines, static_cast<double>(burstEnd - burstStart) / 1e6, CpuMs(t.pid) - burstCpu,
+                  first.empty() ? 0.0 : first[std::min(first.size() - 1, first.size() * 99 / 100)],
+                  first.empty() ? 0.0 : first.back());
     Report("burst", during, extra);
 
     kill(t.pid, SIGTERM);
