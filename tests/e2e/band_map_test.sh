@@ -118,8 +118,18 @@ wait_for_radio 3520500 CW
 wait_for "3520.5 kHz CW"
 [[ "$(screen | sed -n 9p)" == *SP3QQQ* ]] || fail "the call field: $(screen | sed -n 9p)"
 
+# SP3QQQ logged: its entry turns dark grey (worked) at once.
+wait_for "MAPA 80 m"
+colour_row() { tmux -L "$socket" capture-pane -p -e -t main | grep -a "$1" | head -1; }
+[[ "$(colour_row SP3QQQ)" != *"[90m"* ]] || fail "SP3QQQ is worked before its contact"
+send_keys Enter Enter Enter
+send_keys -l GD
+send_keys Enter
+wait_for "SP3QQQ         80  599 599 GD"
+for _ in $(seq 1 50); do [[ "$(colour_row SP3QQQ)" == *"[90m"* ]] && break; sleep 0.1; done
+[[ "$(colour_row SP3QQQ)" == *"[90m"* ]] || fail "SP3QQQ is not dark grey: $(colour_row SP3QQQ | cat -v)"
+
 # Alt-Z: the call typed goes on the map at the radio's frequency, the field is cleared.
-send_keys BSpace BSpace BSpace BSpace BSpace BSpace
 send_keys -l SP7OWN
 rig F 3525000 >/dev/null
 wait_for "3525.0 kHz CW"
