@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -46,14 +45,18 @@ int AwaitConnect(int fd, int timeoutMillis, int stopFd) {
 
 int ConnectTcp(const NetTarget& target, int timeoutMillis, int stopFd, char* reason,
                std::size_t reasonSize) {
-    const std::string host(target.host.View());
+    // Copied into a buffer of its own: nothing is allocated here but what the system's name
+    // lookup takes.
+    char host[256];
+    std::snprintf(host, sizeof host, "%.*s", static_cast<int>(target.host.Length()),
+                  target.host.View().data());
     char port[8];
     std::snprintf(port, sizeof port, "%u", static_cast<unsigned>(target.port));
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    const int lookup = getaddrinfo(host.c_str(), port, &hints, &found);
+    const int lookup = getaddrinfo(host, port, &hints, &found);
     if (lookup != 0) {
         FormatReason(reason, reasonSize, "%s", gai_strerror(lookup));
         return -1;
