@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -14,48 +15,14 @@
 
 namespace platform::net::live {
 
-ClusterClient::~ClusterClient() {
-    Stop();
-    if (wakeFd_ >= 0) {
-        close(wakeFd_);
-    }
-    if (requestFd_ >= 0) {
-        close(requestFd_);
-    }
-}
+ClusterClient::~ClusterClient() { Stop(); }
 
 bool ClusterClient::Start(const NetTarget& target, char* reason, std::size_t reasonSize) {
     target_ = target;
-    wakeFd_ = MakeEventFd();
-    requestFd_ = MakeEventFd();
-    if (wakeFd_ < 0 || requestFd_ < 0) {
-        return FormatReason(reason, reasonSize, "the cluster thread's events cannot be made");
-    }
-    running_ = true;
-    thread_ = std::thread([this] { Run(); });
-    return true;
+    return StartThread("cluster", reason, reasonSize);
 }
 
-void ClusterClient::Stop() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    stopping_.store(true);
-    if (requestFd_ >= 0) {
-        SignalEventFd(requestFd_);
-    }
-    if (!thread_.joinable()) {
-        return;
-    }
-    // A name lookup that hangs can outlast what an exit may wait: such a thread is left to
-    // end with the process.
-    const bool ended = endSignal_.wait_for(lock, std::chrono::milliseconds(StopWaitMillis),
-                                           [this] { return !running_; });
-    lock.unlock();
-    if (ended) {
-        thread_.join();
-    } else {
-        thread_.detach();
-    }
-}
+void ClusterClient::Stop() { StopThread(); }
 
 bool ClusterClient::TakeEvent(ClusterEvent& event) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -192,9 +159,6 @@ void ClusterClient::Run() {
             break;
         }
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    running_ = false;
-    endSignal_.notify_all();
 }
 
 bool ClusterClient::ReadSome(int fd) {

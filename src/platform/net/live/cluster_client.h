@@ -5,33 +5,27 @@
 // it is full the thread reads nothing more, so the node waits (TCP holds its lines back) and
 // nothing is lost or allocated.
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 
 #include "platform/net/cluster.h"
 #include "platform/net/line_splitter.h"
+#include "platform/net/live/net_thread.h"
 #include "platform/net/net_target.h"
 
 namespace platform::net::live {
 
-class ClusterClient final : public Cluster {
+class ClusterClient final : public Cluster, public NetThread {
 public:
     static constexpr std::size_t RingSize = 1024;
     static constexpr int PromptQuietMillis = 300;
     static constexpr int ConnectTimeoutMillis = 5000;
     static constexpr std::uint32_t FirstRetrySeconds = 1;
     static constexpr std::uint32_t LastRetrySeconds = 60;
-    static constexpr int StopWaitMillis = 1500;
     static constexpr std::uint16_t DefaultPort = 7300;
 
     ClusterClient() = default;
     ~ClusterClient() override;
-    ClusterClient(const ClusterClient&) = delete;
-    ClusterClient& operator=(const ClusterClient&) = delete;
 
     // Starts the thread; false with the reason when its descriptors cannot be made.
     bool Start(const NetTarget& target, char* reason, std::size_t reasonSize);
@@ -44,11 +38,8 @@ public:
     void Settled() override;
     void WakeAgain() override;
 
-    // Readable while events wait; the keyboard waits on it beside the terminal.
-    int WakeFd() const { return wakeFd_; }
-
 private:
-    void Run();
+    void Run() override;
     // Serves one connection until it ends; false when the thread is to stop.
     bool Serve(int fd);
     bool ReadSome(int fd);
@@ -59,13 +50,6 @@ private:
     bool Retry(ClusterEventKind kind, const char* text);
 
     NetTarget target_;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable endSignal_;
-    bool running_ = false;
-    std::atomic<bool> stopping_{false};
-    int wakeFd_ = -1;    // the foreground's: events wait
-    int requestFd_ = -1; // the thread's: text to send, a drop, room in the ring, the stop
 
     // Under mutex_.
     ClusterEvent ring_[RingSize];

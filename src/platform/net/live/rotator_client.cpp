@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -14,46 +15,14 @@
 
 namespace platform::net::live {
 
-RotatorClient::~RotatorClient() {
-    Stop();
-    if (wakeFd_ >= 0) {
-        close(wakeFd_);
-    }
-    if (requestFd_ >= 0) {
-        close(requestFd_);
-    }
-}
+RotatorClient::~RotatorClient() { Stop(); }
 
 bool RotatorClient::Start(const NetTarget& target, char* reason, std::size_t reasonSize) {
     target_ = target;
-    wakeFd_ = MakeEventFd();
-    requestFd_ = MakeEventFd();
-    if (wakeFd_ < 0 || requestFd_ < 0) {
-        return FormatReason(reason, reasonSize, "the rotator thread's events cannot be made");
-    }
-    running_ = true;
-    thread_ = std::thread([this] { Run(); });
-    return true;
+    return StartThread("rotator", reason, reasonSize);
 }
 
-void RotatorClient::Stop() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    stopping_.store(true);
-    if (requestFd_ >= 0) {
-        SignalEventFd(requestFd_);
-    }
-    if (!thread_.joinable()) {
-        return;
-    }
-    const bool ended = endSignal_.wait_for(lock, std::chrono::milliseconds(StopWaitMillis),
-                                           [this] { return !running_; });
-    lock.unlock();
-    if (ended) {
-        thread_.join();
-    } else {
-        thread_.detach();
-    }
-}
+void RotatorClient::Stop() { StopThread(); }
 
 bool RotatorClient::TakeChange(RotatorReading& reading) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -113,9 +82,6 @@ void RotatorClient::Run() {
             PauseOn(requestFd_, static_cast<int>(left.count()));
         }
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    running_ = false;
-    endSignal_.notify_all();
 }
 
 bool RotatorClient::SendText(int fd, const char* text, std::size_t length) {

@@ -4,31 +4,26 @@
 // reading, every answer awaited at most AnswerMillis. A daemon that does not answer is
 // marked so and connected to again every ReconnectMillis.
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <mutex>
 #include <optional>
-#include <thread>
+#include <string_view>
 
 #include "platform/net/line_splitter.h"
+#include "platform/net/live/net_thread.h"
 #include "platform/net/net_target.h"
 #include "platform/net/rotator.h"
 
 namespace platform::net::live {
 
-class RotatorClient final : public Rotator {
+class RotatorClient final : public Rotator, public NetThread {
 public:
     static constexpr int PollMillis = 500;
     static constexpr int AnswerMillis = 2000;
     static constexpr int ReconnectMillis = 3000;
-    static constexpr int StopWaitMillis = 1500;
     static constexpr std::uint16_t DefaultPort = 4533;
 
     RotatorClient() = default;
     ~RotatorClient() override;
-    RotatorClient(const RotatorClient&) = delete;
-    RotatorClient& operator=(const RotatorClient&) = delete;
 
     bool Start(const NetTarget& target, char* reason, std::size_t reasonSize);
     void Stop();
@@ -37,10 +32,8 @@ public:
     RotatorReading Latest() override;
     void TurnTo(int azimuthDegrees) override;
 
-    int WakeFd() const { return wakeFd_; }
-
 private:
-    void Run();
+    void Run() override;
     // Serves one connection until it fails (true) or the thread is to stop (false).
     bool Serve(int fd);
     bool SendText(int fd, const char* text, std::size_t length);
@@ -49,13 +42,6 @@ private:
     void Publish(const RotatorReading& reading);
 
     NetTarget target_;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable endSignal_;
-    bool running_ = false;
-    std::atomic<bool> stopping_{false};
-    int wakeFd_ = -1;
-    int requestFd_ = -1;
 
     // Under mutex_.
     RotatorReading latest_;
