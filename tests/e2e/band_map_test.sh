@@ -28,15 +28,6 @@ stop_node() {
 }
 trap 'stop_node; stop_daemon; cleanup' EXIT
 
-wait_for_radio() {
-    local got=""
-    for _ in $(seq 1 100); do
-        got="$(rig f m 2>/dev/null | head -2 | tr '\n' ' ')"
-        [[ "$got" == "$1 $2 " ]] && return 0
-        sleep 0.1
-    done
-    fail "the radio is on '$got', not '$1 $2'"
-}
 wait_for_record() {
     for _ in $(seq 1 300); do
         grep -qF -- "$1" "$work/node.txt" 2>/dev/null && return 0
