@@ -1,5 +1,9 @@
 #include "editor/hot_keys.h"
 
+#include "antenna/antenna_line.h"
+#include "bandmap/band_map_events.h"
+#include "bandmap/band_map_keys.h"
+#include "bandmap/band_map_window.h"
 #include "commands/main_screen.h"
 #include "console/platform/ports.h"
 #include "console/platform/rig.h"
@@ -18,7 +22,6 @@
 #include "keyer/cw_buffers.h"
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
-#include "rig/rig_follow.h"
 #include "reports/keyer_config_dialogs.h"
 #include "scoring/call_database.h"
 #include "scoring/duplicates.h"
@@ -149,6 +152,10 @@ bool SharedExtendedKey(std::uint8_t scanCode, const FieldPlace& place, EditResul
     case scan::AltX:
         result = EditResult::Quit;
         return true;
+    case scan::AltR:
+        TurnAntennaKey();
+        ReturnToField(place);
+        return true;
     case scan::Up:
         if (LineUp()) {
             result = EditResult::Redraw;
@@ -245,6 +252,14 @@ void CallExtendedKey(std::uint8_t scanCode, const FieldPlace& place, EditResult&
     case scan::AltM:
         ScreenSaverKey(place);
         break;
+    case scan::AltA:
+        BandMapKey(result);
+        ReturnToField(place);
+        break;
+    case scan::AltZ:
+        StoreOwnSpot(result);
+        ReturnToField(place);
+        break;
     case AltF4:
         if (programState.currentBand != 3) {
             ToggleBand();
@@ -283,8 +298,8 @@ void HandleHotKey(KeyCode key, const FieldPlace& place, EditResult& result) {
         return;
     }
     const std::uint8_t scanCode = ScanCodeOf(key);
-    if (scanCode == platform::RigEventScan) {
-        FollowRig(place.kind == FieldKind::Call);
+    if (IsBandMapEvent(key)) {
+        HandleBandMapEvent(key, place.kind == FieldKind::Call);
         ReturnToField(place);
         return;
     }
