@@ -167,6 +167,7 @@ KeyCode TerminalKeyboard::Wait(bool rigEvents) {
         }
         if (rigEvents && TakePortEvent()) {
             return PortEventKey;
+        }
         if (rigEvents) {
             for (WatchedInput& input : inputs_) {
                 if (input.pending) {
