@@ -75,12 +75,15 @@ constexpr std::string_view HelpText[] = {
     "Ctr-S              -  zapisanie aktualnej konfiguracji programu",
     "Ctr-L              -  zaladowanie wybranej konfiguracji programu",
     "+ (na koncu linii) -  zapisanie QSO + nadanie F3 ",
+    "Alt-A              -  mapa pasma (strzalki, Enter - strojenie, Esc)",
+    "Alt-Z              -  znak z pola CALL na mape pasma",
+    "Alt-R              -  obrot anteny na azymut lokatora (UKF)",
     // The project gives no web address of its own yet; the README says where to look.
     "Najnowsze wersje programu na :         see README",
 };
 constexpr int HelpLineCount = static_cast<int>(std::size(HelpText));
 constexpr int HelpPageRows = 23;
-static_assert(HelpLineCount == 51);
+static_assert(HelpLineCount == 54);
 static_assert(std::all_of(std::begin(HelpText), std::end(HelpText),
                           [](std::string_view line) { return line.size() <= 72; }));
 

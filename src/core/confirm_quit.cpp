@@ -1,5 +1,7 @@
 #include "core/confirm_quit.h"
 
+#include "bandmap/band_map.h"
+#include "bandmap/band_map_file.h"
 #include "console/dialog.h"
 #include "console/keys.h"
 #include "platform/process/exit_path.h"
@@ -24,6 +26,8 @@ bool Confirms(KeyCode key) {
 void SaveFilesHook(platform::ExitReason) {
     WriteParams(workTicks);
     WriteWholeLog();
+    // The cluster's latest spots, which wait up to 10 s for the file otherwise.
+    SaveBandMapFile(BandMapNowSeconds(), true);
 }
 
 } // namespace
@@ -62,6 +66,7 @@ void ShutDown() {
     platform::SetExitHook(platform::ExitStage::SaveFiles, nullptr);
     WriteParams(workTicks);
     WriteWholeLog();
+    SaveBandMapFile(BandMapNowSeconds(), true);
     ReleaseLog();
     ReleaseCallDatabase();
     platform::ExitProgram(0);

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "console/message_line.h"
+#include "bandmap/band_map.h"
+#include "bandmap/band_map_file.h"
 #include "commands/command_line.h"
 #include "commands/main_screen.h"
 #include "console/dialog.h"
@@ -202,7 +204,7 @@ void RequireContestLock() {
 // program writes whole: the contest's own, the callsign databases and the keyer set-ups.
 void RemoveStaleTemporaryFiles() {
     for (const std::string_view extension :
-         {".LOG", ".PAR", ".FRQ", ".CBR", ".ADI", ".HTML", ".BAK"}) {
+         {".LOG", ".PAR", ".FRQ", ".BMP", ".CBR", ".ADI", ".HTML", ".BAK"}) {
         LenStr<13> name = programState.contestName;
         name.Append(extension);
         platform::RemoveStaleTemporaries(name.View());
@@ -288,6 +290,7 @@ void RunProgram() {
     SaveFilesOnSignal();
 
     LoadCallDatabase();
+    LoadBandMapFile(BandMapNowSeconds());
     voice::LoadVoiceMessages();
     DrawStatusPanel(IdentifyPort(), {});
     RefreshStatistics(logTable.newIndex, 1);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "antenna/antenna_line.h"
+#include "bandmap/band_map_events.h"
 #include "console/keys.h"
 #include "platform/terminal/text_output.h"
 #include "platform/terminal/text_page.h"
@@ -237,6 +239,8 @@ void RunEditor(FieldKind kind, int column, std::uint8_t& row, int capacity, LenS
                EditResult& result) {
     result = EditResult::None;
     FieldEdit<N> field(kind, column, row, capacity, text);
+    UpdateBandMapOnField();
+    DrawAntennaLine(false);
     field.Start();
     for (;;) {
         KeyCode key = ReadKeyCodeOrRigEvent();
@@ -253,6 +257,8 @@ void RunEditor(FieldKind kind, int column, std::uint8_t& row, int capacity, LenS
                 ReturnToField(field.Place());
             }
         }
+        // The bearing follows the locator as it is typed and the line as the cursor moves.
+        DrawAntennaLine(false);
         // The report editor returns after a message or keyer key too; the other two go on.
         const bool goOn =
             result == EditResult::None || (result == EditResult::Keep && kind != FieldKind::Report);

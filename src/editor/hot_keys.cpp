@@ -1,5 +1,9 @@
 #include "editor/hot_keys.h"
 
+#include "antenna/antenna_line.h"
+#include "bandmap/band_map_events.h"
+#include "bandmap/band_map_keys.h"
+#include "bandmap/band_map_window.h"
 #include "commands/main_screen.h"
 #include "platform/rig/rig.h"
 #include "platform/terminal/text_output.h"
@@ -18,7 +22,6 @@
 #include "keyer/cw_buffers.h"
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
-#include "rig/rig_follow.h"
 #include "reports/keyer_config_dialogs.h"
 #include "scoring/call_database.h"
 #include "scoring/duplicates.h"
@@ -152,6 +155,10 @@ bool SharedExtendedKey(std::uint8_t scanCode, const FieldPlace& place, EditResul
     case scan::AltX:
         result = EditResult::Quit;
         return true;
+    case scan::AltR:
+        TurnAntennaKey();
+        ReturnToField(place);
+        return true;
     case scan::Up:
         if (LineUp()) {
             result = EditResult::Redraw;
@@ -251,6 +258,14 @@ void CallExtendedKey(std::uint8_t scanCode, const FieldPlace& place, EditResult&
     case scan::AltM:
         ScreenSaverKey(place);
         break;
+    case scan::AltA:
+        BandMapKey(result);
+        ReturnToField(place);
+        break;
+    case scan::AltZ:
+        StoreOwnSpot(result);
+        ReturnToField(place);
+        break;
     case AltF4:
         if (programState.currentBand != 3) {
             ToggleBand();
@@ -289,9 +304,9 @@ void HandleHotKey(KeyCode key, const FieldPlace& place, EditResult& result) {
         return;
     }
     const std::uint8_t scanCode = ScanCodeOf(key);
-    if (scanCode == platform::RigEventScan) {
-        if (FollowRig(place.kind == FieldKind::Call)) {
-            // The line being typed shows its band, mode and reports at once.
+    if (IsBandMapEvent(key)) {
+        if (HandleBandMapEvent(key, place.kind == FieldKind::Call)) {
+            // The line being typed shows the radio's band, mode and reports at once.
             FillNewLine();
             DrawFixedColumns();
         }

@@ -21,6 +21,8 @@ std::uint16_t odx = 0;
 
 namespace {
 
+bool statisticsHidden = false;
+
 // The working-time clock counts about 18.2 ticks a second; the panel takes 65535 of them
 // for an hour and 1094 for a minute.
 constexpr std::int32_t TicksPerHour = 65535;
@@ -142,6 +144,10 @@ void TallyStatistics(std::uint8_t excludeLast) {
 }
 
 void RefreshStatistics(std::uint16_t lines, std::uint8_t excludeLast) {
+    if (statisticsHidden) {
+        TallyStatistics(excludeLast);
+        return;
+    }
     const int cursorX = platform::WhereX();
     const int cursorY = platform::WhereY();
     std::int32_t ticks = 0;
@@ -215,7 +221,10 @@ void RefreshStatistics(std::uint16_t lines, std::uint8_t excludeLast) {
     platform::GoTo(cursorX, cursorY);
 }
 
+void SetStatisticsHidden(bool hidden) { statisticsHidden = hidden; }
+
 void ResetStatistics() {
+    statisticsHidden = false;
     for (int k = 0; k <= ModeCount; ++k) {
         modeCount[k] = 0;
         modePoints[k] = 0;

@@ -14,4 +14,6 @@ void RefreshStatistics(std::uint16_t lines, std::uint8_t excludeLast);
 // WYNIK as the panel shows it, from the sums of the last refresh and the multipliers: on
 // 80 m and 40 m the points times the multipliers, on 2 m the points plus 500 a big square.
 std::int32_t PanelScore();
+// While hidden (the band map covers the column), a refresh only tallies.
+void SetStatisticsHidden(bool hidden);
 void ResetStatistics();

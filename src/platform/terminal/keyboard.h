@@ -16,9 +16,11 @@ public:
     virtual bool KeyWaiting() = 0;
     // Waits for the next key and removes it.
     virtual KeyCode WaitKey() = 0;
-    // The same, or RigEventKey as soon as the radio followed has changed, or PortEventKey
-    // when a port device failed or has a notice; only the field editors wait this way, so
-    // no dialog ever sees such an event as a key.
+    // The same, or RigEventKey as soon as the radio followed has changed, PortEventKey when a
+    // port device failed or has a notice, and the key codes of the other inputs that wait
+    // beside the keys (the DX cluster, the rotator); only the
+    // field editors and the band map wait this way, so no dialog ever sees such a change as
+    // a key.
     virtual KeyCode WaitKeyOrRigEvent() { return WaitKey(); }
 };
 

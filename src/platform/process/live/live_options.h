@@ -10,6 +10,7 @@
 #include "platform/sound/live/voice_choice.h"
 #include "platform/sound/live/ptt_timed_voice.h"
 #include "platform/ports/winkeyer_protocol.h"
+#include "platform/net/net_target.h"
 
 namespace platform::live {
 
@@ -36,6 +37,11 @@ struct LiveOptions {
     std::string summary;       // --summary NAME: write NAME.HTML and print the totals
     RigTarget rig;             // --rigctld HOST[:PORT] or --rig MODEL:DEVICE[:BAUD]
     bool rigModelGiven = false; // --rig: its model is checked against the library at start
+    bool clusterSet = false;    // --cluster HOST[:PORT]: a DX cluster node
+    net::NetTarget cluster;
+    bool rotatorSet = false;    // --rotctld HOST[:PORT]: a rotator daemon
+    net::NetTarget rotator;
+    int spotAgeMinutes = 0;     // --spot-age MINUTES: 0 keeps the band map's default
     std::vector<std::string> positional;
 };
 
