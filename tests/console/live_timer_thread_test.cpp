@@ -387,12 +387,15 @@ TEST_F(LiveTimerTest, AForegroundChangeWakesTheSleeperForTheNextTickOfTheGrid) {
     LiveTimer timer(RecordTick, true, TestQuietTicks);
     Start(timer, EngineDivisor);
     std::this_thread::sleep_for(120ms);
-    std::int64_t changeNs = 0;
+    // The change happens between these two looks at the clock: the hold runs the ticks due
+    // when it begins, and a busy machine may preempt this thread on either side of it.
+    const std::int64_t askedNs = NowNs();
+    std::int64_t heldNs = 0;
     int before = 0;
     {
         platform::HoldTicks hold(platform::tickLock);
         quietState.idle = false; // as text queued for sending
-        changeNs = NowNs();
+        heldNs = NowNs();
         before = record.count.load();
     }
     const auto waitUntil = std::chrono::steady_clock::now() + 2s;
@@ -409,8 +412,8 @@ TEST_F(LiveTimerTest, AForegroundChangeWakesTheSleeperForTheNextTickOfTheGrid) {
     const std::int64_t deadlineNs =
         timer.ScheduleStartNs() + LiveTimer::TickOffsetNs(EngineDivisor, tick);
     const std::int64_t periodNs = LiveTimer::TickOffsetNs(EngineDivisor, 1);
-    EXPECT_GT(deadlineNs, changeNs - 1'000'000) << "no tick before the change was left over";
-    EXPECT_LE(deadlineNs, changeNs + periodNs) << "the next deadline after the change";
+    EXPECT_GT(deadlineNs, askedNs) << "no tick before the change was left over";
+    EXPECT_LE(deadlineNs, heldNs + periodNs) << "the next deadline after the change";
     const std::int64_t lateNs = times[static_cast<std::size_t>(before)] - deadlineNs;
     EXPECT_GE(lateNs, 0);
     EXPECT_LT(lateNs, 50'000'000);
