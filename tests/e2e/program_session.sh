@@ -14,12 +14,18 @@ if ! "$binary" --help 2>/dev/null | grep -q '^Usage: talmir'; then
 fi
 
 work="$(mktemp -d)"
+# tmux's socket lies in a directory of the test's own (kill-server leaves the socket file).
+export TMUX_TMPDIR="$(mktemp -d)"
 socket="talmir-e2e-$$-$RANDOM"
 cleanup() {
     tmux -L "$socket" kill-server >/dev/null 2>&1 || true
-    rm -rf "$work"
+    rm -rf "$work" "$TMUX_TMPDIR"
 }
 trap cleanup EXIT
+# The server stays when its last session ends, so that a test may end a session and start
+# the next at once (a new session would otherwise meet the server on its way out), and it
+# reads no configuration of the user's.
+tmux -L "$socket" -f /dev/null start-server \; set-option -s exit-empty off
 
 fail() {
     echo "FAIL: $*"
@@ -55,6 +61,17 @@ wait_until_gone() {
         sleep 0.1
     done
     fail "the screen still shows: $text"
+}
+
+# wait_until MESSAGE COMMAND...: until the command succeeds; fails with the message after 30 s.
+wait_until() {
+    local message="$1"
+    shift
+    for _ in $(seq 1 300); do
+        "$@" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    fail "$message"
 }
 
 # Waits until the program has ended (its shell writes $work/exit-code) and gives its code.
