@@ -14,6 +14,8 @@ if ! "$binary" --help 2>/dev/null | grep -q '^Usage: talmir'; then
 fi
 
 work="$(mktemp -d)"
+# The screens are read in UTF-8 whatever the caller's locale is.
+export LC_ALL=C.UTF-8
 # tmux's socket lies in a directory of the test's own (kill-server leaves the socket file).
 export TMUX_TMPDIR="$(mktemp -d)"
 socket="talmir-e2e-$$-$RANDOM"
@@ -37,6 +39,10 @@ fail() {
 }
 
 screen() { tmux -L "$socket" capture-pane -p -t main; }
+
+# For a start that names no port of its own: a recording port, so that the run maps none of
+# the machine's serial and parallel devices (it keys into the file if its contest keys LPT3).
+no_machine_ports="--lpt3 'record:$work/lpt3.txt'"
 
 # Waits until the screen shows the text (a fixed string). The waits give up after 30 s, so
 # that a slow machine (two cores, sanitizers, the other tests beside) does not fail a test.
