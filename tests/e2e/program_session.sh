@@ -26,8 +26,15 @@ cleanup() {
 trap cleanup EXIT
 # The server stays when its last session ends, so that a test may end a session and start
 # the next at once (a new session would otherwise meet the server on its way out), and it
-# reads no configuration of the user's.
-tmux -L "$socket" -f /dev/null start-server \; set-option -s exit-empty off
+# reads no configuration of the user's. It starts with the first tmux command, so that its
+# sessions get the environment the test has set up by then.
+tmux() {
+    if [[ -z "${tmux_server_started:-}" ]]; then
+        tmux_server_started=1
+        command tmux -L "$socket" -f /dev/null start-server \; set-option -s exit-empty off
+    fi
+    command tmux "$@"
+}
 
 fail() {
     echo "FAIL: $*"
