@@ -16,7 +16,7 @@
 
 decode_keying() {
     local file="$1" port="$2"
-    awk -v port="$port" '
+    LC_ALL=C awk -v port="$port" '
         BEGIN {
             split("A .- B -... C -.-. D -.. E . F ..-. G --. H .... I .. J .--- K -.- " \
                   "L .-.. M -- N -. O --- P .--. Q --.- R .-. S ... T - U ..- V ...- " \

@@ -8,6 +8,8 @@
 #   $1  the talmir binary (not used)
 #   $2  the project root
 set -euo pipefail
+# The records' times have a decimal point whatever the caller's locale is.
+export LC_ALL=C
 root="$(readlink -f "$2")"
 source "$root/tests/e2e/keying_record.sh"
 work="$(mktemp -d)"
