@@ -10,6 +10,8 @@
 #include "platform/time/timer.h"
 #include "platform/ports/ports.h"
 #include "console/screen_saver.h"
+#include "platform/net/cluster.h"
+#include "platform/net/rotator.h"
 #include "core/clock_texts.h"
 #include "core/contest_params.h"
 #include "core/line_corrections.h"
@@ -297,6 +299,15 @@ void ReturnToField(const FieldPlace& place) {
     SelectLogWindow();
     platform::GoTo(place.cursorColumn, place.row);
 }
+
+// The events that reach the field editors as keys each have a scan code of their own.
+static_assert(platform::PortEventScan != platform::RigEventScan &&
+              platform::PortEventScan != platform::net::ClusterEventScan &&
+              platform::PortEventScan != platform::net::RotatorEventScan &&
+              platform::net::ClusterEventScan != platform::net::RotatorEventScan &&
+              platform::net::ClusterEventScan != platform::RigEventScan &&
+              platform::net::RotatorEventScan != platform::RigEventScan,
+              "two events share a scan code");
 
 void HandleHotKey(KeyCode key, const FieldPlace& place, EditResult& result) {
     if (!IsExtendedKey(key)) {
