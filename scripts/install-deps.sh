@@ -40,13 +40,19 @@ if [ ${#missing[@]} -gt 0 ]; then
     fi
 fi
 
-# The strict ADIF reader that checks the program's ADIF exports, at a fixed version.
+# The readers that check the program's files, at fixed versions: two independent ADIF
+# parsers (tcadif, strict, and adif-parser-ts) and a Cabrillo parser (cabrillo).
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 tools="$root/tests/tools"
-tcadif_version=2.4.0
-if ! grep -qs "\"version\": \"$tcadif_version\"" "$tools/node_modules/tcadif/package.json"; then
-    # Without the registry the reader's tests say that they skip; the build goes on.
+npm_tools=(tcadif@2.4.0 adif-parser-ts@0.7.7 cabrillo@0.1.0)
+stale=0
+for tool in "${npm_tools[@]}"; do
+    grep -qs "\"version\": \"${tool#*@}\"" "$tools/node_modules/${tool%@*}/package.json" || stale=1
+done
+if [ "$stale" -eq 1 ]; then
+    # Without the registry the readers' tests say that they skip; the build goes on. All are
+    # installed in one go, as npm drops from node_modules what a run does not name.
     npm install --prefix "$tools" --no-save --no-audit --no-fund --loglevel=error \
-        "tcadif@$tcadif_version" >/dev/null ||
-        echo "tcadif could not be installed: the tests that read ADIF files with it will skip" >&2
+        "${npm_tools[@]}" >/dev/null ||
+        echo "${npm_tools[*]} could not be installed: the tests that read files with them will skip" >&2
 fi

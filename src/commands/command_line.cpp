@@ -158,6 +158,7 @@ CommandResult FreeSpace(std::string_view /*text*/) {
 // clang-format off
 constexpr Command Commands[] = {
     {"ADIF",      Match::Exact,  Run<ExportAdif>},
+    {"ADIF3",     Match::Exact,  Run<ExportAdifWithExchange>},
     {"QRB",       Match::Exact,  Qrb},
     {"CZAS",      Match::Exact,  Clock},
     {"/",         Match::Prefix, County},

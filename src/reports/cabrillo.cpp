@@ -94,6 +94,7 @@ std::int32_t ClaimedScore() {
 
 void WriteCabrillo(std::uint16_t power, const LenStr<20>& email) {
     const bool hf = IsHfCategory();
+    stationDescription.powerW = power;
     LenStr<12> name = programState.contestName;
     name.Append(".CBR");
 

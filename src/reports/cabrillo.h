@@ -11,6 +11,7 @@ struct StationDescription {
     LenStr<35> antenna;
     LenStr<255> operators;
     LenStr<255> club;
+    std::uint16_t powerW = 0; // the power of the last run, 0 before the first
 };
 
 extern StationDescription stationDescription;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end: the reports and configuration files of the real program in an 80x25 tmux
-# session. Two contacts are logged; DRUKUJLOG writes the Cabrillo log through its dialog and
-# ADIF the export (read back by the strict ADIF reader where node and tcadif are installed);
+# session. Two contacts are logged; DRUKUJLOG writes the Cabrillo log through its dialog,
+# ADIF the export (read back by the strict ADIF reader where node and tcadif are installed)
+# and ADIF3 the export with the exchange;
 # Ctrl-S saves the keyer, two speed keys change it and Ctrl-L loads it back; a start without a
 # contest name lists the contests of the directory and continues the one typed.
 #   $1  the talmir binary
@@ -116,6 +117,14 @@ if grep -q '"DRUKUJLOG"' "$root/src/commands/command_line.cpp"; then
     else
         echo "NOTE: node or tcadif is missing; TEST.ADI is not read back by the ADIF reader"
     fi
+
+    # ADIF3: the same file with the exchange of every record.
+    text ADIF3
+    keys Enter
+    wait_for " CONVERSION READY -> TEST.ADI ! "
+    LC_ALL=C grep -q $'^<adif_ver:5>3.1.4 ' "$adi" || fail "ADIF3 wrote no ADIF version: $(head -3 "$adi")"
+    [[ "$(LC_ALL=C grep -c $'^<contest_id:6>TALMIR <srx_string:2>[A-Z]\\{2\\} <stx_string:2>KR ' "$adi")" == 2 ]] ||
+        fail "TEST.ADI of ADIF3 lacks the exchange lines: $(cat "$adi")"
 else
     echo "NOTE: DRUKUJLOG and ADIF are no commands in this build yet; their steps are left out"
 fi
