@@ -15,6 +15,7 @@
 #include "console/platform/live/live_services.h"
 #include "console/platform/reason.h"
 #include "core/startup.h"
+#include "reports/cabrillo.h"
 #include "reports/summary_run.h"
 
 namespace {
@@ -39,6 +40,8 @@ constexpr const char* Usage =
     "                            audio, wav:FILE or none\n"
     "  --key-test                show the PC name and code of each key pressed\n"
     "                            (Esc three times leaves)\n"
+    "  --cabrillo VERSION        the Cabrillo version DRUKUJLOG writes: 2.0 (the\n"
+    "                            default) or 3.0\n"
     "  --summary NAME            write NAME.HTML, a summary page of the contest NAME\n"
     "                            in the current directory, and print its totals;\n"
     "                            the contest's files are only read\n"
@@ -84,6 +87,9 @@ int main(int argc, char** argv) {
         // The version text as the program shows it, its code page 437 bytes in UTF-8.
         std::printf("%s\n", platform::Cp437ToUtf8("TALMIR ver 1.5\xE1").c_str());
         return platform::ExitRegular;
+    }
+    if (options.cabrillo3) {
+        cabrilloVersion = CabrilloVersion::V3;
     }
     if (!options.summary.empty()) {
         platform::live::InstallHeadlessServices({options.summary});

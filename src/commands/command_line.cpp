@@ -130,8 +130,15 @@ CommandResult Help(std::string_view /*text*/) {
     return CommandResult::Done;
 }
 
-CommandResult CabrilloLog(std::string_view /*text*/) {
-    CabrilloDialog();
+// DRUKUJLOG writes the version in force, DRUKUJLOG2 and DRUKUJLOG3 the one they name.
+CommandResult CabrilloLog(std::string_view text) {
+    if (text == "DRUKUJLOG3") {
+        CabrilloDialog(CabrilloVersion::V3);
+    } else if (text == "DRUKUJLOG2") {
+        CabrilloDialog(CabrilloVersion::V2);
+    } else {
+        CabrilloDialog();
+    }
     LenStr<35> message = "LOG ZAWODOW OK -> ";
     message.Append(programState.contestName.View());
     message.Append(".CBR !");
@@ -176,6 +183,8 @@ constexpr Command Commands[] = {
     {"FIXSP",     Match::Exact,  FixedPrefix},
     {"POMOC",     Match::Exact,  Help},
     {"DRUKUJLOG", Match::Exact,  CabrilloLog},
+    {"DRUKUJLOG2", Match::Exact, CabrilloLog},
+    {"DRUKUJLOG3", Match::Exact, CabrilloLog},
     {"CQCQ",      Match::Prefix, AutoCq},
     {"PAM",       Match::Exact,  FreeSpace},
 };

@@ -4,7 +4,8 @@
 # ADIF the export (read back by the strict ADIF reader where node and tcadif are installed)
 # and ADIF3 the export with the exchange;
 # Ctrl-S saves the keyer, two speed keys change it and Ctrl-L loads it back; a start without a
-# contest name lists the contests of the directory and continues the one typed.
+# contest name (and with --cabrillo 3.0) lists the contests of the directory and continues the
+# one typed, whose DRUKUJLOG writes version 3.0.
 #   $1  the talmir binary
 #   $2  the project root (for data/POWIATY.DAT and tests/tools)
 set -euo pipefail
@@ -153,7 +154,7 @@ quit
 # --- a start without a contest name ---------------------------------------------------------
 param_file > "$work/LATO.PAR"
 param_file > "$work/ZIMA.PAR"
-start
+start --cabrillo 3.0
 wait_for " ARCHIWUM ZAWODOW TALMIR "
 wait_for "kB wolnych na dysku"
 wait_for "Podaj nazwe pliku zawodow (max. 8 liter) :"
@@ -162,6 +163,16 @@ archive_row="$(screen | sed -n 10p)"
 screen | sed -n 11p | grep -qE "^    ║ +[0-9]+ kB wolnych na dysku" || fail "the free space row: $(screen | sed -n 11p)"
 text "lato"; keys Enter
 past_startup_dialogs LATO
+# Started with --cabrillo 3.0, DRUKUJLOG names and writes version 3.0.
+text DRUKUJLOG
+keys Enter
+wait_for "CABRILLO 3.0 (DRUKUJLOG2 / DRUKUJLOG3)"
+text "FT-1000"; keys Enter
+text "100"; keys Enter
+keys Enter Enter Enter Enter
+wait_for " LOG ZAWODOW OK -> LATO.CBR ! "
+LC_ALL=C grep -qx $'START-OF-LOG: 3.0\r' "$work/LATO.CBR" || fail "LATO.CBR is no 3.0 log: $(head -2 "$work/LATO.CBR")"
+LC_ALL=C grep -qx $'CATEGORY-OVERLAY: GR1\r' "$work/LATO.CBR" || fail "LATO.CBR names no group"
 quit
 
 echo "PASS: reports"

@@ -30,24 +30,9 @@ bool NodeAvailable() {
 std::vector<std::string> ReadWithTcadif(const std::string& file, int& status,
                                         const std::string& fields = {},
                                         const std::string& reader = "tcadif") {
-    const std::string command = "node '" + ToolsDir + "/read_adif.js' '" + file + "' '" +
-                                fields + "' " + reader + " 2>&1";
-    std::vector<std::string> lines;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return lines;
-    }
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        std::string line(buffer);
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-    }
-    status = pclose(pipe);
-    return lines;
+    return reports_test::CommandLines("node '" + ToolsDir + "/read_adif.js' '" + file + "' '" +
+                                          fields + "' " + reader,
+                                      status);
 }
 
 class AdifReaderTest : public ReportsTest {
