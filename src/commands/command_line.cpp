@@ -15,6 +15,7 @@
 #include "keyer/keying_driver.h"
 #include "reports/adif_export.h"
 #include "reports/cabrillo.h"
+#include "reports/log_check.h"
 #include "scoring/locator.h"
 #include "scoring/multipliers.h"
 
@@ -24,6 +25,7 @@ constexpr std::size_t CallFieldLength = 14;
 constexpr std::uint8_t TwoMetreBand = 3;
 constexpr int Green = 2;
 constexpr int FreeSpaceLastColumn = 38;
+constexpr int SuspectNoteLastColumn = 40;
 
 // A command is either the whole text or the first characters of it (a shorter text never
 // matches a prefix).
@@ -143,6 +145,16 @@ CommandResult CabrilloLog(std::string_view text) {
     message.Append(programState.contestName.View());
     message.Append(".CBR !");
     ShowMessageBar(message.View());
+    // The contacts that look wrong go to NAME.CHK beside it; the message line counts them.
+    const unsigned suspects = WriteLogCheck();
+    if (suspects > 0) {
+        LenStr<40> note = "Podejrzane QSO: ";
+        note.Append(DecimalText(suspects).View());
+        note.Append(" -> ");
+        note.Append(programState.contestName.View());
+        note.Append(".CHK");
+        ShowMessageLine(note.View(), SuspectNoteLastColumn);
+    }
     return CommandResult::Done;
 }
 

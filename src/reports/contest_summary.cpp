@@ -10,6 +10,7 @@
 #include "core/qso_record.h"
 #include "reports/cabrillo.h"
 #include "reports/contest_period.h"
+#include "reports/log_check.h"
 #include "scoring/duplicates.h"
 #include "scoring/locator.h"
 #include "scoring/multipliers.h"
@@ -266,5 +267,11 @@ ContestSummary ComputeSummary() {
     if (summary.vhf) {
         CollectSquares(summary);
     }
+    CheckLog(
+        [](const Suspect& suspect, void* context) {
+            static_cast<std::vector<SuspectContact>*>(context)->push_back(
+                {Listed(suspect.index), SuspectReason(suspect)});
+        },
+        &summary.suspects);
     return summary;
 }

@@ -53,6 +53,12 @@ struct ListedContact {
     LenStr<4> time;
 };
 
+// A contact the check of the log finds suspect, with its reason.
+struct SuspectContact {
+    ListedContact contact;
+    LenStr<60> reason;
+};
+
 struct ContestSummary {
     bool vhf = false; // the 2 m layout: points are kilometres, multipliers big squares
     std::array<std::array<SummaryTotals, 4>, 4> byBandMode{}; // [band 1..3][mode 1..3]
@@ -86,6 +92,7 @@ struct ContestSummary {
     std::vector<BigSquare> squares;
 
     std::vector<ListedContact> duplicates;
+    std::vector<SuspectContact> suspects; // as the check of the log before hand-in lists them
 };
 
 // Minutes since 2000-01-01 00:00 of a stored DDMMYY date and hhmm time (years 2000..2099);

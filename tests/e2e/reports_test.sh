@@ -97,6 +97,9 @@ if grep -q '"DRUKUJLOG"' "$root/src/commands/command_line.cpp"; then
         LC_ALL=C grep -qxF -- "$line"$'\r' "$cbr" || fail "TEST.CBR lacks the line: $line"
     done
     LC_ALL=C grep -qx $'SOAPBOX: SW:TALMIR ver 1.5\xe1\r' "$cbr" || fail "TEST.CBR lacks the version byte E1h"
+    # The check of the log beside it: these two contacts are right.
+    [[ "$(cat "$work/TEST.CHK" 2>/dev/null)" == $'Podejrzane QSO (sprawdz przed wyslaniem logu); nic nie zmieniono\r\nBrak\r' ]] ||
+        fail "TEST.CHK holds: $(cat "$work/TEST.CHK" 2>/dev/null)"
     qso='QSO:  3500 PH 20[0-9]{2}-[01][0-9]-[0-3][0-9] [0-2][0-9][0-5][0-9] SP9TAL        59 '
     LC_ALL=C grep -qE "^${qso}     1 SP1ABC        59     GD 0"$'\r$' "$cbr" ||
         fail "TEST.CBR has no QSO line of SP1ABC: $(grep SP1ABC "$cbr")"
