@@ -7,13 +7,15 @@ set -euo pipefail
 
 # The terminal emulators and ncurses-term (their terminfo entries) serve the key tests in real
 # terminals. clang brings libFuzzer (its libclang-rt package, a recommended one) for the fuzz
-# targets.
+# targets. trustedqsl's library and python3 read the Cabrillo logs back; dpkg-dev, debhelper
+# and lintian build and check the Debian package (scripts/package-test.sh).
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev portaudio19-dev tmux sox multimon-ng chromium
           libhamlib-dev libhamlib-utils
           xvfb xterm rxvt-unicode xdotool xfonts-base fonts-dejavu-core
           stterm mlterm xfce4-terminal lxterminal kitty alacritty screen ncurses-term
-          groff-base man-db clang "$@")
+          groff-base man-db clang
+          trustedqsl python3 dpkg-dev debhelper lintian "$@")
 
 missing=()
 for p in "${packages[@]}"; do
