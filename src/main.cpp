@@ -13,7 +13,9 @@
 #include "console/platform/live/live_rig.h"
 #include "console/platform/live/rig_connection.h"
 #include "console/platform/live/live_services.h"
+#include "console/platform/live/live_timer.h"
 #include "console/platform/reason.h"
+#include "console/platform/timer.h"
 #include "core/startup.h"
 #include "reports/cabrillo.h"
 #include "reports/summary_run.h"
@@ -63,6 +65,12 @@ constexpr const char* RigUsage =
     "  --ptt MODE                the PTT of voice messages: rig (the default) or\n"
     "                            none (the radio's VOX)\n";
 
+constexpr const char* NormalPriorityWarning =
+    "talmir: real-time priority is refused: the keyer runs at normal priority and may key up to\n"
+    "a few ms late under load (join group audio, see 'Real-time keying' in the README)\n";
+constexpr const char* NormalPriorityNotice =
+    "Klucz bez priorytetu RT: dolacz do grupy audio (README)";
+
 constexpr const char* NoRigUsage =
     "\n"
     "Rig control (--rigctld, --rig): not in this build (the rig-control library\n"
@@ -108,6 +116,12 @@ int main(int argc, char** argv) {
                      "Try 'talmir --help' for the options.\n",
                      options.rig.model, reason);
         return platform::ExitUsage;
+    }
+    // Said once, before the terminal is taken and on the message line at start-up: the keyer's
+    // timer will run at normal priority, so its keying may come a few ms late under load.
+    if (!options.keyTest && !platform::live::LiveTimer::RealTimePriorityAllowed()) {
+        std::fputs(NormalPriorityWarning, stderr);
+        platform::SetTimerNotice(NormalPriorityNotice);
     }
     if (!platform::live::InstallLiveServices(options, reason, sizeof reason)) {
         std::fprintf(stderr, "talmir: %s\n", reason);
