@@ -53,10 +53,11 @@ struct ListedContact {
     LenStr<4> time;
 };
 
-// A contact the check of the log finds suspect, with its reason.
+// A contact the check of the log finds suspect, with its reasons (joined by "; " where it is
+// suspect in more than one way, so that the page has one row per contact at most).
 struct SuspectContact {
     ListedContact contact;
-    LenStr<60> reason;
+    std::string reasons;
 };
 
 struct ContestSummary {
@@ -92,7 +93,7 @@ struct ContestSummary {
     std::vector<BigSquare> squares;
 
     std::vector<ListedContact> duplicates;
-    std::vector<SuspectContact> suspects; // as the check of the log before hand-in lists them
+    std::vector<SuspectContact> suspects; // as the check of the log lists them, in log order
 };
 
 // Minutes since 2000-01-01 00:00 of a stored DDMMYY date and hhmm time (years 2000..2099);

@@ -255,7 +255,7 @@ void AppendSuspects(std::string& page, const ContestSummary& summary) {
         page += "<tr><td>" + Number(contact.index) + "</td><td class=\"l\">" +
                 Html(contact.call.View()) + "</td><td class=\"l\">" + BandText(contact) +
                 "</td><td class=\"l\">" + ModeText(contact) + "</td><td class=\"l\">" +
-                StampOf(contact) + "</td><td class=\"l\">" + Html(suspect.reason.View()) +
+                StampOf(contact) + "</td><td class=\"l\">" + Html(suspect.reasons) +
                 "</td></tr>\n";
     }
     page += "</table>\n";
