@@ -62,6 +62,8 @@ void WriteQsoLine(platform::TextFile& file, unsigned index) {
     file.WriteLine(" 0");
 }
 
+// The bands and modes of the log; code 0 (a band or mode the contest lacks) sets bit 0, so
+// that it counts as one more of them.
 LogBandsAndModes BandsAndModes() {
     LogBandsAndModes used;
     for (unsigned i = 1; i < logTable.newIndex; ++i) {
@@ -69,7 +71,6 @@ LogBandsAndModes BandsAndModes() {
         used.bands |= 1U << BandCodeOf(record.band.View());
         used.modes |= 1U << ModeCodeOf(record.mode.View());
     }
-    // Code 0, a band or mode the contest lacks, counts as one more of them.
     return used;
 }
 
