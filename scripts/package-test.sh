@@ -9,7 +9,7 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-for tool in dpkg-buildpackage dh lintian dpkg-deb git; do
+for tool in dpkg-buildpackage dh lintian dpkg-deb; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "SKIPPED: the Debian package is not built: $tool is missing" \
              "(apt-get install dpkg-dev debhelper lintian)"
@@ -30,10 +30,16 @@ fail() {
     exit 1
 }
 
-# The tree as git has it, uncommitted changes included, without build output or the npm tools.
+# The tree as git has it, uncommitted changes included, without build output or the npm
+# tools; outside a git work tree, the tree without those.
 mkdir "$scratch/talmir"
-(cd "$root" && git ls-files -co --exclude-standard -z) | (cd "$root" && tar --null -cf - -T -) |
-    tar -xf - -C "$scratch/talmir"
+if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    (cd "$root" && git ls-files -co --exclude-standard -z) | (cd "$root" && tar --null -cf - -T -) |
+        tar -xf - -C "$scratch/talmir"
+else
+    tar -cf - -C "$root" --exclude=./build --exclude=./demo --exclude=./tests/tools/node_modules \
+        --exclude='./obj-*' . | tar -xf - -C "$scratch/talmir"
+fi
 (cd "$scratch/talmir" && dpkg-buildpackage -us -uc -b >"$scratch/build.log" 2>&1) ||
     fail "dpkg-buildpackage failed:
 $(tail -30 "$scratch/build.log")"
