@@ -1,6 +1,7 @@
 #include "editor/hot_keys.h"
 
 #include "commands/main_screen.h"
+#include "console/platform/keyboard.h"
 #include "console/platform/rig.h"
 #include "console/platform/text_output.h"
 #include "console/platform/timer.h"
@@ -20,6 +21,7 @@
 #include "reports/keyer_config_dialogs.h"
 #include "scoring/call_database.h"
 #include "scoring/duplicates.h"
+#include "scoring/statistics.h"
 #include "voice/voice_keyer.h"
 
 namespace {
@@ -276,6 +278,11 @@ void HandleHotKey(KeyCode key, const FieldPlace& place, EditResult& result) {
         return;
     }
     const std::uint8_t scanCode = ScanCodeOf(key);
+    if (scanCode == platform::MinuteEventScan) {
+        DrawRates();
+        ReturnToField(place);
+        return;
+    }
     if (scanCode == platform::RigEventScan) {
         FollowRig(place.kind == FieldKind::Call);
         ReturnToField(place);

@@ -6,6 +6,7 @@
 
 #include "console/keys.h"
 #include "console/platform/interrupts.h"
+#include "console/platform/keyboard.h"
 #include "console/platform/ports.h"
 #include "console/platform/speaker.h"
 #include "console/platform/text_page.h"
@@ -164,13 +165,19 @@ bool HandOverCharacter(char character) {
 void DrawScreenClock() {
     const LenStr<8> text = ClockText();
     bool changed = false;
+    bool minuteTurned = false;
     for (std::size_t i = 0; i < text.Length(); ++i) {
         const int cell = ClockFirstCell + static_cast<int>(i);
         const auto character = static_cast<std::uint8_t>(text.At(i + 1));
         if (platform::PageCell(cell).character != character) {
             platform::SetPageCharacter(cell, character);
             changed = true;
+            // "hh:mm:ss": a change before the seconds is a new minute.
+            minuteTurned = minuteTurned || i < 5;
         }
+    }
+    if (minuteTurned) {
+        platform::NoteMinuteTurn();
     }
     if (changed) {
         platform::NoteTickPageChange();

@@ -1,5 +1,7 @@
 #include "console/platform/keyboard.h"
 
+#include <atomic>
+
 #include "console/platform/services.h"
 #include "console/platform/startup_notice.h"
 
@@ -70,11 +72,21 @@ std::uint8_t ReadKeyOrRigEvent() {
     if (TakePending(pending)) {
         return pending;
     }
-    return SplitKey(services.rig != nullptr ? services.keyboard->WaitKeyOrRigEvent()
-                                            : services.keyboard->WaitKey());
+    return SplitKey(services.keyboard->WaitKeyOrRigEvent());
 }
 
-void ResetKeyboardState() { keyboardState = KeyboardState{}; }
+namespace {
+std::atomic<bool> minuteTurned{false};
+} // namespace
+
+void NoteMinuteTurn() { minuteTurned.store(true); }
+
+bool TakeMinuteTurn() { return minuteTurned.exchange(false); }
+
+void ResetKeyboardState() {
+    keyboardState = KeyboardState{};
+    minuteTurned.store(false);
+}
 
 namespace {
 StartupNotice keyboardNotice;

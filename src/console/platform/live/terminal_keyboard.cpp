@@ -127,9 +127,9 @@ bool TerminalKeyboard::KeyWaiting() {
 
 KeyCode TerminalKeyboard::WaitKey() { return Wait(false); }
 
-KeyCode TerminalKeyboard::WaitKeyOrRigEvent() { return Wait(rig_ != nullptr); }
+KeyCode TerminalKeyboard::WaitKeyOrRigEvent() { return Wait(true); }
 
-KeyCode TerminalKeyboard::Wait(bool rigEvents) {
+KeyCode TerminalKeyboard::Wait(bool events) {
     FlushDisplay(nowMicros_());
     for (;;) {
         ServiceSignals();
@@ -138,15 +138,18 @@ KeyCode TerminalKeyboard::Wait(bool rigEvents) {
             return decoder_.TakeKey(now);
         }
         // Keys first: a change of the radio waits behind what the operator typed.
-        if (rigEvents && rigEventPending_) {
+        if (events && rigEventPending_) {
             rigEventPending_ = false;
             return RigEventKey;
+        }
+        if (events && TakeMinuteTurn()) {
+            return MinuteEventKey;
         }
         // Asleep until a key, the end of a lone Escape's wait, a signal, a change of the
         // radio or a page change.
         const std::int64_t deadline = decoder_.DeadlineMicros();
         if (ReadInput(deadline >= 0 ? std::max<std::int64_t>(deadline - now, 0) : -1,
-                      rigEvents)) {
+                      events)) {
             FlushDisplay(nowMicros_());
         }
     }
