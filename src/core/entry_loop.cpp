@@ -17,6 +17,7 @@
 #include "scoring/call_database.h"
 #include "scoring/duplicates.h"
 #include "rig/rig_follow.h"
+#include "scoring/multiplier_mark.h"
 #include "scoring/points.h"
 
 namespace {
@@ -187,7 +188,7 @@ EntryState ExchangeField() {
     QsoRecord& line = logTable.Current();
     WriteOnCursorRow(log_column::Exchange, line.exchange);
     switch (result) {
-    case EditResult::Enter:
+    case EditResult::Enter: {
         // The line behind a full log is neither scored nor stored.
         if (logTable.current > logTable.capacity) {
             ShowLogFullMessage();
@@ -195,13 +196,18 @@ EntryState ExchangeField() {
         }
         // A 2 m exchange without a valid locator is refused: the loop stays here, and the
         // message line says why.
+        const ExchangeMark mark = TakeMarkBeforeScoring();
         if (!ScoreContact(line)) {
             ShowMessageLine("  Ostatnie 6 znakow to nie lokator (np. 001JO90AB)", 60);
             SelectLogWindow();
             return EntryState::ExchangeField;
         }
+        // Before the line is stored, so that what storing it says (the database learning)
+        // is written over it, not hidden.
+        ShowLoggedMark(mark);
         FinishLine();
         return EntryState::CallField;
+    }
     case EditResult::Back:
         return EntryState::ReportReceivedField;
     case EditResult::Jump:

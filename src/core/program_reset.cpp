@@ -11,6 +11,7 @@
 #include "rig/rig_follow.h"
 #include "scoring/call_database.h"
 #include "scoring/locator.h"
+#include "scoring/multiplier_mark.h"
 #include "scoring/multipliers.h"
 #include "scoring/statistics.h"
 #include "voice/voice_keyer.h"
@@ -26,6 +27,7 @@ void ResetProgram() {
     ResetLocatorState();
     ResetMultipliers();
     ResetStatistics();
+    ResetMultiplierMark();
     ResetCallDatabase();
     ResetRigFollow();
     ResetCabrillo();

@@ -15,6 +15,7 @@
 #include "editor/hot_keys.h"
 #include "keyer/morse_engine.h"
 #include "scoring/call_database.h"
+#include "scoring/multiplier_mark.h"
 
 namespace {
 
@@ -252,6 +253,10 @@ void RunEditor(FieldKind kind, int column, std::uint8_t& row, int capacity, LenS
                 ShowPrefixMatches(text);
                 ReturnToField(field.Place());
             }
+        }
+        // The message line keeps the cursor where it stands in the field.
+        if constexpr (N == 9) {
+            ShowExchangeMark(text);
         }
         // The report editor returns after a message or keyer key too; the other two go on.
         const bool goOn =

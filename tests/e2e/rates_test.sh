@@ -34,15 +34,6 @@ for minute in $(seq 41 50); do
     done
 done >>"$work/TEST.LOG"
 
-# The frame's bottom line, row 20.
-expect_rates() {
-    local wanted="$1"
-    for _ in $(seq 1 300); do
-        screen | sed -n '20p' | grep -qF -- "$wanted" && return 0
-        sleep 0.1
-    done
-    fail "row 20 never showed: $wanted"
-}
 
 # set_clock HHMM DDMMYY: the time dialog on screen, its two fields typed over.
 set_clock() {
@@ -59,13 +50,13 @@ tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
     "'$binary' --tone none TEST; echo \$? > '$work/exit-code'"
 leave_help
 set_clock 1250 211226
-expect_rates "TEMPO/h 10min: 120  60min:  29  NAJL.60min:  60"
+wait_for_on_row 20 "TEMPO/h 10min: 120  60min:  29  NAJL.60min:  60"
 
 # The time moves on without a contact: the line follows at the turn of the minute.
 send_keys M-t
 set_clock 1300 211226
-expect_rates "TEMPO/h 10min:   0  60min:  20  NAJL.60min:  60"
+wait_for_on_row 20 "TEMPO/h 10min:   0  60min:  20  NAJL.60min:  60"
 
 log_contact SP9ABC KR
-expect_rates "TEMPO/h 10min:   6  60min:  21  NAJL.60min:  60"
+wait_for_on_row 20 "TEMPO/h 10min:   6  60min:  21  NAJL.60min:  60"
 quit_program

@@ -358,7 +358,9 @@ TEST_F(CallDatabaseTest, LearningPast3000GoesOnlyToTheFileAndSaysSoOnce) {
     EXPECT_EQ(pc.files.ReadFile("TL_HF.DAT"),
               database + DbLine("SP1ABC", "GD") + DbLine("SP2XYZ", "KR"));
     EXPECT_EQ(callDatabase.lineCount, 3000);
-    EXPECT_EQ(MessageLine(), ""); // the second line learned says nothing
+    // The second line learned says nothing of the database: the line keeps what the contact
+    // itself said, its new multiplier.
+    EXPECT_EQ(MessageLine(), "  QSO: nowy mnoznik KR (80m)");
     // A learned call memory has no room for is not found in this run.
     Type("SP1ABC\r");
     RunUntilIdle();
