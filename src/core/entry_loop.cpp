@@ -199,6 +199,7 @@ EntryState ExchangeField() {
         const ExchangeMark mark = TakeMarkBeforeScoring();
         if (!ScoreContact(line)) {
             ShowMessageLine("  Ostatnie 6 znakow to nie lokator (np. 001JO90AB)", 60);
+            StartNextFieldAtEnd();
             SelectLogWindow();
             return EntryState::ExchangeField;
         }

@@ -5,6 +5,7 @@
 #include "core/program_state.h"
 #include "editor/field_editors.h"
 #include "keyer/cw_buffers.h"
+#include "keyer/keyer_display.h"
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
 #include "reports/cabrillo.h"
@@ -23,6 +24,7 @@ void ResetProgram() {
     ResetFieldEditors();
     ResetMorseEngine();
     ResetKeyingDriver();
+    ResetMessageLine();
     ResetCwBuffers();
     ResetLocatorState();
     ResetMultipliers();

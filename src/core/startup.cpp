@@ -235,6 +235,27 @@ void RequireWritableContestFiles() {
     }
 }
 
+// The message line holds one notice; when the start said more, they are all shown together
+// in a window over the log while the time is confirmed, so that none is lost behind the next.
+// The last stays on the message line.
+void ConfirmTimeWithNotices(const KeptMessages& notices) {
+    if (notices.count < 2) {
+        TimeDialog();
+        return;
+    }
+    static DialogSlot noticesSlot;
+    platform::SetTextBackground(6);
+    OpenDialog(1, 9, 61, 10 + notices.count, " UWAGI ", DoubleFrame, noticesSlot);
+    platform::ClearWindow();
+    platform::SetTextColor(15);
+    for (int i = 0; i < notices.count; ++i) {
+        platform::GoTo(1, i + 1);
+        platform::WriteText(notices.texts[i].View());
+    }
+    TimeDialog();
+    CloseDialog(noticesSlot);
+}
+
 void DrawLogFrame() {
     ClearScreen();
     DrawDoubleBox(1, 8, 61, 20, 7);
@@ -296,6 +317,7 @@ void RunProgram() {
     }
     RunCommand("POMOC");
     CheckDuplicate("SP", "", "");
+    StartKeepingMessages();
     // Said once, on the message line below the duplicate window: what a terminal multiplexer
     // needs set for the keys (the notices after it matter more and write over it), and that
     // a machine without sound works silently.
@@ -317,7 +339,7 @@ void RunProgram() {
     if (!KeyingPortNotice().empty()) {
         ShowMessageLine(KeyingPortNotice(), 60);
     }
-    TimeDialog();
+    ConfirmTimeWithNotices(StopKeepingMessages());
     InstallKeyer();
     SelectLogWindow();
     RunEntryLoop();

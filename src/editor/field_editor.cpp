@@ -23,6 +23,7 @@ struct FieldEditorState {
     // The editing position, 1-based: the character under the cursor; length + 1 is behind
     // the text. Shared by the three editors; each sets it when it starts.
     std::uint8_t cursorPos = 1;
+    bool nextAtEnd = false; // StartNextFieldAtEnd: once, for the next report or exchange
 };
 
 FieldEditorState editor;
@@ -68,14 +69,15 @@ public:
             }
             return;
         }
-        editor.cursorPos = 1;
+        const bool atEnd = std::exchange(editor.nextAtEnd, false);
+        editor.cursorPos = static_cast<std::uint8_t>(atEnd ? std::min(length + 1, capacity_) : 1);
         platform::GoTo(column_, row_);
         if (length > 0) {
             platform::WriteText(text_.View());
         } else {
             WriteBlanks(capacity_);
         }
-        platform::GoTo(column_, row_);
+        MoveCursor();
     }
 
     // Acts on an editing key of this field; false for every other key.
@@ -284,6 +286,10 @@ void EditReport(int column, std::uint8_t& row, int capacity, LenStr<3>& text, Ed
 void EditExchange(int column, std::uint8_t& row, int capacity, LenStr<9>& text,
                   EditResult& result) {
     RunEditor(FieldKind::Exchange, column, row, capacity, text, result);
+}
+
+void StartNextFieldAtEnd() {
+    editor.nextAtEnd = true;
 }
 
 void ResetFieldEditors() {

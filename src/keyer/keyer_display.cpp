@@ -9,6 +9,15 @@ constexpr int LogLeft = 2, LogTop = 9, LogRight = 60, LogBottom = 19;
 constexpr int MessageRow = 25, MessageLeft = 3;
 constexpr int Red = 4, Brown = 6, Green = 2, White = 15;
 
+// How far the last message reached: a shorter one after it clears that far too, so that no
+// tail of the longer one stays behind it.
+struct MessageLineState {
+    int clearedTo = 0;
+    bool keeping = false;
+    KeptMessages kept;
+};
+MessageLineState messageLine;
+
 // The cursor inside the log window when the log window is the current one, else its corner.
 void LogCursor(int& x, int& y) {
     const platform::WindowRect window = platform::CurrentWindow();
@@ -43,14 +52,34 @@ void WritePanelField(int column, int row, std::string_view text) {
 void ShowMessageLine(std::string_view text, int lastColumn) {
     int x = 1, y = 1;
     LogCursor(x, y);
-    platform::SetWindow(MessageLeft, MessageRow, lastColumn, MessageRow);
     platform::SetTextBackground(Brown);
     platform::SetTextColor(White);
+    if (messageLine.clearedTo > lastColumn) {
+        platform::SetWindow(lastColumn + 1, MessageRow, messageLine.clearedTo, MessageRow);
+        platform::ClearWindow();
+    }
+    messageLine.clearedTo = lastColumn;
+    if (messageLine.keeping && messageLine.kept.count < MaxKeptMessages) {
+        messageLine.kept.texts[messageLine.kept.count++] = text;
+    }
+    platform::SetWindow(MessageLeft, MessageRow, lastColumn, MessageRow);
     platform::ClearWindow();
     // One cell is kept free: writing into the last one would scroll the one-row window.
     const int room = lastColumn - MessageLeft;
     platform::WriteText(text.substr(0, room > 0 ? static_cast<std::size_t>(room) : 0));
     ReturnToLogWindow(x, y);
+}
+
+void ResetMessageLine() { messageLine = MessageLineState{}; }
+
+void StartKeepingMessages() {
+    messageLine.keeping = true;
+    messageLine.kept = KeptMessages{};
+}
+
+KeptMessages StopKeepingMessages() {
+    messageLine.keeping = false;
+    return messageLine.kept;
 }
 
 LenStr<20> DecimalText(std::int64_t value) {

@@ -13,7 +13,19 @@
 // back to where it stood in the log window.
 void WritePanelField(int column, int row, std::string_view text);
 // The message line from column 3 to lastColumn, cleared, then the text (cut to fit).
+// A shorter line after a longer one clears the rest of the longer one too.
 void ShowMessageLine(std::string_view text, int lastColumn = 37);
+void ResetMessageLine();
+
+// The messages of the start-up, kept as they are shown so that they can be shown together:
+// between the two calls every message shown is kept too (the first MaxKeptMessages).
+constexpr int MaxKeptMessages = 8;
+struct KeptMessages {
+    LenStr<58> texts[MaxKeptMessages];
+    int count = 0;
+};
+void StartKeepingMessages();
+KeptMessages StopKeepingMessages();
 // The log window current again, background 2, text colour 15, the cursor at (x, y) of it.
 void ReturnToLogWindow(int cursorX = 1, int cursorY = 1);
 

@@ -34,7 +34,6 @@ for minute in $(seq 41 50); do
     done
 done >>"$work/TEST.LOG"
 
-
 # set_clock HHMM DDMMYY: the time dialog on screen, its two fields typed over.
 set_clock() {
     wait_for " CZAS OK? "
