@@ -11,6 +11,7 @@
 #include "editor/log_page.h"
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
+#include "reports/kept_keyer_settings.h"
 #include "scoring/call_database.h"
 
 namespace {
@@ -23,6 +24,7 @@ bool Confirms(KeyCode key) {
 // already stopped by the exit path when this runs.
 void SaveFilesHook(platform::ExitReason) {
     WriteParams(workTicks);
+    SaveKeptKeyerSettings();
     WriteWholeLog();
 }
 
@@ -61,6 +63,7 @@ void ShutDown() {
     // from records that are being released.
     platform::SetExitHook(platform::ExitStage::SaveFiles, nullptr);
     WriteParams(workTicks);
+    SaveKeptKeyerSettings();
     WriteWholeLog();
     ReleaseLog();
     ReleaseCallDatabase();

@@ -10,6 +10,7 @@
 #include "keyer/morse_engine.h"
 #include "reports/cabrillo.h"
 #include "rig/rig_follow.h"
+#include "reports/kept_keyer_settings.h"
 #include "scoring/call_database.h"
 #include "scoring/locator.h"
 #include "scoring/multiplier_mark.h"
@@ -30,6 +31,7 @@ void ResetProgram() {
     ResetMultipliers();
     ResetStatistics();
     ResetMultiplierMark();
+    ResetKeptKeyerSettings();
     ResetCallDatabase();
     ResetRigFollow();
     ResetCabrillo();

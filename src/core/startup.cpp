@@ -34,6 +34,7 @@
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
 #include "reports/contest_archive_chooser.h"
+#include "reports/kept_keyer_settings.h"
 #include "scoring/call_database.h"
 #include "scoring/duplicates.h"
 #include "scoring/multipliers.h"
@@ -201,7 +202,7 @@ void RequireContestLock() {
 // program writes whole: the contest's own, the callsign databases and the keyer set-ups.
 void RemoveStaleTemporaryFiles() {
     for (const std::string_view extension :
-         {".LOG", ".PAR", ".FRQ", ".CBR", ".ADI", ".HTML", ".BAK"}) {
+         {".LOG", ".PAR", ".FRQ", ".KEY", ".CBR", ".ADI", ".HTML", ".BAK"}) {
         LenStr<13> name = programState.contestName;
         name.Append(extension);
         platform::RemoveStaleTemporaries(name.View());
@@ -300,6 +301,7 @@ void RunProgram() {
     DrawLogFrame();
     if (platform::FileExists(ParamFileName())) {
         ReadParams();
+        LoadKeptKeyerSettings();
         if (platform::FileExists(LogFileName())) {
             LoadLog();
             ShowLastPage();
@@ -332,6 +334,9 @@ void RunProgram() {
         ShowMessageLine(voice::VoiceNotice(), 60);
     }
     ShowCallDatabaseNotice();
+    if (!KeptSettingsNotice().empty()) {
+        ShowMessageLine(KeptSettingsNotice(), 60);
+    }
     if (!LogRepairNotice().empty()) {
         ShowMessageLine(LogRepairNotice(), 60);
     }
