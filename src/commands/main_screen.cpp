@@ -156,8 +156,14 @@ void DrawStatusPanel(const LenStr<4>& keyingPort, const LenStr<12>& configName) 
         WriteText(dot == std::string_view::npos ? std::string_view() : name.substr(0, dot));
         WriteText("    ");
     }
+    DrawEnterSendsField();
     voice::ShowPlayingMessage();
     SelectLogWindow();
+}
+
+void DrawEnterSendsField() {
+    WritePanelField(55, 1, "ENT:");
+    WritePanelField(55, 2, programState.enterSends ? "WL. " : "WYL.");
 }
 
 void ShowHelp() {

@@ -9,5 +9,7 @@
 #include "shared/len_str.h"
 
 void DrawStatusPanel(const LenStr<4>& keyingPort, const LenStr<12>& configName);
+// "ENT:" over "WL." or "WYL." at the panel's top right, beside the box: whether Enter sends.
+void DrawEnterSendsField();
 // The help pages; returns when the operator leaves them.
 void ShowHelp();

@@ -19,6 +19,8 @@
 #include "rig/rig_follow.h"
 #include "scoring/multiplier_mark.h"
 #include "scoring/points.h"
+#include "shared/key_code.h"
+#include "voice/voice_keyer.h"
 
 namespace {
 
@@ -40,6 +42,11 @@ CommandResult RunCommandOnLine(QsoRecord& line, const LenStr<14>* storedCall) {
     }
     SetCall(storedCall->View());
     return RunCommand(typed);
+}
+
+// Enter sends only on the new line: correcting an older contact keys nothing.
+bool SendsOnEnter() {
+    return programState.enterSends && logTable.current == logTable.newIndex;
 }
 
 // A callsign has been typed: warning, duplicate check and database lookup.
@@ -93,6 +100,9 @@ EntryState CallField() {
         // The editor may have moved to another line: from here on that one is current.
         QsoRecord& line = logTable.Current();
         if (result != EditResult::Quit && line.call.Empty()) {
+            if (result == EditResult::Enter && SendsOnEnter()) {
+                voice::SendMessageKey(scan::F1);
+            }
             continue;
         }
         WriteOnCursorRow(log_column::Call, line.call);
@@ -117,6 +127,13 @@ EntryState CallField() {
                 continue;
             }
             AcceptCallsign();
+            if (result == EditResult::Enter && SendsOnEnter()) {
+                // On a duplicate the check has sent its notice instead.
+                if (!programState.dupeFlag) {
+                    voice::SendMessageKey(scan::F10);
+                }
+                return EntryState::ExchangeField;
+            }
             return result == EditResult::Enter ? EntryState::ReportSentField
                                                : EntryState::ExchangeField;
         }
@@ -197,6 +214,10 @@ EntryState ExchangeField() {
         // A 2 m exchange without a valid locator is refused: the loop stays here, and the
         // message line says why.
         const ExchangeMark mark = TakeMarkBeforeScoring();
+        // Enter that sends thanks as '+' does, for an exchange that was typed.
+        if (SendsOnEnter() && !line.exchange.Empty()) {
+            programState.sendAfterFinish = true;
+        }
         if (!ScoreContact(line)) {
             ShowMessageLine("  Ostatnie 6 znakow to nie lokator (np. 001JO90AB)", 60);
             StartNextFieldAtEnd();

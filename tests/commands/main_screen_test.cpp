@@ -251,9 +251,10 @@ TEST_F(MainScreenTest, TheStatusPanelShowsTheContestStationAndOptions) {
     keyerSettings.cutNumbers = true;
     keyerSettings.speedWpm = 28;
     DrawStatusPanel("LPT1", "CONTEST.SET");
+    // Beside the box at the top right: Enter that sends, off.
     EXPECT_EQ(ScreenText(1, 7),
-              "     ╔════════════════════════════════════════════════╗       Czas -\n"
-              "     ║     Z A W O D Y  T A L M I R  ver 1.5ß         ║\n"
+              "     ╔════════════════════════════════════════════════╗ENT:   Czas -\n"
+              "     ║     Z A W O D Y  T A L M I R  ver 1.5ß         ║WYL.\n"
               "     ╚════════════════════════════════════════════════╝\n"
               "     P L I K   :   TEST          DB / SPR  :  WL. / WYL.\n"
               "     Z N A K   :   SP9TAL        TON/SKR   :  600 Hz / WL.\n"
