@@ -16,6 +16,7 @@
 #include "console/platform/reason.h"
 #include "core/startup.h"
 #include "reports/summary_run.h"
+#include "scoring/master_calls.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ constexpr const char* Usage =
     "                            audio, wav:FILE or none\n"
     "  --key-test                show the PC name and code of each key pressed\n"
     "                            (Esc three times leaves)\n"
+    "  --master FILE             the master call file of the check list (one call a\n"
+    "                            line, # comments), in the contest's directory\n"
     "  --summary NAME            write NAME.HTML, a summary page of the contest NAME\n"
     "                            in the current directory, and print its totals;\n"
     "                            the contest's files are only read\n"
@@ -107,6 +110,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "talmir: %s\n", reason);
         return platform::ExitCannotStart;
     }
+    SetMasterCallsFile(options.masterCalls);
     if (options.keyTest) {
         platform::live::RunKeyTest();
     } else {

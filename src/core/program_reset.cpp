@@ -13,6 +13,7 @@
 #include "reports/kept_keyer_settings.h"
 #include "scoring/call_database.h"
 #include "scoring/locator.h"
+#include "scoring/master_calls.h"
 #include "scoring/multiplier_mark.h"
 #include "scoring/multipliers.h"
 #include "scoring/statistics.h"
@@ -31,6 +32,7 @@ void ResetProgram() {
     ResetMultipliers();
     ResetStatistics();
     ResetMultiplierMark();
+    ResetMasterCalls();
     ResetKeptKeyerSettings();
     ResetCallDatabase();
     ResetRigFollow();

@@ -14,6 +14,7 @@
 #include "console/platform/keyboard.h"
 #include "console/platform/line_input.h"
 #include "console/platform/program.h"
+#include "console/platform/reason.h"
 #include "console/platform/speaker.h"
 #include "console/platform/text_output.h"
 #include "console/platform/timer.h"
@@ -37,6 +38,7 @@
 #include "reports/kept_keyer_settings.h"
 #include "scoring/call_database.h"
 #include "scoring/duplicates.h"
+#include "scoring/master_calls.h"
 #include "scoring/multipliers.h"
 #include "scoring/statistics.h"
 #include "voice/voice_keyer.h"
@@ -257,6 +259,25 @@ void ConfirmTimeWithNotices(const KeptMessages& notices) {
     CloseDialog(noticesSlot);
 }
 
+// The master call file of the option, when one is named: a file that does not load is said
+// at the start, and the check list goes on without it.
+LenStr<80> masterCallsNotice;
+
+void LoadMasterCallFile() {
+    masterCallsNotice.Clear();
+    if (MasterCallsFile().empty()) {
+        return;
+    }
+    char reason[platform::ReasonSize];
+    if (!LoadMasterCalls(MasterCallsFile(), reason, sizeof reason)) {
+        masterCallsNotice = "  BLAD ";
+        masterCallsNotice.Append(MasterCallsFile().substr(0, 24));
+        masterCallsNotice.Append(": ");
+        masterCallsNotice.Append(std::string_view(reason).substr(0, 24));
+        masterCallsNotice.Append("; lista bez niego");
+    }
+}
+
 void DrawLogFrame() {
     ClearScreen();
     DrawDoubleBox(1, 8, 61, 20, 7);
@@ -310,6 +331,7 @@ void RunProgram() {
     SaveFilesOnSignal();
 
     LoadCallDatabase();
+    LoadMasterCallFile();
     voice::LoadVoiceMessages();
     DrawStatusPanel(IdentifyPort(), {});
     RefreshStatistics(logTable.newIndex, 1);
@@ -336,6 +358,9 @@ void RunProgram() {
     ShowCallDatabaseNotice();
     if (!KeptSettingsNotice().empty()) {
         ShowMessageLine(KeptSettingsNotice(), 60);
+    }
+    if (!masterCallsNotice.Empty()) {
+        ShowMessageLine(masterCallsNotice.View(), 60);
     }
     if (!LogRepairNotice().empty()) {
         ShowMessageLine(LogRepairNotice(), 60);

@@ -15,6 +15,7 @@
 #include "editor/hot_keys.h"
 #include "keyer/morse_engine.h"
 #include "scoring/call_database.h"
+#include "scoring/check_list.h"
 #include "scoring/multiplier_mark.h"
 
 namespace {
@@ -250,9 +251,8 @@ void RunEditor(FieldKind kind, int column, std::uint8_t& row, int capacity, LenS
             HandleHotKey(key, field.Place(), result);
         }
         if constexpr (N == 14) {
-            if (field.TakeChanged() && programState.partialCheck && logTable.newIndex > 1 &&
-                text.Length() > 2) {
-                ShowPrefixMatches(text);
+            if (field.TakeChanged() && programState.partialCheck && text.Length() > 2) {
+                ShowCheckList(text);
                 ReturnToField(field.Place());
             }
         }

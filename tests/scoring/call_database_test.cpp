@@ -522,7 +522,8 @@ TEST_F(CallDatabaseTest, TheSwitchesTurnTheLookupAndThePrefixCheckOn) {
     EXPECT_EQ(logTable.Current().exchange, "GD");
     EXPECT_EQ(LookupRow(), " GD");
 
-    // SPR: typing the third character lists the logged calls that begin with the text.
+    // SPR: typing the third character lists the logged calls that contain the text, the
+    // worked ones marked.
     const std::string log = RecordImage(Contact(1, "SP1ABC")) + RecordImage(Contact(2, "SP2XYZ")) +
                             RecordImage(Contact(3, "SP1XYZ"));
     Contest(Hf, false, "", log);
@@ -535,5 +536,5 @@ TEST_F(CallDatabaseTest, TheSwitchesTurnTheLookupAndThePrefixCheckOn) {
     Type("SPR\r");
     Type("SP1");
     RunUntilIdle();
-    EXPECT_EQ(Rows(21, 25, 1, 61), "  SP1ABC\n  SP1XYZ");
+    EXPECT_EQ(Rows(21, 25, 1, 61), "  SP1ABC*\n  SP1XYZ*");
 }

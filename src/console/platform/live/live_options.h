@@ -29,6 +29,7 @@ struct LiveOptions {
     bool help = false;         // --help
     bool version = false;      // --version
     std::string summary;       // --summary NAME: write NAME.HTML and print the totals
+    std::string masterCalls;   // --master FILE: the master call file of the check list
     RigTarget rig;             // --rigctld HOST[:PORT] or --rig MODEL:DEVICE[:BAUD]
     bool rigModelGiven = false; // --rig: its model is checked against the library at start
     std::vector<std::string> positional;
