@@ -75,10 +75,16 @@ constexpr std::string_view HelpText[] = {
     "+ (na koncu linii) -  zapisanie QSO + nadanie F3 ",
     // The project gives no web address of its own yet; the README says where to look.
     "Najnowsze wersje programu na :         see README",
+    // What this program adds to the keys and commands above.
+    " N O W E :",
+    "ENTER              -  Enter nadaje F1 / F10 / F3 WLACZ/WYLACZ",
+    "SPR + --master     -  lista: log, baza, plik znakow; 1 ZNAK: o znak obok",
+    "TEMPO/h            -  QSO/h z 10 i 60 min, najlepsze 60 min (ramka logu)",
+    "NAZWA.KEY          -  ustawienia klucza z konca zawodow na ich starcie",
 };
 constexpr int HelpLineCount = static_cast<int>(std::size(HelpText));
 constexpr int HelpPageRows = 23;
-static_assert(HelpLineCount == 51);
+static_assert(HelpLineCount == 56);
 static_assert(std::all_of(std::begin(HelpText), std::end(HelpText),
                           [](std::string_view line) { return line.size() <= 72; }));
 

@@ -7,7 +7,6 @@
 #include "core/program_state.h"
 #include "core/qso_record.h"
 #include "scoring/call_database.h"
-#include "scoring/duplicates.h"
 #include "scoring/master_calls.h"
 
 namespace {
@@ -45,15 +44,24 @@ bool Holds(const Entry* entries, std::size_t count, std::string_view call) {
     return false;
 }
 
-// A call goes to the partial matches when it contains the text, else to the near ones when
-// it is one character away; a call listed already keeps its first place. Full lists take no
-// more.
+bool Contains(std::string_view call, std::string_view text) {
+    return call.find(text) != std::string_view::npos;
+}
+
+// Whether a call can be listed at all: it holds the text or is one character away from it.
+// Most calls fail at once, before anything else is looked at.
+bool Candidate(std::string_view call, std::string_view text) {
+    return Contains(call, text) || OneCharacterApart(text, call);
+}
+
+// A call goes to the partial matches when it contains the text, else to the near ones; a
+// call listed already keeps its first place. Full lists take no more.
 void Offer(CheckList& list, std::string_view call, std::string_view text, Seen seen) {
     if (call.empty() || Holds(list.partial, list.partialCount, call) ||
         Holds(list.near, list.nearCount, call)) {
         return;
     }
-    if (call.find(text) != std::string_view::npos) {
+    if (Contains(call, text)) {
         if (list.partialCount < MaxPartial) {
             list.partial[list.partialCount++] = {LenStr<14>(call), seen};
         }
@@ -72,27 +80,31 @@ bool DuplicateOfNewLine(const QsoRecord& record) {
     return band == 3 || record.band.View() == BandNames[band];
 }
 
+void MarkDuplicate(Entry* entries, std::size_t count, std::string_view call) {
+    for (std::size_t k = 0; k < count; ++k) {
+        if (entries[k].call.View() == call) {
+            entries[k].seen = Seen::Duplicate;
+        }
+    }
+}
+
+// The calls as they were logged; one worked on the band and in the mode of the new line is
+// marked a duplicate wherever it first appears.
 void OfferLog(CheckList& list, std::string_view text) {
     const unsigned last = std::min<unsigned>(logTable.newIndex, MaxLogRecords + 1);
-    // A call worked as a duplicate of the new line shows so, wherever it first appears.
     for (unsigned i = 1; i < last; ++i) {
         const QsoRecord* record = logTable.records[i];
         if (i == logTable.current || record == nullptr) {
             continue;
         }
-        const LenStr<14> call = NormalizeCall(record->call.View());
-        Offer(list, call.View(), text, Seen::Worked);
+        const std::string_view call = record->call.View();
+        if (!Candidate(call, text)) {
+            continue;
+        }
+        Offer(list, call, text, Seen::Worked);
         if (DuplicateOfNewLine(*record)) {
-            for (std::size_t k = 0; k < list.partialCount; ++k) {
-                if (list.partial[k].call == call) {
-                    list.partial[k].seen = Seen::Duplicate;
-                }
-            }
-            for (std::size_t k = 0; k < list.nearCount; ++k) {
-                if (list.near[k].call == call) {
-                    list.near[k].seen = Seen::Duplicate;
-                }
-            }
+            MarkDuplicate(list.partial, list.partialCount, call);
+            MarkDuplicate(list.near, list.nearCount, call);
         }
     }
 }
@@ -103,8 +115,11 @@ void OfferDatabase(CheckList& list, std::string_view text) {
     }
     for (std::uint16_t i = 0; i < callDatabase.lineCount; ++i) {
         const std::string_view line = callDatabase.lines[i].View();
-        const std::string_view call = line.substr(0, std::min(line.find(' '), line.size()));
-        Offer(list, call.substr(0, DatabaseCallWidth), text, Seen::Database);
+        const std::string_view call =
+            line.substr(0, std::min({line.find(' '), line.size(), DatabaseCallWidth}));
+        if (Candidate(call, text)) {
+            Offer(list, call, text, Seen::Database);
+        }
     }
 }
 
