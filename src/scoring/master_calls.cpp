@@ -12,13 +12,11 @@
 namespace {
 
 // The calls, sorted and each once, in one block of text, each followed by '\n' so that a
-// search for a part of a call runs over the whole block at once; the start of each call;
-// and the calls by length, for the search one character away.
+// search for a part of a call runs over the whole block at once; and the start of each call.
 struct MasterCalls {
     std::string fileName;
     std::string text;
     std::vector<std::uint32_t> starts; // in the order of the calls
-    std::vector<std::uint32_t> byLength[MaxMasterCallLength + 2]; // call numbers
 };
 MasterCalls master;
 
@@ -87,7 +85,6 @@ void Index(std::vector<std::string>& calls) {
         master.starts.push_back(static_cast<std::uint32_t>(master.text.size()));
         master.text += calls[i];
         master.text += '\n';
-        master.byLength[calls[i].size()].push_back(static_cast<std::uint32_t>(i));
     }
 }
 
@@ -189,39 +186,81 @@ bool OneCharacterApart(std::string_view a, std::string_view b) {
     return a.substr(i) == b.substr(i + 1);
 }
 
+namespace {
+
+// The characters a call can hold, for the calls one change or one insertion away.
+constexpr std::string_view CallCharacters = "/0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+struct NearFinds {
+    std::string_view calls[64];
+    std::size_t count = 0;
+    void Add(std::string_view call) {
+        if (count < std::size(calls)) {
+            calls[count++] = call;
+        }
+    }
+};
+
+// The held call equal to the text, found by its binary search.
+void AddIfHeld(NearFinds& finds, std::string_view call) {
+    const std::size_t at = LowerBound(call);
+    if (at < master.starts.size() && CallAt(at) == call) {
+        finds.Add(CallAt(at));
+    }
+}
+
+// The calls one edit away at position 0 or 1 of the text: each such call is looked up
+// (removed, changed to, or inserted before, every character that a call holds).
+void AddEditsAt(NearFinds& finds, std::string_view text, std::size_t position) {
+    char call[MaxMasterCallLength + 2];
+    const std::size_t length = text.size();
+    if (position < length && length - 1 <= MaxMasterCallLength) {
+        std::memcpy(call, text.data(), position);
+        std::memcpy(call + position, text.data() + position + 1, length - position - 1);
+        AddIfHeld(finds, std::string_view(call, length - 1));
+    }
+    for (char c : CallCharacters) {
+        if (position < length && length <= MaxMasterCallLength && c != text[position]) {
+            std::memcpy(call, text.data(), length);
+            call[position] = c;
+            AddIfHeld(finds, std::string_view(call, length));
+        }
+        if (position <= length && length + 1 <= MaxMasterCallLength) {
+            std::memcpy(call, text.data(), position);
+            call[position] = c;
+            std::memcpy(call + position + 1, text.data() + position, length - position);
+            AddIfHeld(finds, std::string_view(call, length + 1));
+        }
+    }
+}
+
+} // namespace
+
+// A call one edit away shares the text's first two characters unless the edit is at
+// position 0 or 1: those are looked up one by one, the rest found among the calls that begin
+// with the same two characters, a short stretch of the sorted calls.
 std::size_t MasterCallsNear(std::string_view text, std::string_view* out, std::size_t max) {
     if (text.empty() || text.size() > MaxMasterCallLength + 1 || master.starts.empty()) {
         return 0;
     }
-    // The candidates of the three lengths, merged back into alphabetical order.
-    std::size_t found[3] = {};
-    std::string_view calls[3][64];
-    for (std::size_t k = 0; k < 3; ++k) {
-        const std::size_t length = text.size() - 1 + k;
-        if (length == 0 || length > MaxMasterCallLength) {
-            continue;
-        }
-        for (std::uint32_t index : master.byLength[length]) {
-            const std::string_view call = CallAt(index);
-            if (found[k] < std::size(calls[k]) && OneCharacterApart(text, call)) {
-                calls[k][found[k]++] = call;
+    NearFinds finds;
+    AddEditsAt(finds, text, 0);
+    AddEditsAt(finds, text, 1);
+    if (text.size() >= 2) {
+        const std::string_view head = text.substr(0, 2);
+        for (std::size_t i = LowerBound(head);
+             i < master.starts.size() && CallAt(i).substr(0, 2) == head; ++i) {
+            const std::string_view call = CallAt(i);
+            if (OneCharacterApart(text, call)) {
+                finds.Add(call);
             }
         }
     }
-    std::size_t count = 0;
-    std::size_t next[3] = {};
-    while (count < max) {
-        int best = -1;
-        for (int k = 0; k < 3; ++k) {
-            if (next[k] < found[k] && (best < 0 || calls[k][next[k]] < calls[best][next[best]])) {
-                best = k;
-            }
-        }
-        if (best < 0) {
-            break;
-        }
-        out[count++] = calls[best][next[best]++];
-    }
+    std::sort(finds.calls, finds.calls + finds.count);
+    const std::size_t unique =
+        static_cast<std::size_t>(std::unique(finds.calls, finds.calls + finds.count) - finds.calls);
+    const std::size_t count = std::min(unique, max);
+    std::copy(finds.calls, finds.calls + count, out);
     return count;
 }
 

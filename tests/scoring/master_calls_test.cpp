@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +103,31 @@ TEST_F(MasterCallsTest, TheCallsOneCharacterAwayInAlphabeticalOrder) {
     EXPECT_EQ(Near("SP1ABC"), (Calls{"SP1AB", "SP1ABCD", "SP1ABD", "SP2ABC"}));
     EXPECT_EQ(Near("SP1ABC", 2), (Calls{"SP1AB", "SP1ABCD"}));
     EXPECT_EQ(Near("Q"), Calls{});
+}
+
+// The lookup by edits at the first two places and the stretch of the same two first
+// characters finds what comparing the text with every call finds.
+TEST_F(MasterCallsTest, TheNearCallsAreThoseOfTheRuleOverEveryCall) {
+    const Calls held = {"SP1ABC", "SP1ABD", "SP1AB", "SP1ABCD", "XP1ABC", "S1ABC", "SSP1ABC",
+                        "P1ABC",  "SQ1ABC", "SP",    "S",       "SPX",   "XSP", "P",
+                        "SP1",    "S/1ABC", "SP2",   "QSP1ABC", "SXP1ABC"};
+    std::string file;
+    for (const std::string& call : held) {
+        file += call + "\r\n";
+    }
+    ASSERT_TRUE(Load(file));
+    Calls sorted = held;
+    std::sort(sorted.begin(), sorted.end());
+    for (const char* text : {"SP1ABC", "SP", "S", "P1ABC", "SP1", "XSP", "SP1ABCD", "Q"}) {
+        SCOPED_TRACE(text);
+        Calls expected;
+        for (const std::string& call : sorted) {
+            if (OneCharacterApart(text, call)) {
+                expected.push_back(call);
+            }
+        }
+        EXPECT_EQ(Near(text), expected);
+    }
 }
 
 } // namespace
