@@ -13,7 +13,7 @@ packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-
           libhamlib-dev libhamlib-utils
           xvfb xterm rxvt-unicode xdotool xfonts-base fonts-dejavu-core
           stterm mlterm xfce4-terminal lxterminal kitty alacritty screen ncurses-term
-          groff-base man-db clang "$@")
+          groff-base man-db clang strace "$@")
 
 missing=()
 for p in "${packages[@]}"; do

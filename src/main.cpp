@@ -17,6 +17,7 @@
 #include "core/startup.h"
 #include "reports/summary_run.h"
 #include "scoring/master_calls.h"
+#include "voice/voice_keyer.h"
 
 namespace {
 
@@ -35,6 +36,11 @@ constexpr const char* Usage =
     "  --lpt1 DEV .. --lpt3 DEV  the device of a parallel port: /dev/parport0,\n"
     "                            record:FILE, or none\n"
     "  --list-ports              list the ports found and how they are mapped\n"
+    "  --keyer-ptt LEAD:TAIL     a WinKeyer's PTT output: keyed LEAD ms before the\n"
+    "                            first element and TAIL ms after the last (default\n"
+    "                            50:50), or none\n"
+    "  --list-voice              list the voice messages VOICE/F1.WAV..F10.WAV, each\n"
+    "                            taken or refused with why\n"
     "  --tone MODE               side-tone: auto, audio, pcspkr, wav:FILE or none\n"
     "  --voice MODE              voice messages (VOICE/F1.WAV..F10.WAV) in SSB:\n"
     "                            audio, wav:FILE or none\n"
@@ -61,7 +67,11 @@ constexpr const char* RigUsage =
     "  --rig MODEL:DEVICE[:BAUD] open the radio itself: a model number of\n"
     "                            'rigctl --list' and its serial device\n"
     "  --ptt MODE                the PTT of voice messages: rig (the default) or\n"
-    "                            none (the radio's VOX)\n";
+    "                            none (the radio's VOX)\n"
+    "  --ptt-delay MS            with --ptt rig, the audio starts MS milliseconds\n"
+    "                            after the radio took the PTT (100 by default)\n"
+    "  --ptt-tail MS             the PTT held MS milliseconds after a message's\n"
+    "                            end (0 by default)\n";
 
 constexpr const char* NoRigUsage =
     "\n"
@@ -92,6 +102,11 @@ int main(int argc, char** argv) {
         platform::live::InstallHeadlessServices({options.summary});
         const std::string text = RunSummary();
         std::fputs(text.c_str(), stdout);
+        platform::ExitProgram(platform::ExitRegular);
+    }
+    if (options.listVoice) {
+        platform::live::InstallHeadlessServices({});
+        std::fputs(voice::VoiceFileList().c_str(), stdout);
         platform::ExitProgram(platform::ExitRegular);
     }
     if (options.listPorts) {

@@ -1,12 +1,15 @@
 #include "core/contact_frequencies.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string_view>
 
 #include "console/platform/files.h"
+#include "console/platform/line_append.h"
 #include "console/platform/text_file.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
+#include "core/write_failure_notice.h"
 
 namespace {
 
@@ -21,12 +24,25 @@ ContactFrequencies contactFrequencies;
 
 bool ValidIndex(unsigned index) { return index >= 1 && index <= MaxLogRecords + 1; }
 
-// "12 3512000" for a contact with a known frequency.
-LenStr<24> FrequencyLine(unsigned index) {
+// The time, band and call of a record, as its frequency line ends: "1234 80 SP2BBB".
+LenStr<32> ContactCheck(const QsoRecord& record) {
+    LenStr<32> check = record.time;
+    check.Append(" ");
+    const std::string_view band = record.band.View();
+    check.Append(band.substr(0, band.find(' ')));
+    check.Append(" ");
+    check.Append(record.call.View());
+    return check;
+}
+
+// "12 3512000 1234 80 SP2BBB" for a contact with a known frequency.
+LenStr<48> FrequencyLine(unsigned index) {
     char text[32];
-    const int n = std::snprintf(text, sizeof text, "%u %u", index,
+    const int n = std::snprintf(text, sizeof text, "%u %u ", index,
                                 static_cast<unsigned>(contactFrequencies.hz[index]));
-    return std::string_view(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+    LenStr<48> line = std::string_view(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+    line.Append(ContactCheck(logTable.Record(index)).View());
+    return line;
 }
 
 // A whole number of 1 to 10 digits and nothing else, or -1.
@@ -44,16 +60,36 @@ std::int64_t DigitsValue(std::string_view text) {
     return value;
 }
 
-// One line of the file: the serial and the frequency separated by one blank.
-void TakeLine(std::string_view line) {
-    const std::size_t blank = line.find(' ');
-    if (blank == std::string_view::npos) {
+// The line of the log file's places 1..contacts, from the place of each line.
+struct PlaceLines {
+    std::uint16_t line[MaxLogRecords + 2] = {};
+};
+
+// One line of the file: the place, the frequency and the check of the contact, separated by
+// one blank each. A line cut short, merged with the next, or naming a contact that is not
+// at its place (a log rewritten but not its frequency file) is left out.
+void TakeLine(std::string_view text, const PlaceLines& places) {
+    const std::size_t first = text.find(' ');
+    const std::size_t second = first == std::string_view::npos ? first : text.find(' ', first + 1);
+    if (second == std::string_view::npos) {
         return;
     }
-    const std::int64_t serial = DigitsValue(line.substr(0, blank));
-    const std::int64_t hz = DigitsValue(line.substr(blank + 1));
-    if (serial >= 1 && serial < logTable.newIndex && hz >= 1 && hz <= MaxFrequencyHz) {
-        contactFrequencies.hz[serial] = static_cast<std::uint32_t>(hz);
+    const std::int64_t place = DigitsValue(text.substr(0, first));
+    const std::int64_t hz = DigitsValue(text.substr(first + 1, second - first - 1));
+    if (place < 1 || place > MaxLogRecords || hz < 0 || hz > MaxFrequencyHz) {
+        return;
+    }
+    const std::uint16_t line = places.line[place];
+    if (line == 0 || text.substr(second + 1) != ContactCheck(logTable.Record(line)).View()) {
+        return;
+    }
+    contactFrequencies.hz[line] = static_cast<std::uint32_t>(hz);
+}
+
+void AppendLineOf(unsigned index) {
+    const LenStr<12> name = FrequencyFileName();
+    if (const int error = platform::AppendLine(name, FrequencyLine(index).View()); error != 0) {
+        ShowWriteFailure(name.View(), error);
     }
 }
 
@@ -77,19 +113,22 @@ void SetContactFrequencyHz(unsigned index, std::int64_t frequencyHz) {
 }
 
 void AppendContactFrequency(unsigned index) {
-    if (ContactFrequencyHz(index) == 0) {
+    if (ContactFrequencyHz(index) != 0) {
+        AppendLineOf(index);
+    }
+}
+
+void ForgetContactFrequency(unsigned index) {
+    if (!ValidIndex(index)) {
         return;
     }
-    const LenStr<12> name = FrequencyFileName();
-    if (!platform::FileExists(name)) {
-        platform::TextFile empty;
-        empty.Create(name);
-        empty.Close();
+    // Also when it is forgotten already: a band changed back would match the contact's
+    // earlier line in the file again.
+    const bool known = contactFrequencies.hz[index] != 0;
+    contactFrequencies.hz[index] = 0;
+    if (known || platform::FileExists(FrequencyFileName())) {
+        AppendLineOf(index);
     }
-    platform::TextFile file;
-    file.OpenAppend(name);
-    file.WriteLine(FrequencyLine(index).View());
-    file.Close();
 }
 
 void WriteFrequencyFile() {
@@ -102,6 +141,10 @@ void WriteFrequencyFile() {
     if (!any && !platform::FileExists(name)) {
         return;
     }
+    // The file is optional: one the folder will not take is left as it is.
+    if (platform::ProbeAppendable(name) != 0) {
+        return;
+    }
     platform::TextFile file;
     file.Create(name);
     for (unsigned i = 1; i <= contacts && i <= MaxLogRecords; ++i) {
@@ -112,18 +155,25 @@ void WriteFrequencyFile() {
     file.Close();
 }
 
-void LoadFrequencyFile() {
+void LoadFrequencyFile(const std::uint16_t* filePlaces, unsigned contacts) {
     contactFrequencies = ContactFrequencies{};
     const LenStr<12> name = FrequencyFileName();
-    if (!platform::FileExists(name)) {
+    if (!platform::FileExists(name) || platform::ProbeAppendable(name) == EISDIR) {
         return;
+    }
+    static PlaceLines places;
+    places = PlaceLines{};
+    for (unsigned line = 1; line <= contacts && line <= MaxLogRecords; ++line) {
+        if (filePlaces[line] >= 1 && filePlaces[line] <= MaxLogRecords) {
+            places.line[filePlaces[line]] = static_cast<std::uint16_t>(line);
+        }
     }
     platform::TextFile file;
     file.OpenRead(name);
     while (!file.Eof()) {
-        char line[40];
+        char line[80];
         const std::size_t length = file.ReadLine(line, sizeof line);
-        TakeLine(std::string_view(line, length));
+        TakeLine(std::string_view(line, length), places);
     }
     file.Close();
 }

@@ -8,6 +8,7 @@
 #include "core/confirm_quit.h"
 #include "core/contact_frequencies.h"
 #include "core/finish_line.h"
+#include "core/line_corrections.h"
 #include "core/log_store.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
@@ -29,18 +30,20 @@ void SetCall(std::string_view text) {
     logTable.Current().call = text;
 }
 
-// Runs the text of the call field as a command. On an older line the call it held is put
-// back before a command runs (KONIEC writes the log on its way out); a callsign stays as
-// typed.
-CommandResult RunCommandOnLine(QsoRecord& line, const LenStr<14>* storedCall) {
-    if (storedCall == nullptr) {
+// Runs the text of the call field as a command. On an older line the contact as stored is
+// put back before a command runs (KONIEC writes the log on its way out, the reports read
+// it); a callsign stays as typed.
+CommandResult RunCommandOnLine(QsoRecord& line, bool olderLine) {
+    if (!olderLine) {
         return RunCommand(line.call);
     }
     const LenStr<14> typed = line.call;
     if (!IsCommand(typed)) {
         return CommandResult::NotACommand;
     }
-    SetCall(storedCall->View());
+    if (GiveBackUnfinishedLine()) {
+        DrawLogLine(logTable.current, logTable.cursorRow);
+    }
     return RunCommand(typed);
 }
 
@@ -91,10 +94,7 @@ EntryState CallField() {
             // Kept in view while the cursor can only stand on saved lines.
             ShowLogFullMessage();
         }
-        // What an older line holds before its call is edited: a command typed over it must
-        // not take the call's place.
         const std::uint16_t editedIndex = logTable.current;
-        const LenStr<14> storedCall = logTable.Current().call;
         EditResult result = EditResult::None;
         EditCall(log_column::Call, logTable.cursorRow, 14, logTable.Current().call, result);
         // The editor may have moved to another line: from here on that one is current.
@@ -111,7 +111,7 @@ EntryState CallField() {
         case EditResult::Jump: {
             const bool olderLine =
                 logTable.current == editedIndex && logTable.current != logTable.newIndex;
-            const CommandResult command = RunCommandOnLine(line, olderLine ? &storedCall : nullptr);
+            const CommandResult command = RunCommandOnLine(line, olderLine);
             SelectLogWindow();
             WriteOnCursorRow(log_column::Mode, line.mode);
             WriteOnCursorRow(log_column::Band, line.band);

@@ -7,6 +7,7 @@
 #include "console/platform/timer.h"
 #include "core/clock_texts.h"
 #include "core/contact_frequencies.h"
+#include "core/line_corrections.h"
 #include "core/log_store.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
@@ -55,11 +56,13 @@ void FinishLine() {
     WriteOnCursorRow(log_column::Mode, line.mode);
     platform::GoTo(log_column::Points, logTable.cursorRow);
     platform::WriteNumber(line.Points(), 5);
-    // On row 11 this scrolls the log window up by one row.
-    platform::EndLine();
-    StoreLine(logTable.current);
     if (newLine) {
+        // On row 11 this scrolls the log window up by one row.
+        platform::EndLine();
+        StoreLine(logTable.current);
         AppendContactFrequency(logTable.current);
+    } else {
+        StoreCorrection(logTable.current);
     }
     // The contact is on disk before the database learns it: a database file that fails
     // costs the learning, never the contact.
@@ -73,12 +76,17 @@ void FinishLine() {
     if (programState.sendAfterFinish && !voice::PlayFinishMessage()) {
         QueueFinishText();
     }
-    SetCurrentLine(static_cast<std::uint16_t>(logTable.current + 1));
-    if (logTable.current > logTable.newIndex) {
+    if (newLine) {
+        SetCurrentLine(static_cast<std::uint16_t>(logTable.current + 1));
         logTable.newIndex = logTable.current;
+        logTable.cursorRow =
+            static_cast<std::uint8_t>(logTable.cursorRow < 10 ? logTable.cursorRow + 1 : 11);
+    } else {
+        // After a correction the cursor goes back to the new line, as the operator left it:
+        // the line below would be a stored contact, and the next call typed there would
+        // take its place. To correct another line the operator moves up again.
+        ShowNewLine();
     }
-    logTable.cursorRow =
-        static_cast<std::uint8_t>(logTable.cursorRow < 10 ? logTable.cursorRow + 1 : 11);
     if (LogFull()) {
         ShowLogFullMessage();
     }

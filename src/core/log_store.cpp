@@ -13,6 +13,7 @@
 #include "console/platform/text_output.h"
 #include "console/platform/timer.h"
 #include "core/contact_frequencies.h"
+#include "core/line_corrections.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
 #include "core/qso_record.h"
@@ -111,19 +112,6 @@ void KeepOriginal(const LoadDamage& damage) {
     const LenStr<12> backup = BackupFileName();
     platform::CopyFile(LogFileName().View(), backup.View());
     SetRepairNotice(damage, backup);
-}
-
-// The frequency file names each contact by its place in the log file; when records of no
-// contact were left out, the lines behind them moved up and take their frequencies along.
-// filePlaces[line] is the place of line 1..contacts (ascending, never below the line).
-void MoveFrequenciesToLines(const std::uint16_t* filePlaces, unsigned contacts,
-                            std::uint32_t fileRecords) {
-    for (unsigned line = 1; line <= contacts; ++line) {
-        SetContactFrequencyHz(line, ContactFrequencyHz(filePlaces[line]));
-    }
-    for (unsigned line = contacts + 1; line <= fileRecords; ++line) {
-        SetContactFrequencyHz(line, 0);
-    }
 }
 
 // A slot that held a record of no contact gets back the empty template of AllocateLog.
@@ -264,14 +252,10 @@ void LoadLog(LogLoad load) {
         RefuseDamagedLog(noContact, records);
     }
     const std::uint16_t contacts = logTable.current;
-    // The frequency file counts the contacts by their places in the file, so it is read
-    // with every place in the log, and its frequencies then follow the lines that moved up.
-    logTable.newIndex = static_cast<std::uint16_t>(count + 1);
-    LoadFrequencyFile();
+    // The frequency file counts the contacts by their places in the file: its frequencies
+    // follow the lines that moved up.
     logTable.newIndex = static_cast<std::uint16_t>(contacts + 1);
-    if (damage.emptyRecords > 0) {
-        MoveFrequenciesToLines(filePlaces, contacts, count);
-    }
+    LoadFrequencyFile(filePlaces, contacts);
     QsoRecord& newLine = logTable.Record(logTable.newIndex);
     newLine.rstSent = DefaultReports[programState.currentMode];
     newLine.rstReceived = DefaultReports[programState.currentMode];
@@ -287,6 +271,8 @@ void LoadLog(LogLoad load) {
 }
 
 void WriteWholeLog() {
+    // Typing over an older line that was not finished is no contact.
+    GiveBackUnfinishedLine();
     platform::RecordFile file;
     file.Create(LogFileName(), RecordBytes);
     const std::uint16_t contacts = std::min<std::uint16_t>(
@@ -312,6 +298,7 @@ void ResetLogTable() {
         ReleaseLog();
     }
     logTable = LogTable{};
+    ResetLineCorrections();
     repairNotice.Clear();
     ResetContactFrequencies();
 }

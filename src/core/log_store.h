@@ -34,7 +34,8 @@ void LoadLog(LogLoad load = LogLoad::Contest);
 // What the last LoadLog repaired, for the message line; empty when nothing.
 std::string_view LogRepairNotice();
 // Writes records 1..newIndex-1 as a new log file (temporary file, synced, renamed), and
-// their frequencies as a new NAME.FRQ.
+// their frequencies as a new NAME.FRQ. An older line typed over and not finished is written
+// as stored.
 void WriteWholeLog();
 void ReleaseLog();
 

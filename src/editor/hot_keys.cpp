@@ -2,12 +2,14 @@
 
 #include "commands/main_screen.h"
 #include "console/platform/keyboard.h"
+#include "console/platform/ports.h"
 #include "console/platform/rig.h"
 #include "console/platform/text_output.h"
 #include "console/platform/timer.h"
 #include "console/screen_saver.h"
 #include "core/clock_texts.h"
 #include "core/contest_params.h"
+#include "core/line_corrections.h"
 #include "core/log_store.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
@@ -223,8 +225,13 @@ void CallExtendedKey(std::uint8_t scanCode, const FieldPlace& place, EditResult&
         break;
     case scan::AltF:
         if (logTable.current < logTable.newIndex) {
+            // The time and date are stored as they are set, with the line as stored.
+            GiveBackUnfinishedLine();
             EditQsoTime();
+            StoreOlderLineChange();
             platform::SetTextBackground(2);
+            SelectLogWindow();
+            RedrawRowsInPlace();
             result = EditResult::Back;
         }
         break;
@@ -272,6 +279,11 @@ void ReturnToField(const FieldPlace& place) {
     platform::GoTo(place.cursorColumn, place.row);
 }
 
+// The events the field editors' key wait gives are told apart by their scan codes.
+static_assert(platform::MinuteEventScan != platform::RigEventScan &&
+              platform::MinuteEventScan != platform::PortEventScan &&
+              platform::RigEventScan != platform::PortEventScan);
+
 void HandleHotKey(KeyCode key, const FieldPlace& place, EditResult& result) {
     if (!IsExtendedKey(key)) {
         PlainHotKey(key, place, result);
@@ -285,6 +297,11 @@ void HandleHotKey(KeyCode key, const FieldPlace& place, EditResult& result) {
     }
     if (scanCode == platform::RigEventScan) {
         FollowRig(place.kind == FieldKind::Call);
+        ReturnToField(place);
+        return;
+    }
+    if (scanCode == platform::PortEventScan) {
+        KeyingDeviceEvent();
         ReturnToField(place);
         return;
     }

@@ -9,6 +9,7 @@
 #include "console/platform/timer.h"
 #include "console/text_utils.h"
 #include "console/window_state.h"
+#include "core/line_corrections.h"
 #include "core/log_store.h"
 #include "core/log_table.h"
 #include "editor/field_editors.h"
@@ -16,7 +17,12 @@
 
 namespace {
 
+// The line left shows again what it holds: an older line typed over and not finished gets
+// back its stored contact.
 void SetCurrent(int line) {
+    if (GiveBackUnfinishedLine()) {
+        DrawLogLine(logTable.current, logTable.cursorRow);
+    }
     SetCurrentLine(static_cast<std::uint16_t>(line));
 }
 

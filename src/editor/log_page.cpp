@@ -83,6 +83,22 @@ void ShowLastPage() {
     SetCurrentLine(static_cast<std::uint16_t>(last));
 }
 
+void RedrawRowsInPlace() {
+    const int last = LastLine();
+    const int first = logTable.current - logTable.cursorRow + 1;
+    for (int row = 1; row <= LogWindowRows; ++row) {
+        const int line = first + row - 1;
+        DrawLogLine(line <= last ? line : 0, row);
+    }
+}
+
+void ShowNewLine() {
+    const int last = LastLine();
+    SetCurrentLine(static_cast<std::uint16_t>(last));
+    logTable.cursorRow = static_cast<std::uint8_t>(last < LogWindowRows ? last : LogWindowRows);
+    RedrawRowsInPlace();
+}
+
 void FillNewLine() {
     QsoRecord& line = logTable.Current();
     platform::HoldTicks hold(platform::tickLock);

@@ -25,6 +25,11 @@ void DrawLogLine(int line, int row);
 void RedrawPage(bool atTop);
 // After the log is loaded: the end of the log with the new line current.
 void ShowLastPage();
+// After a finished correction: the new line current, as it was, on the row below the last
+// contact (row 11 of a full window), the lines above it drawn.
+void ShowNewLine();
+// Draws the eleven rows again around the current line, where they stand.
+void RedrawRowsInPlace();
 // The current line takes the band, the mode and their default reports in force.
 void FillNewLine();
 // The fixed columns of the current line (serial, time, band, mode, reports) on the cursor's row.

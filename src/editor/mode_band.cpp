@@ -1,8 +1,10 @@
 // The mode and band keys of the call field; with rig control they tune the radio too.
 #include "console/platform/timer.h"
+#include "core/line_corrections.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
 #include "editor/field_editors.h"
+#include "editor/log_page.h"
 #include "rig/rig_tuning.h"
 #include "scoring/statistics.h"
 #include "shared/key_code.h"
@@ -21,16 +23,22 @@ void SetModeKey(std::uint8_t scanCode) {
         RefreshStatistics(logTable.newIndex, 1);
         return;
     }
-    // A saved line changes in memory; it reaches the file when it is finished again or at
-    // shutdown. Its reports are overwritten with the mode's defaults.
+    // A stored line takes the mode and the mode's default reports; the text typed over it
+    // and not finished is given back first. The change is stored and scored at once.
+    GiveBackUnfinishedLine();
     QsoRecord& line = logTable.Current();
     if (key == 3 && !(line.band == "2  ")) {
+        RedrawRowsInPlace();
         return; // FM only on 2 m
     }
-    platform::HoldTicks hold(platform::tickLock);
-    line.mode = ModeLetters[key];
-    line.rstSent = DefaultReports[key];
-    line.rstReceived = DefaultReports[key];
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        line.mode = ModeLetters[key];
+        line.rstSent = DefaultReports[key];
+        line.rstReceived = DefaultReports[key];
+    }
+    StoreOlderLineChange();
+    RedrawRowsInPlace();
 }
 
 void ToggleBand() {
@@ -39,10 +47,15 @@ void ToggleBand() {
         TuneRigToNewLine();
         return;
     }
+    // As for the mode: stored and scored at once, and the contact's frequency, which was
+    // on the other band, is forgotten.
+    GiveBackUnfinishedLine();
     QsoRecord& line = logTable.Current();
     if (line.band == "80 ") {
         line.band = "40 ";
     } else if (line.band == "40 ") {
         line.band = "80 ";
     }
+    StoreOlderLineChange();
+    RedrawRowsInPlace();
 }

@@ -1,6 +1,9 @@
 #include "keyer/keyer_display.h"
 
+#include <algorithm>
+
 #include "console/platform/text_output.h"
+#include "console/platform/text_page.h"
 
 namespace {
 
@@ -68,6 +71,19 @@ void ShowMessageLine(std::string_view text, int lastColumn) {
     const int room = lastColumn - MessageLeft;
     platform::WriteText(text.substr(0, room > 0 ? static_cast<std::size_t>(room) : 0));
     ReturnToLogWindow(x, y);
+}
+
+bool MessageLineShows(std::string_view text, int lastColumn) {
+    const int first = (MessageRow - 1) * platform::ScreenColumns + MessageLeft - 1;
+    const std::size_t room = static_cast<std::size_t>(std::max(lastColumn - MessageLeft, 0));
+    const std::string_view shown = text.substr(0, std::min(text.size(), room));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (platform::PageCell(first + static_cast<int>(i)).character !=
+            static_cast<std::uint8_t>(shown[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void ResetMessageLine() { messageLine = MessageLineState{}; }

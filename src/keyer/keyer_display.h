@@ -15,6 +15,9 @@ void WritePanelField(int column, int row, std::string_view text);
 // The message line from column 3 to lastColumn, cleared, then the text (cut to fit).
 // A shorter line after a longer one clears the rest of the longer one too.
 void ShowMessageLine(std::string_view text, int lastColumn = 37);
+// Whether the message line (from column 3) begins with the text, as far as ShowMessageLine
+// with this last column shows it.
+bool MessageLineShows(std::string_view text, int lastColumn = 37);
 void ResetMessageLine();
 
 // The messages of the start-up, kept as they are shown so that they can be shown together:

@@ -6,6 +6,7 @@
 #include "console/platform/services.h"
 #include "console/platform/speaker.h"
 #include "console/platform/timer.h"
+#include "keyer/device_speed.h"
 #include "keyer/keyer_display.h"
 #include "keyer/keyer_settings.h"
 #include "keyer/morse_engine.h"
@@ -31,9 +32,12 @@ constexpr std::size_t ReasonSize = 96;
 // What the panel shows in place of the port name while no port keys.
 constexpr std::string_view NoPortText = "BRAK";
 
-// The start's keying port that could not be opened, said once the main screen stands.
+// The start's keying port that could not be opened, said once the main screen stands, and
+// the last message of the keying port's device on the message line, which a later
+// successful open takes away while it still stands there.
 struct KeyingPortState {
     LenStr<80> startNotice;
+    LenStr<80> lastDeviceMessage;
 };
 KeyingPortState keyingPortState;
 
@@ -157,12 +161,20 @@ void NullStop() {
     StopResets();
 }
 
-// The text keyer of the TextDriver, selected with it (with the ticks held off).
-platform::TextKeyer* selectedText = nullptr;
+// The text keyer of the TextDriver, selected with it (with the ticks held off), and whether
+// it was cleared since the last character it was given: the word space a stop leaves in the
+// queue, or that leads a replacing text, is then timed by the engine alone, so that nothing
+// keys the device (and its PTT) after a clear but the next text's characters.
+struct TextDriverState {
+    platform::TextKeyer* keyer = nullptr;
+    bool clearedSinceCharacter = false;
+};
+TextDriverState textDriverState;
 
 void TextKeyUp() {
-    if (selectedText != nullptr) {
-        selectedText->Clear();
+    if (textDriverState.keyer != nullptr) {
+        textDriverState.keyer->Clear();
+        textDriverState.clearedSinceCharacter = true;
     }
 }
 void TextStop() {
@@ -170,11 +182,13 @@ void TextStop() {
     StopResets();
 }
 bool TextHandOver(char character) {
-    if (selectedText == nullptr) {
+    platform::TextKeyer* keyer = textDriverState.keyer;
+    if (keyer == nullptr || (character == ' ' && textDriverState.clearedSinceCharacter)) {
         return true;
     }
-    switch (selectedText->Send(character, keyerTiming.speedWpm)) {
+    switch (keyer->Send(character, DeviceWpmForPanelSpeed(keyerTiming.speedWpm))) {
     case platform::TextKeyer::Answer::Taken:
+        textDriverState.clearedSinceCharacter = false;
         return true;
     case platform::TextKeyer::Answer::Wait:
         return false;
@@ -186,11 +200,18 @@ bool TextHandOver(char character) {
     return false;
 }
 
+void TextIdle() {
+    if (textDriverState.keyer != nullptr &&
+        textDriverState.keyer->Poll() == platform::TextKeyer::Answer::Stopped) {
+        TextStop();
+    }
+}
+
 // The driver for a port opened on keying register reg, with the ticks held off: the
 // TextDriver when its device takes text.
 const KeyingDriver* DriverOfOpenPort(std::uint16_t reg, bool serial) {
-    selectedText = platform::KeyingTextKeyer(reg);
-    if (selectedText != nullptr) {
+    textDriverState = TextDriverState{platform::KeyingTextKeyer(reg), false};
+    if (textDriverState.keyer != nullptr) {
         return &TextDriver;
     }
     return serial ? &ComDriver : &LptDriver;
@@ -259,6 +280,25 @@ bool OpenDevice(std::uint16_t reg, std::string_view name, LenStr<80>& failure) {
     return false;
 }
 
+// A message about the keying port's device, kept so that a later open can take it away.
+void ShowDeviceMessage(std::string_view text) {
+    keyingPortState.lastDeviceMessage = text;
+    ShowMessageLine(text, 60);
+}
+
+// After a successful open: the device's old message (a failed open, a failure) goes, if the
+// message line still shows it.
+void ClearDeviceMessage() {
+    for (const LenStr<80>* old :
+         {&keyingPortState.lastDeviceMessage, &keyingPortState.startNotice}) {
+        if (!old->Empty() && MessageLineShows(old->View(), 60)) {
+            ShowMessageLine("", 60);
+        }
+    }
+    keyingPortState.lastDeviceMessage.Clear();
+    keyingPortState.startNotice.Clear();
+}
+
 // The port field of the panel: the keying port's name and its RTS line ("0 V  " on a
 // parallel port, which has none), or that no port keys.
 void ShowPortInPanel() {
@@ -312,7 +352,9 @@ void SelectPort(char digit, bool serial) {
         message.Append("on this machine...");
         ShowMessageLine(message.View());
     } else if (!opened) {
-        ShowMessageLine(failure.View(), 60);
+        ShowDeviceMessage(failure.View());
+    } else {
+        ClearDeviceMessage();
     }
     // Also after a refusal: the old port's RTS was dropped with its release.
     ShowPortInPanel();
@@ -388,8 +430,8 @@ const KeyingDriver LptDriver{LptKeyDot, LptKeyDash,   LptStop,      LptKeyUp,
                              nullptr,   LptKeyIsDown, nullptr};
 const KeyingDriver NullDriver{NullKeyDot, NullKeyDash,   NullStop,      NullKeyUp,
                               nullptr,    NullKeyIsDown, nullptr};
-const KeyingDriver TextDriver{NullKeyDot,   NullKeyDash,   TextStop, TextKeyUp,
-                              TextHandOver, NullKeyIsDown, TextKeyUp};
+const KeyingDriver TextDriver{NullKeyDot,   NullKeyDash,   TextStop,  TextKeyUp,
+                              TextHandOver, NullKeyIsDown, TextKeyUp, TextIdle};
 
 const KeyingDriver& ActiveDriver() {
     return selectedDriver != nullptr ? *selectedDriver : NullDriver;
@@ -457,6 +499,35 @@ std::string_view KeyingPortNotice() {
 
 std::string_view PanelPortText(const LenStr<4>& name) {
     return name.Empty() ? NoPortText : name.View();
+}
+
+void KeyingDeviceEvent() {
+    const std::uint16_t reg = keyerSettings.keyingRegister;
+    const LenStr<4> name = portName;
+    char text[ReasonSize] = "";
+    LenStr<80> message = "  ";
+    message.Append(name.View());
+    if (platform::TakeKeyingDeviceFailure(reg, text, sizeof text)) {
+        // As a port that cannot open: the keyer goes on with the side-tone only, and the
+        // port command opens the device again once it is back.
+        {
+            platform::HoldTicks hold(platform::tickLock);
+            selectedDriver = nullptr;
+            portName.Clear();
+            textDriverState = TextDriverState{};
+        }
+        message.Append(" przerwany: ");
+        message.Append(std::string_view(text));
+        ShowDeviceMessage(message.View());
+        ShowPortInPanel();
+        ReturnToLogWindow();
+        return;
+    }
+    if (platform::TakeKeyingDeviceNotice(reg, text, sizeof text)) {
+        message.Append(": ");
+        message.Append(std::string_view(text));
+        ShowDeviceMessage(message.View());
+    }
 }
 
 void SelectComPort(char digit) {
@@ -541,6 +612,7 @@ void ResetKeyingDriver() {
         platform::HoldTicks hold(platform::tickLock);
         selectedDriver = nullptr;
         portName.Clear();
+        textDriverState = TextDriverState{};
     }
     comCount = 0;
     lptCount = 0;

@@ -24,6 +24,10 @@ struct KeyingDriver {
     // Only for a keying device that takes text: what it was given and has not keyed is
     // dropped, when the queue is replaced (the engine's own element ends as it would).
     void (*DropText)() = nullptr;
+    // Only for a keying device that takes text: on every engine tick with the queue empty,
+    // what the device said is read (a paddle breaking in on the last characters stops
+    // there, and not the next message).
+    void (*Idle)() = nullptr;
 };
 
 extern const KeyingDriver ComDriver;
@@ -60,6 +64,11 @@ LenStr<4> IdentifyPort();
 std::string_view KeyingPortNotice();
 // What the status panel shows for the port: its name, or that no port keys.
 std::string_view PanelPortText(const LenStr<4>& name);
+// The foreground's answer to a port event (PortEventKey): a keying device that failed (a
+// write or read refused, the line hung up) is said on the message line like a port that
+// cannot open, closed, and its port shows BRAK until the port command opens it again; a
+// device's notice (a keyer without echo, a stall) is said there.
+void KeyingDeviceEvent();
 void SelectComPort(char digit);
 void SelectLptPort(char digit);
 void ToggleRts();

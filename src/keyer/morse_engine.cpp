@@ -443,6 +443,9 @@ void TickHandler() {
 
 void MorseDispatcher() {
     if (sendQueue.Empty()) {
+        if (const KeyingDriver& driver = ActiveDriver(); driver.Idle != nullptr) {
+            driver.Idle();
+        }
         return;
     }
     const char character = HeadCharacter();

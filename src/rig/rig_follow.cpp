@@ -7,6 +7,7 @@
 #include "console/platform/text_output.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
+#include "keyer/keyer_display.h"
 #include "editor/log_page.h"
 #include "rig/rig_bands.h"
 #include "rig/rig_tuning.h"
@@ -17,6 +18,7 @@ namespace {
 struct RigFollowState {
     platform::RigReading shown; // the reading the strip shows
     bool drawn = false;         // the strip has been drawn once
+    std::uint8_t said = 0;      // the refusals told on the message line
 };
 
 RigFollowState rigFollow;
@@ -75,6 +77,26 @@ bool ApplyToNewLine(const platform::RigReading& reading) {
     return changed;
 }
 
+// What the operator is told, once, of a control the radio refused, with the way out.
+struct RefusalText {
+    std::uint8_t refusal;
+    const char* text;
+};
+constexpr RefusalText RefusalTexts[] = {
+    {platform::rig_refusal::Ptt, "Radio odmawia PTT: rigctld -P RIG lub --ptt none (VOX)"},
+    {platform::rig_refusal::StopMorse, "Radio nie zatrzymuje swojego klucza CW (Esc nie dziala)"},
+    {platform::rig_refusal::KeyerSpeed, "Radio nie ustawia szybkosci CW: nadaje swoja"},
+};
+
+void SayNewRefusals(std::uint8_t refusals) {
+    for (const RefusalText& refusal : RefusalTexts) {
+        if ((refusals & refusal.refusal) != 0 && (rigFollow.said & refusal.refusal) == 0) {
+            rigFollow.said = static_cast<std::uint8_t>(rigFollow.said | refusal.refusal);
+            ShowMessageLine(refusal.text, 60);
+        }
+    }
+}
+
 } // namespace
 
 void FollowRig(bool inCallField) {
@@ -96,6 +118,7 @@ void FollowRig(bool inCallField) {
     }
     rigFollow.shown = reading;
     DrawRigStrip();
+    SayNewRefusals(reading.refusals);
 }
 
 void FollowRigOnNewLine() {
@@ -146,12 +169,22 @@ void DrawRigStrip() {
     // characters.
     char text[64] = " RIG ?";
     bool warning = false;
+    // A PTT or a keyer stop the radio refused stands in place of the unit, in the warning
+    // colour, as long as the program runs: the operator may be calling unheard.
+    const bool refused =
+        (reading.refusals & (platform::rig_refusal::Ptt | platform::rig_refusal::StopMorse)) != 0;
     if (reading.answering) {
         const std::int64_t tenthsKhz = (reading.frequencyHz + 50) / 100;
-        std::snprintf(text, sizeof text, "%8lld.%lld kHz %s",
+        const char* unit = "kHz";
+        const char* last = ModeText(reading.mode);
+        if (refused) {
+            unit = last;
+            last = (reading.refusals & platform::rig_refusal::Ptt) != 0 ? "PTT" : "CW";
+        }
+        std::snprintf(text, sizeof text, "%8lld.%lld %s %s",
                       static_cast<long long>(tenthsKhz / 10),
-                      static_cast<long long>(tenthsKhz % 10), ModeText(reading.mode));
-        warning = !ContestHasBand(BandOfFrequency(reading.frequencyHz));
+                      static_cast<long long>(tenthsKhz % 10), unit, last);
+        warning = refused || !ContestHasBand(BandOfFrequency(reading.frequencyHz));
     }
     platform::SetTextBackground(StripBackground);
     platform::SetTextColor(warning ? WarningColor : StripColor);

@@ -17,6 +17,7 @@
 #include "console/window_stack.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
+#include "core/write_failure_notice.h"
 #include "editor/field_editors.h"
 #include "editor/log_page.h"
 #include "keyer/keyer_display.h"
@@ -57,11 +58,7 @@ std::string_view FileName() {
 // nothing more is learned in this run. The contact itself is stored already.
 void StopLearning(int error) {
     state.learningOff = true;
-    const std::string_view name = FileName();
-    char message[80];
-    std::snprintf(message, sizeof message, "  Zapis %.*s: %s; nauka WYL.",
-                  static_cast<int>(name.size()), name.data(), platform::ErrorText(error));
-    ShowMessageLine(message, 60);
+    ShowWriteFailure(FileName(), error, "; nauka WYL.");
 }
 
 // The call padded with blanks to the width of the call column.

@@ -33,6 +33,8 @@ struct VoiceKeyerState {
     // F1..F10 at 1..10, converted for the output at start-up; empty: no message. Read-only
     // once loaded.
     std::array<std::vector<std::int16_t>, MessageCount + 1> messages;
+    // Why each file of F1..F10 at 1..10 was refused; null: played, or no file.
+    std::array<const WavRefusal*, MessageCount + 1> refusals{};
     LenStr<60> notice;
 
     // Under the tick lock: what plays, and the new line's mode for the tick routines.
@@ -140,26 +142,64 @@ void PlayKeyHeld(std::uint8_t scanCode, int number) {
     StartMessageHeld(number, scanCode == scan::F1);
 }
 
-// The notice of the start-up: the first unreadable file by name, and the keys that fall
-// back to CW for want of a sound output.
-void MakeNotice(int firstUnreadable, int unreadable, bool messagesWithoutOutput) {
-    char text[96] = "";
-    int length = 0;
-    if (firstUnreadable > 0) {
-        length = std::snprintf(text, sizeof text, "Zly plik VOICE/F%d.WAV", firstUnreadable);
-        if (unreadable > 1) {
-            length += std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length),
-                                    " (+%d)", unreadable - 1);
+constexpr WavRefusal Unreadable{"cannot be read", "nieczytelny"};
+constexpr WavRefusal TooLong{"longer than 60 s", "ponad 60 s"};
+// The message line from column 3 to 60, one cell kept free.
+constexpr std::size_t NoticeRoom = 57;
+
+// The notice of the start-up: each refused file with its reason, as many as fit (the count
+// of the others after them), and the keys that fall back to CW for want of a sound output.
+void MakeNotice(bool messagesWithoutOutput) {
+    const char* tail = messagesWithoutOutput ? "brak dzwieku: F1-F10 na CW" : "";
+    int refused = 0;
+    for (const WavRefusal* refusal : state.refusals) {
+        refused += refusal != nullptr ? 1 : 0;
+    }
+    char text[160] = "";
+    std::size_t length = 0;
+    const auto append = [&](const char* part) {
+        const int added = std::snprintf(text + length, sizeof text - length, "%s", part);
+        length = std::min(sizeof text - 1, length + static_cast<std::size_t>(std::max(added, 0)));
+    };
+    int listed = 0;
+    for (int number = 1; number <= MessageCount; ++number) {
+        const WavRefusal* refusal = state.refusals[static_cast<std::size_t>(number)];
+        if (refusal == nullptr) {
+            continue;
         }
+        char entry[48];
+        // One file alone named in full; with others, or beside the tail, only its key.
+        if (refused == 1 && *tail == '\0') {
+            std::snprintf(entry, sizeof entry, "Zly plik VOICE/F%d.WAV: %s", number,
+                          refusal->polish);
+        } else {
+            std::snprintf(entry, sizeof entry, "%sF%d %s", listed == 0 ? "Zle VOICE: " : ", ",
+                          number, refusal->polish);
+        }
+        // What follows must still fit: the count of the files left out, the tail.
+        char more[16] = "";
+        if (refused - listed > 1) {
+            std::snprintf(more, sizeof more, " (+%d)", refused - listed - 1);
+        }
+        const std::size_t needed = length + std::strlen(entry) + std::strlen(more) +
+                                   (*tail != '\0' ? 2 + std::strlen(tail) : 0);
+        if (listed > 0 && needed > NoticeRoom) {
+            std::snprintf(more, sizeof more, " (+%d)", refused - listed);
+            append(more);
+            break;
+        }
+        append(entry);
+        ++listed;
     }
-    if (messagesWithoutOutput) {
-        std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "%s%s",
-                      length > 0 ? "; " : "", "brak dzwieku: F1-F10 na CW");
+    if (*tail != '\0') {
+        append(length > 0 ? "; " : "");
+        append(tail);
     }
-    state.notice = text;
+    state.notice = std::string_view(text, length);
 }
 
-// One message read, checked and converted; false when its file cannot be played.
+// One message read, checked and converted; false when its file cannot be played, with
+// why in the refusals.
 bool LoadMessage(int number, std::vector<std::uint8_t>& bytes, bool& found) {
     found = false;
     const platform::VoiceFileRead read = platform::ReadVoiceFile(number, bytes);
@@ -167,8 +207,16 @@ bool LoadMessage(int number, std::vector<std::uint8_t>& bytes, bool& found) {
         return true;
     }
     WavFormat format;
-    if (read == platform::VoiceFileRead::Failed || ReadWavFormat(bytes, format) != nullptr ||
+    const WavRefusal* refusal = &Unreadable;
+    if (read != platform::VoiceFileRead::Failed) {
+        refusal = ReadWavFormat(bytes, format);
+    }
+    if (refusal == nullptr &&
         format.frames > std::uint64_t{MaxMessageSeconds} * format.sampleRateHz) {
+        refusal = &TooLong;
+    }
+    state.refusals[static_cast<std::size_t>(number)] = refusal;
+    if (refusal != nullptr) {
         return false;
     }
     found = true;
@@ -186,19 +234,37 @@ bool LoadMessage(int number, std::vector<std::uint8_t>& bytes, bool& found) {
 void LoadVoiceMessages() {
     platform::SetVoiceEndedRoutine(VoiceEnded);
     std::vector<std::uint8_t> bytes;
-    int firstUnreadable = 0;
-    int unreadable = 0;
     int found = 0;
     for (int number = 1; number <= MessageCount; ++number) {
         bool present = false;
-        if (!LoadMessage(number, bytes, present)) {
-            ++unreadable;
-            firstUnreadable = firstUnreadable == 0 ? number : firstUnreadable;
-        }
+        LoadMessage(number, bytes, present);
         found += present ? 1 : 0;
     }
-    MakeNotice(firstUnreadable, unreadable,
-               found > 0 && platform::InstalledVoiceOutput() == nullptr);
+    MakeNotice(found > 0 && platform::InstalledVoiceOutput() == nullptr);
+}
+
+std::string VoiceFileList() {
+    LoadVoiceMessages();
+    std::string list;
+    std::vector<std::uint8_t> bytes;
+    for (int number = 1; number <= MessageCount; ++number) {
+        char line[160];
+        const WavRefusal* refusal = VoiceFileRefusal(number);
+        const bool present =
+            refusal != nullptr ||
+            platform::ReadVoiceFile(number, bytes) != platform::VoiceFileRead::Missing;
+        std::snprintf(line, sizeof line, "VOICE/F%d.WAV: %s%s\n", number,
+                      refusal != nullptr ? "refused: " : present ? "taken" : "none",
+                      refusal != nullptr ? refusal->english : "");
+        list += line;
+    }
+    return list;
+}
+
+const WavRefusal* VoiceFileRefusal(int number) {
+    return number >= 1 && number <= MessageCount
+               ? state.refusals[static_cast<std::size_t>(number)]
+               : nullptr;
 }
 
 std::string_view VoiceNotice() {
@@ -287,6 +353,7 @@ void ResetVoiceKeyer() {
         message.clear();
     }
     state.notice.Clear();
+    state.refusals.fill(nullptr);
     state.lastId = 0;
     state.playingId = 0;
     state.playingNumber = 0;

@@ -8,7 +8,10 @@
 // message plays.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "voice/wav_file.h"
 
 namespace voice {
 
@@ -18,9 +21,17 @@ constexpr std::uint32_t MaxMessageSeconds = 60;
 
 // Start-up: reads and converts the messages for the voice output, once.
 void LoadVoiceMessages();
-// The start-up's one line about them (an unreadable file, named; voice keys that fall back
-// to CW for want of a sound device); empty when there is nothing to say.
+// The start-up's one line about them (each file refused, named with its reason, as many as
+// fit; voice keys that fall back to CW for want of a sound device); empty when there is
+// nothing to say.
 std::string_view VoiceNotice();
+// Why the file of message number 1..10 was refused at start-up; nullptr when it plays or
+// there is none.
+const WavRefusal* VoiceFileRefusal(int number);
+// For --list-voice, with the files service installed: the messages read as at start-up and
+// one line for each file, "VOICE/F2.WAV: refused: 8-bit samples (...)", "VOICE/F1.WAV:
+// taken" or "VOICE/F5.WAV: none".
+std::string VoiceFileList();
 // Whether message number 1..10 plays when its key is pressed in a spoken mode.
 bool MessageLoaded(int number);
 

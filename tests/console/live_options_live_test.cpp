@@ -23,7 +23,8 @@ TEST(LiveOptionsTest, OptionsAndPositionalArguments) {
     std::string error;
     ASSERT_TRUE(Parse({"--com2", "/dev/ttyUSB0", "SPDX", "--lpt1=/dev/parport0", "--tone",
                        "wav:out.wav", "--com4=none", "--lpt3", "record:lpt.log", "--key-test",
-                       "--list-ports", "--version", "--help", "--", "--com1"},
+                       "--list-ports", "--list-voice", "--keyer-ptt=20:40", "--version", "--help",
+                       "--", "--com1"},
                       options, error))
         << error;
     EXPECT_FALSE(options.com[0].set);
@@ -37,6 +38,9 @@ TEST(LiveOptionsTest, OptionsAndPositionalArguments) {
     EXPECT_EQ(options.tone, "wav:out.wav");
     EXPECT_TRUE(options.keyTest);
     EXPECT_TRUE(options.listPorts);
+    EXPECT_TRUE(options.listVoice);
+    EXPECT_EQ(options.keyerPtt.leadMs, 20);
+    EXPECT_EQ(options.keyerPtt.tailMs, 40);
     EXPECT_TRUE(options.version);
     EXPECT_TRUE(options.help);
     EXPECT_EQ(options.positional, (std::vector<std::string>{"SPDX", "--com1"}));
@@ -90,6 +94,28 @@ TEST(LiveOptionsTest, VoiceAndPttModes) {
     }
 }
 
+TEST(LiveOptionsTest, ThePttDelayAndTail) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int leadMillis;
+        int tailMillis;
+    };
+    const Case cases[] = {
+        {{}, 100, 0},
+        {{"--ptt-delay", "250"}, 250, 0},
+        {{"--ptt-tail=300"}, 100, 300},
+        {{"--ptt-delay=0", "--ptt-tail", "2000"}, 0, 2000},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.arguments.empty() ? "defaults" : row.arguments[0]);
+        LiveOptions options;
+        std::string error;
+        ASSERT_TRUE(Parse(row.arguments, options, error)) << error;
+        EXPECT_EQ(options.pttTiming.leadMillis, row.leadMillis);
+        EXPECT_EQ(options.pttTiming.tailMillis, row.tailMillis);
+    }
+}
+
 TEST(LiveOptionsTest, ErrorsNameTheOption) {
     struct Case {
         const char* name;
@@ -109,6 +135,13 @@ TEST(LiveOptionsTest, ErrorsNameTheOption) {
         {"voice wav without a file", {"--voice", "wav:"}, "--voice takes"},
         {"bad ptt", {"--ptt", "vox"}, "--ptt takes rig or none"},
         {"ptt without a value", {"--ptt"}, "the option --ptt needs a value"},
+        {"ptt delay beyond 2 s", {"--ptt-delay", "2500"},
+         "--ptt-delay takes milliseconds from 0 to 2000, not \"2500\""},
+        {"ptt tail not a number", {"--ptt-tail", "1s"}, "--ptt-tail takes milliseconds"},
+        {"ptt delay without a value", {"--ptt-delay"}, "the option --ptt-delay needs a value"},
+        {"bad keyer PTT", {"--keyer-ptt", "50"},
+         "--keyer-ptt takes LEAD:TAIL in ms (0 to 2550) or none"},
+        {"keyer PTT beyond 2550 ms", {"--keyer-ptt=3000:0"}, "--keyer-ptt takes LEAD:TAIL"},
         {"flag with a value", {"--key-test=yes"}, "the option --key-test takes no value"},
         // A missing value does not take the next option for its value.
         {"next option as the value", {"--com1", "--tone", "none", "TEST"},

@@ -14,10 +14,11 @@ namespace {
 
 using StringLength = std::size_t (*)(const char*);
 
-TEST(SharedLibraryTest, AMissingLibraryGivesTheTextOfABuildWithoutIt) {
+TEST(SharedLibraryTest, AMissingLibraryKeepsTheLoadersReasonAndSaysWhatToInstall) {
     SharedLibrary library;
-    EXPECT_FALSE(library.Open("libtalmir-not-installed.so.9", "built without it"));
-    EXPECT_EQ(library.Problem(), "built without it");
+    EXPECT_FALSE(library.Open("libtalmir-not-installed.so.9", "the package libtalmir9"));
+    EXPECT_EQ(library.Problem(), "libtalmir-not-installed.so.9: cannot open shared object file: "
+                                 "No such file or directory; install the package libtalmir9");
 }
 
 TEST(SharedLibraryTest, FindsAFunctionThatWorks) {

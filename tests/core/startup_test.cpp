@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -255,7 +256,7 @@ TEST_F(LoggingTest, RecordsOfNoContactAreKeptInTheBackupAndNotLoaded) {
     const std::string log = first + zeros + second + emptyFields + zeros;
     ExistingContest(log);
     // The frequency file counts contacts by their places in the log file: SP1A02 is third.
-    pc.files.WriteFile("TEST.FRQ", "1 3512000\r\n3 3534000\r\n");
+    pc.files.WriteFile("TEST.FRQ", "1 3512000 1200 80 SP1A01\r\n3 3534000 1200 80 SP1A02\r\n");
     LogContact("SP4NEW", "GD");
     RunUntilIdle();
     EXPECT_EQ(logTable.newIndex, 4);
@@ -271,7 +272,8 @@ TEST_F(LoggingTest, RecordsOfNoContactAreKeptInTheBackupAndNotLoaded) {
     EXPECT_EQ(ContactFrequencyHz(1), 3512000U);
     EXPECT_EQ(ContactFrequencyHz(2), 3534000U) << "the frequency follows its contact";
     EXPECT_EQ(ContactFrequencyHz(3), 0U);
-    EXPECT_EQ(pc.files.ReadFile("TEST.FRQ"), "1 3512000\r\n2 3534000\r\n");
+    EXPECT_EQ(pc.files.ReadFile("TEST.FRQ"),
+              "1 3512000 1200 80 SP1A01\r\n2 3534000 1200 80 SP1A02\r\n");
 
     // A file of nothing but such records is an empty log, the original kept; a record with
     // points is no empty one: it is loaded and repaired.
@@ -296,6 +298,35 @@ TEST_F(LoggingTest, RecordsOfNoContactAreKeptInTheBackupAndNotLoaded) {
         EXPECT_EQ(RowText(25, 3, 2 + static_cast<int>(std::strlen(row.notice))), row.notice);
         EXPECT_EQ(pc.files.ReadFile("TEST.BAK"), row.file);
     }
+}
+
+// The repair writes the log anew and then the frequency file: a program ended between the
+// two (here the second rename fails) leaves a log whose contacts moved up and a frequency
+// file that still counts the old places. The next start gives no contact the frequency of
+// another: the lines that no longer name the contact at their place are left out.
+TEST_F(LoggingTest, AnEndBetweenTheRepairsRenamesShiftsNoFrequency) {
+    const std::string zeros(58, '\0');
+    const std::string first = RecordImage(Contact(1, "SP1A01"));
+    const std::string second = RecordImage(Contact(2, "SP1A02", "GD", "40 "));
+    const std::string third = RecordImage(Contact(3, "SP1A03"));
+    ExistingContest(first + zeros + second + third);
+    const std::string frequencies = "1 3512000 1200 80 SP1A01\r\n"
+                                    "3 7034000 1200 40 SP1A02\r\n"
+                                    "4 3545000 1200 80 SP1A03\r\n";
+    pc.files.WriteFile("TEST.FRQ", frequencies);
+    // The backup, then the log are written through renames: the third is the frequency file's.
+    pc.files.FailNext(platform::FileOperation::Rename, EIO, 2);
+    QueueStartupKeys();
+    EXPECT_NE(RunToEnd(), 0);
+    ASSERT_EQ(LogBytes(), first + second + third) << "the log was not written anew";
+    ASSERT_EQ(pc.files.ReadFile("TEST.FRQ"), frequencies) << "the frequency file changed";
+
+    Restart();
+    RunUntilIdle();
+    EXPECT_EQ(logTable.newIndex, 4);
+    EXPECT_EQ(ContactFrequencyHz(1), 3'512'000U);
+    EXPECT_EQ(ContactFrequencyHz(2), 0U) << "SP1A02 took the frequency of another place";
+    EXPECT_EQ(ContactFrequencyHz(3), 0U) << "SP1A03 took SP1A02's frequency";
 }
 
 TEST_F(LoggingTest, ABackupIsMadeOnceAndLaterWritesLeaveIt) {
@@ -790,14 +821,17 @@ TEST_F(LoggingTest, OversizedLengthBytesAreCutOnScreenAndTheFileKeepsThem) {
     EXPECT_EQ(LogBytes(), image);
 }
 
+// The signal's rewrite writes the log as stored: a mode change of an older line was stored
+// when it was made, a call typed over it without Enter is no contact.
 TEST_F(LoggingTest, ATerminationSignalWritesTheParameterFileAndTheWholeLog) {
     ExistingContest(NumberedLog(2));
     LogContact("SP3QQQ", "KR");
-    // Alt-F2 on saved line 1 changes it in memory only; the signal's rewrite saves it.
     Press({Ext(scan::Up), Ext(scan::Up), Ext(scan::Up), Ext(scan::AltF1 + 1)});
+    Type("DL5XYZ");
     RunUntilIdle();
     ASSERT_EQ(logTable.current, 1);
-    EXPECT_EQ(LogBytes().substr(54, 2), "\x01S");
+    EXPECT_EQ(LogBytes().substr(54, 2), "\x01" "C") << "the mode change was not stored";
+    EXPECT_EQ(logTable.Record(1).call.View(), "DL5XYZ");
     pc.files.WriteFile("TEST.PAR", "stale");
     try {
         platform::ExitProgram(0, platform::ExitReason::Signal);
@@ -808,6 +842,7 @@ TEST_F(LoggingTest, ATerminationSignalWritesTheParameterFileAndTheWholeLog) {
     ASSERT_EQ(log.size(), 3U * 58);
     EXPECT_EQ(log.substr(54, 2), "\x01" "C");
     EXPECT_EQ(log.substr(36, 8), "\x03" "599" "\x03" "599");
+    EXPECT_EQ(log.substr(21, 7), "\x06" "SP1A01") << "the unfinished call reached the disk";
     EXPECT_EQ(log.substr(2 * 58), RecordImage(logTable.Record(3)));
     EXPECT_EQ(pc.files.ReadFile("TEST.PAR"), ParamFile());
 }

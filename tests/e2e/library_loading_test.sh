@@ -3,7 +3,8 @@
 # binary does not name them among the libraries the system loads with it; --version, --help
 # and a contest on the main screen with the side-tone off never load them (the dynamic
 # loader's own trace, LD_DEBUG, is what this reads); rig control and the sound card load
-# theirs when asked for.
+# theirs when asked for. A rig-control library that cannot be loaded is named with the
+# loader's reason.
 #   $1  the talmir binary
 #   $2  the project root (for data/POWIATY.DAT)
 set -euo pipefail
@@ -65,6 +66,21 @@ if "$binary" --help | grep -q -- '--rigctld HOST'; then
     if opened | grep -q libportaudio; then
         fail "rig control loaded the sound library"
     fi
+
+    # A rig-control library that cannot be loaded (here an empty file found first): the
+    # start is refused with the loader's reason and what to install.
+    hamlib_file="$(grep -ao 'libhamlib\.so\.[0-9]*' "$binary" | head -n 1)"
+    mkdir "$work/broken"
+    : >"$work/broken/$hamlib_file"
+    rm -f "$work/exit-code"
+    tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
+        "LD_LIBRARY_PATH='$work/broken' '$binary' --tone none --rigctld 127.0.0.1:9 TEST \
+         2>'$work/stderr'; echo \$? > '$work/exit-code'"
+    code="$(wait_for_exit)"
+    [[ "$code" != 0 ]] || fail "a rig-control library that cannot be loaded was not refused"
+    grep -qF "$hamlib_file: file too short; install the rig-control library" "$work/stderr" ||
+        fail "the refusal does not give the loader's reason: $(cat "$work/stderr")"
+    tmux -L "$socket" kill-session -t main 2>/dev/null || true
 fi
 
 # A build with the sound card names its library's file.

@@ -105,14 +105,17 @@ quit
 [[ "$(log_size)" == 174 ]] || fail "after the second quit the log is $(log_size) bytes"
 
 # --- a termination signal saves as a regular end does -------------------------------------
-# Alt-F2 makes the saved line 3 a CW line in memory only; SIGTERM writes the whole log.
+# Alt-F2 makes the saved line 3 a CW line, stored as it is made; a call typed over the line
+# and not finished is no contact: SIGTERM writes the whole log with the call as stored.
 start
 wait_for "SQ9KLM"
 tmux -L "$socket" send-keys -t main Up
 tmux -L "$socket" send-keys -t main M-F2
 wait_for "SQ9KLM         80  599 599"
-[[ "$(dd if="$work/TEST.LOG" bs=1 skip=$((116 + 55)) count=1 2>/dev/null)" == S ]] ||
-    fail "the mode change reached the file before the end"
+[[ "$(dd if="$work/TEST.LOG" bs=1 skip=$((116 + 55)) count=1 2>/dev/null)" == C ]] ||
+    fail "the mode change did not reach the file when it was made"
+tmux -L "$socket" send-keys -t main -l DL5XYZ
+wait_for "DL5XYZ         80  599 599"
 shell_pid="$(tmux -L "$socket" display-message -p -t main '#{pane_pid}')"
 program_pid="$(pgrep -P "$shell_pid" | head -n 1)"
 [[ -n "$program_pid" ]] || fail "the program's process is not found"
@@ -124,6 +127,8 @@ mode3="$(dd if="$work/TEST.LOG" bs=1 skip=$((116 + 55)) count=1 2>/dev/null)"
 reports3="$(dd if="$work/TEST.LOG" bs=1 skip=$((116 + 37)) count=3 2>/dev/null)"
 [[ "$mode3" == C && "$reports3" == 599 ]] ||
     fail "after SIGTERM record 3 has mode '$mode3' and report '$reports3'"
+call3="$(dd if="$work/TEST.LOG" bs=1 skip=$((116 + 22)) count=6 2>/dev/null)"
+[[ "$call3" == SQ9KLM ]] || fail "after SIGTERM record 3 has the unfinished call '$call3'"
 [[ "$(sed -n 6p "$work/TEST.PAR")" == $'KF NADMOR\r' ]] || fail "the parameter file was not kept"
 
 echo "PASS: three contacts logged, kept, shown again and saved on SIGTERM"

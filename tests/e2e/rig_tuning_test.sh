@@ -75,7 +75,10 @@ wait_for_row 1 '^. +1 +80 +599 599 +C'
 log_contact SP1ABC GD
 wait_for_row 1 'SP1ABC +80 +599 599 GD +C'
 for _ in $(seq 1 50); do [[ -s "$work/TEST.FRQ" ]] && break; sleep 0.1; done
-[[ "$(cat "$work/TEST.FRQ")" == $'1 3512000\r' ]] || fail "TEST.FRQ holds: $(cat -A "$work/TEST.FRQ")"
+# Each line: the serial, the frequency in Hz, and the contact's time, band and call.
+first_line='1 3512000 [0-9]{4} 80 SP1ABC'$'\r'
+second_line='2 7025000 [0-9]{4} 40 SP2XYZ'$'\r'
+[[ "$(cat "$work/TEST.FRQ")" =~ ^$first_line$ ]] || fail "TEST.FRQ holds: $(cat -A "$work/TEST.FRQ")"
 
 # Alt-F4: 40 m, on the first CW frequency there; the new line follows the radio.
 send_keys M-F4
@@ -106,7 +109,7 @@ for _ in $(seq 1 50); do [[ "$(wc -l <"$work/TEST.FRQ")" == 2 ]] && break; sleep
 pid="$(pgrep -P "$(tmux -L "$socket" display-message -p -t main '#{pane_pid}')" | head -1)"
 kill -KILL "$pid"
 wait_for_exit >/dev/null
-[[ "$(cat "$work/TEST.FRQ")" == $'1 3512000\r\n2 7025000\r' ]] ||
+[[ "$(cat "$work/TEST.FRQ")" =~ ^$first_line$'\n'$second_line$ ]] ||
     fail "after SIGKILL TEST.FRQ holds: $(cat -A "$work/TEST.FRQ")"
 
 # Without rig control: Alt-F4 only changes the band, the contact gets the band edge.
@@ -146,6 +149,6 @@ else
 fi
 
 quit_program
-[[ "$(cat "$work/TEST.FRQ")" == $'1 3512000\r\n2 7025000\r' ]] ||
+[[ "$(cat "$work/TEST.FRQ")" =~ ^$first_line$'\n'$second_line$ ]] ||
     fail "the rewritten TEST.FRQ holds: $(cat -A "$work/TEST.FRQ")"
 echo "PASS"

@@ -1,6 +1,6 @@
 # Shared by the end-to-end tests of the radio's keyer and of tuning: the tests' recording
 # server of the rig-control daemon's protocol in front of the daemon of rigctld_support.sh
-# (start_server RECORD, on $server_port), the radio set to a frequency and mode, and both
+# (start_server RECORD [refuse-keyer], on $server_port), the radio set to a frequency and mode, and both
 # stopped at the end. Source it after rigctld_support.sh.
 
 server_pid=""
@@ -15,7 +15,7 @@ start_server() {
         fi
     done
     [[ -n "$server_port" ]] || fail "no free loopback port for the recording server"
-    "$server" "$server_port" "$port" "$1" &
+    "$server" "$server_port" "$port" "$@" &
     server_pid=$!
     for _ in $(seq 1 50); do
         rigctl -m 2 -r "127.0.0.1:$server_port" f >/dev/null 2>&1 && return 0

@@ -43,13 +43,22 @@ trap 'stop_helpers; cleanup' EXIT
 start_daemon -P RIG
 rig F 3700000 M LSB 0 >/dev/null || fail "rigctl could not tune the dummy radio"
 
-# The PTT read back as often as rigctl manages: "milliseconds level" lines.
+# The PTT read back every few milliseconds with the daemon's own "t" command (what rigctl t
+# sends) on one connection of the test's: "milliseconds level bytes milliseconds" lines, the
+# moment just after the answer, the size of the first run's voice recording (which its writer
+# extends in real time) and the moment just after the size was read.
 ptt_log="$work/ptt.txt"
+output="$work/voice.wav"
 (
+    exec 3<>"/dev/tcp/127.0.0.1/$port"
     while true; do
-        level="$(rig t 2>/dev/null || echo '?')"
-        echo "$(date +%s%3N) $level"
-        sleep 0.02
+        printf 't\n' >&3
+        read -r -t 2 level <&3 || level='?'
+        answered="${EPOCHREALTIME/./}"
+        size="$(stat -c %s "$output" 2>/dev/null || echo 0)"
+        sized="${EPOCHREALTIME/./}"
+        echo "$(( answered / 1000 )) $level $size $(( sized / 1000 ))"
+        sleep 0.005
     done
 ) >"$ptt_log" &
 watch_pid=$!
@@ -79,7 +88,6 @@ cp "$root/data/POWIATY.DAT" "$work/POWIATY.DAT"
 printf '%s\r\n' SP9XYZ 599 OPERATOR HOME FIELD KSO 1020 KN09XX "CQ TEST" \
     "EEE" "" "" "" "" "" "" "" "" 0 FALSE >"$work/TEST.PAR"
 record="$work/keying.txt"
-output="$work/voice.wav"
 # The program on the contest with --voice $1, the keying recorded in $2, the environment
 # given by the rest, past the help pages and the time question.
 start_program() {
@@ -120,6 +128,10 @@ wait_for_ptt 0
 on=$(ptt_on_ms "$start")
 echo "F1 (1.2 s): PTT on for ${on} ms"
 (( on >= 1000 && on <= 1500 )) || fail "the PTT was on for $on ms for a 1.2 s message"
+# The PTT came on between the last reading of 0 and the first of 1.
+f1_ptt_off=$(awk -v from="$start" '$2 == "0" { off = $1 }
+                                   $1 >= from && $2 == "1" { print off; exit }' "$ptt_log")
+f1_ptt_on=$(awk -v from="$start" '$1 >= from && $2 == "1" { print $1; exit }' "$ptt_log")
 
 # Esc 0.5 s into F1: cut, the PTT off at once.
 start=$(now_ms)
@@ -162,11 +174,18 @@ done
 keys Escape
 sleep 0.3
 
-# F1, and the signal $1 to the program while it plays; gives the exit code.
+# F1, and the signal $1 to the program while it plays (0.3 s of recording after the PTT
+# came on: past the PTT lead); gives the exit code.
 signal_during_message() {
     keys F1
     wait_for_indicator "GL.F1 "
     wait_for_ptt 1
+    local recording="$work/$2" at_ptt
+    at_ptt="$(stat -c %s "$recording")"
+    for _ in $(seq 1 100); do
+        (( $(stat -c %s "$recording") >= at_ptt + 9600 )) && break
+        sleep 0.02
+    done
     local shell_pid program_pid
     shell_pid="$(tmux -L "$socket" display-message -p -t main '#{pane_pid}')"
     program_pid="$(pgrep -P "$shell_pid" | head -n 1)"
@@ -176,13 +195,13 @@ signal_during_message() {
 }
 
 # SIGTERM while F1 plays: the PTT goes off and the program ends through its exit path.
-code="$(signal_during_message TERM)"
+code="$(signal_during_message TERM voice.wav)"
 [[ "$(rig t)" == 0 ]] || fail "the PTT stayed on after SIGTERM"
 echo "SIGTERM during a message: exit code $code, PTT off"
 
 # A crash (SIGSEGV) while F1 plays: the PTT goes off too.
 start_program "wav:$work/crash.wav" "$work/crash-keying.txt"
-code="$(signal_during_message SEGV)"
+code="$(signal_during_message SEGV crash.wav)"
 [[ "$(rig t)" == 0 ]] || fail "the PTT stayed on after a crash"
 echo "crash during a message: exit code $code, PTT off"
 
@@ -194,7 +213,7 @@ if [[ -r /usr/share/alsa/alsa.conf ]]; then
     printf 'not a WAV file' >"$work/VOICE/F4.WAV"
     start_program audio "$work/nocard-keying.txt" \
         "ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:$work/nocard.conf"
-    wait_for "Zly plik VOICE/F4.WAV; brak dzwieku: F1-F10 na CW"
+    wait_for "Zle VOICE: F4 nie WAV; brak dzwieku: F1-F10 na CW"
     keys F1
     for _ in $(seq 1 100); do
         (( $(grep -c ' COM1 DTR ' "$work/nocard-keying.txt" || true) >= 6 )) && break
@@ -229,6 +248,17 @@ within() { (( $1 >= $2 - $3 && $1 <= $2 + $3 )); }
 
 # Run 0: F1 whole, sample for sample.
 within "$(length 0)" 19200 40 || fail "F1 played $(length 0) samples, not 19200"
+# Its first sample against the PTT as the daemon read it: the recording's start is where the
+# writer's size lags real time least (it writes every 20 ms), 32 bytes a millisecond, the
+# size taken at the moment after it was read (so the start is never placed too early).
+opened=$(awk '$3 > 44 { at = $4 - ($3 - 44) / 32; if (!set || at < min) { min = at; set = 1 } }
+              END { printf "%.0f", min }' "$ptt_log")
+first_sample=$(( opened + $(begin 0) / 16 ))
+least=$(( first_sample - f1_ptt_on ))
+most=$(( first_sample - f1_ptt_off ))
+echo "F1: first sample ${least}-${most} ms after the PTT came on as the daemon read it (PTT delay 100 ms)"
+(( least > 0 && least <= 300 && most >= 90 )) ||
+    fail "F1's first sample came ${least}-${most} ms after the PTT came on, not after the 100 ms delay"
 cmp -s -i $((44 + 2 * $(begin 0))):0 -n $((2 * 19200)) "$output" "$work/f1.raw" ||
     fail "the recording does not hold F1's samples"
 # Run 1: F1 cut after about 0.5 s.

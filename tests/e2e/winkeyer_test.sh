@@ -10,36 +10,8 @@ set -euo pipefail
 
 binary="$(readlink -f "$1")"
 root="$(readlink -f "$2")"
-emulator="${TALMIR_TEST_PEERS:-}/talmir_winkeyer_emulator"
-if [[ ! -x "$emulator" ]]; then
-    echo "SKIPPED: the keyer emulator (TALMIR_TEST_PEERS) is not built"
-    exit 77
-fi
-
 source "$root/tests/e2e/program_session.sh"
-
-emulator_pid=""
-stop_emulator() {
-    if [[ -n "$emulator_pid" ]]; then
-        kill "$emulator_pid" 2>/dev/null || true
-        wait "$emulator_pid" 2>/dev/null || true
-        emulator_pid=""
-    fi
-}
-trap 'stop_emulator; cleanup' EXIT
-
-record="$work/keyer.txt"
-source "$root/tests/e2e/record_waits.sh"
-start_emulator() {
-    rm -f "$work/pty" "$record"
-    "$emulator" "$work/pty" "$record" &
-    emulator_pid=$!
-    for _ in $(seq 1 100); do
-        [[ -s "$work/pty" ]] && return 0
-        sleep 0.05
-    done
-    fail "the keyer emulator did not start"
-}
+source "$root/tests/e2e/winkeyer_support.sh"
 
 # The characters keyed after line $1 of the record, in order (the emulator writes a word
 # space as "_"), leading word spaces left out.
@@ -68,34 +40,35 @@ wait_for_record " mode 04$"
 
 # F1 "CQ TEST", F2 "+CQ-TEST" (the QRQ step added to CQ), F9 "SRI QSO B4".
 
-# F1: the CQ text, character by character at 32 WPM.
+# F1: the CQ text, character by character; panel 32 is 24 WPM on the keyer.
 from="$(mark)"
 send_keys F1
 wait_for_keyed "$from" "CQ_TEST"
-[[ "$(speeds_since "$from")" == "32 " ]] || fail "the CQ was keyed at $(speeds_since "$from")"
-grep -q " speed 32$" "$record" || fail "the keyer's speed was never set to 32"
+[[ "$(speeds_since "$from")" == "24 " ]] || fail "the CQ was keyed at $(speeds_since "$from")"
+grep -q " speed 24$" "$record" || fail "the keyer's speed was never set to 24"
 
-# Ctrl-Right: 34 WPM for what follows.
+# Ctrl-Right: panel 34 (27 WPM on the keyer) for what follows.
 send_keys C-Right
 wait_for "34 WPM"
 from="$(mark)"
 send_keys F1
 wait_for_keyed "$from" "CQ_TEST"
-[[ "$(speeds_since "$from")" == "34 " ]] || fail "after Ctrl-Right: $(speeds_since "$from")"
+[[ "$(speeds_since "$from")" == "27 " ]] || fail "after Ctrl-Right: $(speeds_since "$from")"
 
-# QRQ10 and F2: CQ at 44 WPM, TEST back at 34, the speed marks kept in the keyer's order.
+# QRQ10 and F2: CQ at panel 44 (36 WPM), TEST back at 34 (27), the speed marks kept in the
+# keyer's order.
 send_keys -l QRQ10
 send_keys Enter
 from="$(mark)"
 send_keys F2
 wait_for_keyed "$from" "CQTEST"
 [[ "$(awk -v from="$from" 'NR > from && $2 == "key" && $3 != "_" { printf "%s%s ", $3, $4 }' "$record")" == \
-    "C44 Q44 T34 E34 S34 T34 " ]] || fail "the speed marks: $(tail -n +"$((from + 1))" "$record")"
+    "C36 Q36 T27 E27 S27 T27 " ]] || fail "the speed marks: $(tail -n +"$((from + 1))" "$record")"
 
 # Esc in the middle of the message: the keyer's buffer is cleared and it keys nothing more.
 from="$(mark)"
 send_keys F1
-wait_for_record "key Q 34$" "$from"
+wait_for_record "key Q 27$" "$from"
 keying="$(mark)"
 send_keys Escape
 wait_for_record " clear$" "$keying"
@@ -113,7 +86,7 @@ send_keys Enter
 wait_for "SP1ABC"
 from="$(mark)"
 send_keys F1
-wait_for_record "key C 34$" "$from"
+wait_for_record "key C 27$" "$from"
 keying="$(mark)"
 send_keys -l "SP1ABC"
 send_keys Enter
@@ -128,7 +101,7 @@ wait_for_record " clear$" "$(( $(mark) - 1 ))"
 sleep 0.3
 from="$(mark)"
 send_keys F1
-wait_for_record "key C 34$" "$from"
+wait_for_record "key C 27$" "$from"
 from="$(mark)"
 pid="$(pgrep -P "$(tmux -L "$socket" display-message -p -t main '#{pane_pid}')" | head -1)"
 kill -TERM "$pid"

@@ -2,10 +2,12 @@
 // waits while the device is behind, and clears it on every stop.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "console/platform/exit_path.h"
+#include "console/platform/test/screen_reader.h"
 #include "keyer_test_support.h"
 
 namespace {
@@ -13,6 +15,7 @@ namespace {
 using keyer_test::Com1Register;
 using keyer_test::KeyerTest;
 using Answer = platform::TextKeyer::Answer;
+using platform::test::RowText;
 
 // A keyer in memory: what it was given, at which engine tick and speed, and how often it was
 // cleared. It answers Wait while told to, and Stopped once when told to.
@@ -30,6 +33,20 @@ public:
         ++closes;
     }
     TextKeyer* Text() override { return this; }
+    bool Failed(char* reason, std::size_t reasonSize) const override {
+        if (failed) {
+            std::snprintf(reason, reasonSize, "/dev/keyer: gone");
+        }
+        return failed;
+    }
+    bool TakeNotice(char* out, std::size_t outSize) override {
+        if (notice.empty()) {
+            return false;
+        }
+        std::snprintf(out, outSize, "%s", notice.c_str());
+        notice.clear();
+        return true;
+    }
 
     Answer Send(char character, std::uint8_t speedWpm) override {
         ++calls;
@@ -47,6 +64,14 @@ public:
         return Answer::Taken;
     }
     void Clear() override { ++clears; }
+    Answer Poll() override {
+        ++polls;
+        if (stopOnPoll) {
+            stopOnPoll = false;
+            return Answer::Stopped;
+        }
+        return Answer::Taken;
+    }
 
     bool open = false;
     int closes = 0;
@@ -58,6 +83,10 @@ public:
     int clears = 0;
     int waits = 0;
     bool stopNext = false;
+    int polls = 0;
+    bool stopOnPoll = false;
+    bool failed = false;
+    std::string notice;
     const int* engineTicks = nullptr;
 };
 
@@ -109,7 +138,8 @@ TEST_F(TextKeyingTest, EachCharacterIsHandedOverOnTheTickTheEngineStartsIt) {
     ReplaceSendQueue("CQ TEST");
     RunUntilIdle();
     EXPECT_EQ(keyer.text, "CQ TEST");
-    EXPECT_EQ(keyer.speeds, std::vector<int>(7, 32));
+    // Panel 32 keys a dot of 9 engine ticks, 49.4 ms: the device gets 24 WPM (50 ms).
+    EXPECT_EQ(keyer.speeds, std::vector<int>(7, 24));
     // With the defaults (dot 9, dash 28, element gap 6, letter gap 28) every step counts its
     // length and one tick more: a dot 10, a dash 29, the gap after an element 7, the gap
     // after the last one 29; the removal is one tick. C (-.-.) thus starts Q 129 ticks later,
@@ -126,7 +156,8 @@ TEST_F(TextKeyingTest, SpeedMarksAndMacrosReachTheDeviceAsTheEngineTakesThem) {
     ReplaceSendQueue("+CQ-%1");
     RunUntilIdle();
     EXPECT_EQ(keyer.text, "CQSP1ABC");
-    const std::vector<int> speeds = {42, 42, 32, 32, 32, 32, 32, 32};
+    // Panel 42 (dot 7 ticks) is 31 WPM on the device, panel 32 (dot 9) 24.
+    const std::vector<int> speeds = {31, 31, 24, 24, 24, 24, 24, 24};
     EXPECT_EQ(keyer.speeds, speeds);
 }
 
@@ -157,9 +188,10 @@ TEST_F(TextKeyingTest, StopSendingClearsTheDevice) {
     EXPECT_EQ(sendQueue, " ");
     EXPECT_TRUE(cqSuspended);
     RunUntilIdle();
-    // T was under way (its dash and gap take 59 ticks); the space left by the stop is handed
-    // over too.
-    EXPECT_EQ(keyer.text, "T ");
+    // T was under way (its dash and gap take 59 ticks); the space the stop leaves is timed
+    // by the engine only: nothing reaches the device after its clear.
+    EXPECT_EQ(keyer.text, "T");
+    EXPECT_EQ(keyer.calls, 1);
 }
 
 TEST_F(TextKeyingTest, APaddleBreakInStopsTheSending) {
@@ -167,9 +199,73 @@ TEST_F(TextKeyingTest, APaddleBreakInStopsTheSending) {
     Tick();
     keyer.stopNext = true;
     RunUntilIdle();
-    EXPECT_EQ(keyer.text, "T ");
+    EXPECT_EQ(keyer.text, "T");
     EXPECT_EQ(keyer.clears, 1);
     EXPECT_TRUE(cqSuspended);
+}
+
+TEST_F(TextKeyingTest, BetweenMessagesTheDeviceIsReadAndABreakInEndsOnlyTheLastOne) {
+    ReplaceSendQueue("E");
+    RunUntilIdle();
+    const int pollsBefore = keyer.polls;
+    Tick();
+    EXPECT_EQ(keyer.polls, pollsBefore + 1) << "read on an engine tick with nothing queued";
+    // The paddle on the last characters the device still keys: it stops there.
+    keyer.stopOnPoll = true;
+    Tick();
+    EXPECT_EQ(keyer.clears, 1);
+    EXPECT_TRUE(cqSuspended);
+    RunUntilIdle();
+    // The next message goes out whole.
+    AppendToSendQueue("TU");
+    RunUntilIdle();
+    EXPECT_EQ(keyer.text, "ETU");
+}
+
+TEST_F(TextKeyingTest, AFailedDeviceIsSaidShowsBrakAndTheComCommandOpensItAgain) {
+    ReplaceSendQueue("TEST");
+    Tick();
+    keyer.failed = true;
+    KeyingDeviceEvent();
+    EXPECT_EQ(selectedDriver, nullptr);
+    EXPECT_TRUE(portName.Empty());
+    EXPECT_EQ(keyer.closes, 1) << "closed";
+    EXPECT_EQ(RowText(25, 3, 40), "  COM1 przerwany: /dev/keyer: gone    ");
+    EXPECT_EQ(RowText(7, 20, 23), "BRAK");
+    // The sending goes on with the side-tone only.
+    RunUntilIdle();
+    EXPECT_EQ(keyer.text, "T");
+    // Back: COM1 opens it again and takes the message away.
+    keyer.failed = false;
+    SelectComPort('1');
+    EXPECT_EQ(selectedDriver, &TextDriver);
+    EXPECT_EQ(portName, "COM1");
+    EXPECT_TRUE(keyer.open);
+    EXPECT_EQ(RowText(25, 3, 40), std::string(38, ' '));
+    EXPECT_EQ(RowText(7, 20, 23), "COM1");
+}
+
+TEST_F(TextKeyingTest, ADevicesNoticeIsSaidWithItsPort) {
+    keyer.notice = "bez echa";
+    KeyingDeviceEvent();
+    EXPECT_EQ(RowText(25, 3, 20), "  COM1: bez echa  ");
+    EXPECT_EQ(selectedDriver, &TextDriver) << "a notice changes nothing else";
+    // Nothing to say: the message line stays as it is.
+    KeyingDeviceEvent();
+    EXPECT_EQ(RowText(25, 3, 20), "  COM1: bez echa  ");
+}
+
+TEST_F(TextKeyingTest, NothingFollowsAClearButTheNextTextsCharacters) {
+    ReplaceSendQueue("TEST");
+    Tick();
+    StopSending();
+    RunUntilIdle();
+    ASSERT_EQ(keyer.text, "T");
+    // The next message's own spaces reach the device again, once a character went first;
+    // its leading ones do not.
+    AppendToSendQueue("  TU 5NN");
+    RunUntilIdle();
+    EXPECT_EQ(keyer.text, "TTU 5NN");
 }
 
 TEST_F(TextKeyingTest, EveryExitClearsTheDeviceAndClosesIt) {
@@ -193,5 +289,6 @@ TEST_F(TextKeyingTest, AReplacedQueueClearsWhatTheDeviceWasGiven) {
     SendDupeNotice();
     EXPECT_EQ(keyer.clears, 1);
     RunUntilIdle();
-    EXPECT_EQ(keyer.text, "C  " + std::string(CwBuffers[9].View()));
+    // The notice's two leading blanks come right after the clear: the engine times them.
+    EXPECT_EQ(keyer.text, "C" + std::string(CwBuffers[9].View()));
 }

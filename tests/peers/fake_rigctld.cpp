@@ -5,8 +5,11 @@
 //     1.203311 send_morse CQ
 //     1.204000 keyspd 32
 //     2.500000 stop_morse
-//   fake_rigctld LISTEN_PORT DAEMON_PORT RECORD_FILE
-// serves one connection at a time on 127.0.0.1 until killed.
+//   fake_rigctld LISTEN_PORT DAEMON_PORT RECORD_FILE [refuse-keyer]
+// serves one connection at a time on 127.0.0.1 until killed. With refuse-keyer it is a radio
+// whose keyer speed cannot be set and whose keyer cannot be stopped: both are answered with
+// the protocol's "feature not available" and recorded as "keyspd refused", "stop_morse
+// refused".
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
@@ -67,6 +70,9 @@ void SendAll(int fd, const std::string& text) {
 struct Server {
     FILE* record = nullptr;
     int keyerSpeed = 0;
+    bool refuseKeyer = false;
+
+    static constexpr const char* NotAvailable = "RPRT -11\n";
 
     void Record(const std::string& text) {
         std::fprintf(record, "%.6f %s\n", PeerSeconds(), text.c_str());
@@ -88,8 +94,13 @@ struct Server {
             return "RPRT 0\n";
         }
         if (name == "\\stop_morse" || name == "stop_morse") {
-            Record("stop_morse");
-            return "RPRT 0\n";
+            Record(refuseKeyer ? "stop_morse refused" : "stop_morse");
+            return refuseKeyer ? NotAvailable : "RPRT 0\n";
+        }
+        if ((name == "L" || name == "\\set_level") && rest.rfind("KEYSPD ", 0) == 0 &&
+            refuseKeyer) {
+            Record("keyspd refused");
+            return NotAvailable;
         }
         if ((name == "L" || name == "\\set_level") && rest.rfind("KEYSPD ", 0) == 0) {
             keyerSpeed = std::atoi(rest.c_str() + 7);
@@ -106,14 +117,16 @@ struct Server {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s LISTEN_PORT DAEMON_PORT RECORD_FILE\n", argv[0]);
+    if (argc != 4 && !(argc == 5 && std::strcmp(argv[4], "refuse-keyer") == 0)) {
+        std::fprintf(stderr, "usage: %s LISTEN_PORT DAEMON_PORT RECORD_FILE [refuse-keyer]\n",
+                     argv[0]);
         return 2;
     }
     PeerSeconds();
     // SIGTERM ends it where it stands: it holds nothing that needs an orderly end.
     std::signal(SIGPIPE, SIG_IGN);
     Server server;
+    server.refuseKeyer = argc == 5;
     server.record = std::fopen(argv[3], "w");
     if (server.record == nullptr) {
         std::perror(argv[3]);

@@ -53,7 +53,9 @@ protected:
         daemon_ = fork();
         if (daemon_ == 0) {
             const std::string port = std::to_string(port_);
-            execlp("rigctld", "rigctld", "-m", "1", "-P", "RIG", "-T", "127.0.0.1", "-t",
+            // Without -P the dummy radio has no PTT and refuses it, as a radio without one.
+            const char* ptt = CatPtt() ? "RIG" : "NONE";
+            execlp("rigctld", "rigctld", "-m", "1", "-P", ptt, "-T", "127.0.0.1", "-t",
                    port.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -66,8 +68,10 @@ protected:
                                                        target_, reason, sizeof reason))
             << reason;
     }
+    virtual bool CatPtt() const { return true; }
     void TearDown() override {
         if (daemon_ > 0) {
+            kill(daemon_, SIGCONT);
             kill(daemon_, SIGTERM);
             waitpid(daemon_, nullptr, 0);
         }
@@ -91,6 +95,27 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
+    }
+
+    // Waits up to millis for rigctl to read the PTT as level; then it must stay so for a
+    // second (a command the daemon took late must not key it again).
+    ::testing::AssertionResult PttSettlesAt(const std::string& level, int millis) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
+        while (Rigctl("t") != level) {
+            if (std::chrono::steady_clock::now() > end) {
+                return ::testing::AssertionFailure() << "the PTT did not read " << level
+                                                     << " within " << millis << " ms";
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (Rigctl("t") != level) {
+            return ::testing::AssertionFailure() << "the PTT read " << level << ", then not";
+        }
+        return ::testing::AssertionSuccess();
+    }
+    void Pause(int millis) const {
+        std::this_thread::sleep_for(std::chrono::milliseconds(millis));
     }
 
     RigTarget target_;
@@ -144,5 +169,85 @@ TEST_F(LiveRigTest, TheKeyerSpeedIsSetOnTheRadio) {
     EXPECT_TRUE(rig.SendMorse('E', 27));
     EXPECT_TRUE(WaitFor("l KEYSPD", "27"));
     rig.StopMorse();
+    rig.Stop();
+}
+
+TEST_F(LiveRigTest, APttLeftOnBeforeTheStartGoesOffAtTheFirstConnection) {
+    // An earlier run killed with the PTT on: the radio is still transmitting.
+    ASSERT_EQ(Rigctl("T 1"), "");
+    ASSERT_EQ(Rigctl("t"), "1");
+    LiveRig rig;
+    ASSERT_NO_FATAL_FAILURE(Start(rig));
+    EXPECT_TRUE(PttSettlesAt("0", 1000));
+    rig.Stop();
+}
+
+// The daemon stopped (SIGSTOP) for about 2 s at each moment of a voice message and resumed:
+// the PTT reads 0 within a second of the link being back, and after the stop of the thread.
+TEST_F(LiveRigTest, ThePttGoesOffOnceAStalledLinkIsBackAtEveryMomentOfAMessage) {
+    enum class Moment { BeforePttOn, During, AtItsEnd };
+    struct Round {
+        const char* name;
+        Moment moment;
+    };
+    const Round rounds[] = {
+        {"stalled before the PTT on, the message ends during the stall", Moment::BeforePttOn},
+        {"stalled while the message plays, it ends during the stall", Moment::During},
+        {"stalled just as the message ends", Moment::AtItsEnd},
+    };
+    LiveRig rig;
+    ASSERT_NO_FATAL_FAILURE(Start(rig));
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.name);
+        if (round.moment != Moment::BeforePttOn) {
+            rig.SetPtt(true);
+            ASSERT_TRUE(WaitFor("t", "1"));
+        }
+        kill(daemon_, SIGSTOP);
+        if (round.moment == Moment::BeforePttOn) {
+            rig.SetPtt(true);
+            Pause(700);
+        } else if (round.moment == Moment::During) {
+            Pause(700);
+        }
+        rig.SetPtt(false);
+        Pause(round.moment == Moment::AtItsEnd ? 2000 : 1300);
+        kill(daemon_, SIGCONT);
+        EXPECT_TRUE(PttSettlesAt("0", 1000));
+        ASSERT_TRUE(rig.FreshReading(3000).answering || rig.FreshReading(3000).answering);
+    }
+    rig.Stop();
+    EXPECT_EQ(Rigctl("t"), "0");
+}
+
+TEST_F(LiveRigTest, TheStopWaitsForThePttOffWhenTheLinkIsLostWithItOn) {
+    LiveRig rig;
+    ASSERT_NO_FATAL_FAILURE(Start(rig));
+    rig.SetPtt(true);
+    ASSERT_TRUE(WaitFor("t", "1"));
+    EXPECT_TRUE(rig.WaitPttSettled(1000));
+    // The link stalls long enough to count as lost, and is back just before the exit.
+    kill(daemon_, SIGSTOP);
+    Pause(2000);
+    kill(daemon_, SIGCONT);
+    rig.Stop();
+    EXPECT_EQ(Rigctl("t"), "0");
+}
+
+class LiveRigWithoutPttTest : public LiveRigTest {
+protected:
+    bool CatPtt() const override { return false; }
+};
+
+TEST_F(LiveRigWithoutPttTest, ARefusedPttIsToldAndNotAskedAgain) {
+    LiveRig rig;
+    ASSERT_NO_FATAL_FAILURE(Start(rig));
+    // The PTT off of the first connection, refused, is no news: nothing keys the radio.
+    EXPECT_EQ(rig.Latest().refusals, 0U);
+    rig.SetPtt(true);
+    EXPECT_FALSE(rig.WaitPttSettled(2000));
+    EXPECT_EQ(rig.FreshReading(2000).refusals, platform::rig_refusal::Ptt);
+    rig.SetPtt(false);
+    EXPECT_TRUE(rig.WaitPttSettled(2000));
     rig.Stop();
 }

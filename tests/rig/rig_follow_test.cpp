@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+
 #include <cstring>
 
 #include "console/platform/rig.h"
@@ -142,6 +148,38 @@ TEST_F(RigFollowTest, ABandOutsideTheContestChangesNothingAndIsShownAsAWarning) 
     }
 }
 
+TEST_F(RigFollowTest, WhatTheRadioRefusedIsSaidAndTheStripKeepsShowingIt) {
+    struct Row {
+        const char* name;
+        std::uint8_t refusals;
+        const char* message;
+        const char* strip;
+    };
+    const Row rows[] = {
+        {"PTT refused", platform::rig_refusal::Ptt,
+         "Radio odmawia PTT: rigctld -P RIG lub --ptt none (VOX)", "    3700.0 SSB PTT "},
+        {"keyer stop refused", platform::rig_refusal::StopMorse,
+         "Radio nie zatrzymuje swojego klucza CW (Esc nie dziala)", "    3700.0 SSB CW  "},
+        {"keyer speed refused", platform::rig_refusal::KeyerSpeed,
+         "Radio nie ustawia szybkosci CW: nadaje swoja", "    3700.0 kHz SSB "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshStart();
+        rig = TestRig{};
+        pc.files.WriteFile("TEST.PAR", ParamFile("KF NADMOR"));
+        RigReading reading = On(3'700'000, RigMode::Ssb);
+        RadioMoves(reading);
+        reading.refusals = row.refusals;
+        RadioMoves(reading);
+        RunUntilIdle();
+        EXPECT_EQ(RowText(25, 3, 2 + static_cast<int>(std::strlen(row.message))), row.message);
+        EXPECT_EQ(Strip(), row.strip);
+        const bool warning = row.refusals != platform::rig_refusal::KeyerSpeed;
+        EXPECT_EQ(AttributeAt(66, 25) & 0x0F, warning ? 4 : 15);
+    }
+}
+
 TEST_F(RigFollowTest, ASavedLineBeingCorrectedKeepsItsBand) {
     pc.files.WriteFile("TEST.PAR", ParamFile("KF NADMOR"));
     RadioMoves(On(3'512'000, RigMode::Ssb));
@@ -198,17 +236,18 @@ TEST_F(RigFollowTest, EveryFinishedContactsFrequencyIsAppendedToTheFrequencyFile
     RadioMoves(On(14'025'000, RigMode::Cw));
     LogContact("SP3QQQ", "KR");
     RunUntilIdle();
-    EXPECT_EQ(pc.files.ReadFile("TEST.FRQ"), "1 3512000\r\n2 7025000\r\n");
+    const std::string lines = "1 3512000 1200 80 SP1ABC\r\n2 7025000 1200 40 SP2XYZ\r\n";
+    EXPECT_EQ(pc.files.ReadFile("TEST.FRQ"), lines);
     EXPECT_EQ(ContactFrequencyHz(3), 0U);
     // Read back with the log, without rig control, and written again with it at the end.
     Restart();
     platform::services.rig = nullptr;
-    pc.files.WriteFile("TEST.FRQ", "1 3512000\r\n2 7025000\r\n2 7025000\r\n");
+    pc.files.WriteFile("TEST.FRQ", lines + "2 7025000 1200 40 SP2XYZ\r\n");
     Quit();
     EXPECT_EQ(RunToEnd(), 0);
     EXPECT_EQ(ContactFrequencyHz(1), 3'512'000U);
     EXPECT_EQ(ContactFrequencyHz(2), 7'025'000U);
-    EXPECT_EQ(pc.files.ReadFile("TEST.FRQ"), "1 3512000\r\n2 7025000\r\n");
+    EXPECT_EQ(pc.files.ReadFile("TEST.FRQ"), lines);
 }
 
 TEST_F(RigFollowTest, TheBandAndModeKeysTuneTheRadio) {
@@ -278,4 +317,156 @@ TEST_F(RigFollowTest, ARadioThatDoesNotAnswerLeavesTheKeysAsWithoutRigControl) {
     EXPECT_TRUE(rig.tunings.empty());
     EXPECT_EQ(logTable.Current().band.View(), "40 ");
     EXPECT_EQ(logTable.Current().mode.View(), "C");
+}
+
+// The frequency file is a side file: one that does not take a contact's line is said on the
+// message line, the contact is stored and the contest goes on; a file that ends without its
+// line end gets it before the next line, so that no two lines merge.
+TEST_F(RigFollowTest, AFrequencyFileThatFailsCostsTheFrequencyOnly) {
+    using platform::FileOperation;
+    struct Row {
+        const char* name;
+        std::string fileBefore;
+        std::function<void(platform::test::TestFileSystem&)> fault;
+        const char* message;
+        std::string fileAfter; // after the contact that met the fault
+    };
+    const std::string first = "1 3512000 1200 80 SP1ABC";
+    const std::string second = "2 7025000 1200 40 SP2XYZ\r\n";
+    // The store of the contact (its write, then its sync) comes first: skip 1.
+    const Row rows[] = {
+        {"a directory in its place", "",
+         [](platform::test::TestFileSystem& files) {
+             std::filesystem::create_directory(std::string(files.Root()) + "/TEST.FRQ");
+         },
+         "  Zapis TEST.FRQ: Is a directory", ""},
+        {"the disk full", first + "\r\n",
+         [](platform::test::TestFileSystem& files) {
+             files.FailNext(FileOperation::Write, ENOSPC, 1);
+         },
+         "  Zapis TEST.FRQ: No space left on device", first + "\r\n"},
+        {"the sync fails", first + "\r\n",
+         [](platform::test::TestFileSystem& files) { files.FailNext(FileOperation::Sync, EIO, 1); },
+         "  Zapis TEST.FRQ: Input/output error", first + "\r\n"},
+        {"a last line without its end", first, [](platform::test::TestFileSystem&) {}, "",
+         first + "\r\n" + second},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshStart();
+        pc.files.WriteFile("TEST.PAR", ParamFile("KF NADMOR"));
+        pc.files.WriteFile("TEST.LOG", logging_test::RecordImage(logging_test::Contact(1, "SP1ABC")));
+        if (!row.fileBefore.empty()) {
+            pc.files.WriteFile("TEST.FRQ", row.fileBefore);
+        }
+        RadioMoves(On(7'025'000, RigMode::Cw));
+        // Just before the Enter that finishes line 2 (13 keys left with the 12 of line 3)
+        // the fault is set; the message line is read as line 3 begins.
+        Type("SP2XYZ\r\r\rKR\r");
+        LogContact("SP3QQQ", "KR");
+        std::string message;
+        std::string fileAfter;
+        pc.keyboard.SetBeforeKeyHook([this, &row, &message, &fileAfter] {
+            if (pc.keyboard.Remaining() == 13) {
+                row.fault(pc.files);
+            }
+            if (pc.keyboard.Remaining() == 12) {
+                message = platform::test::ScreenText(25, 25, 3, 60);
+                fileAfter = pc.files.Exists("TEST.FRQ") ? pc.files.ReadFile("TEST.FRQ") : "";
+            }
+        });
+        RunUntilIdle();
+        pc.keyboard.SetBeforeKeyHook(nullptr);
+        EXPECT_EQ(message.substr(0, std::string(row.message).size()), row.message);
+        if (!row.fileAfter.empty()) {
+            EXPECT_EQ(fileAfter, row.fileAfter);
+        }
+        // The next contact was logged as usual, and a restart reads what the file holds.
+        ASSERT_EQ(LogBytes().size(), 3U * 58);
+        EXPECT_EQ(LogBytes().substr(58 + 22, 6), "SP2XYZ");
+        Restart();
+        platform::services.rig = nullptr;
+        Quit();
+        EXPECT_EQ(RunToEnd(), 0);
+        EXPECT_EQ(ContactFrequencyHz(1), row.fileBefore.empty() ? 0U : 3'512'000U);
+        EXPECT_EQ(ContactFrequencyHz(2), row.fileAfter.size() > first.size() + 2 ? 7'025'000U : 0U);
+        platform::services.rig = &rig;
+    }
+}
+
+// A band changed by a correction (Alt-F4 on an older line) drops the contact's frequency,
+// which was read on the other band: in memory, in the frequency file as the next start
+// reads it, and in the file written at the end; also when the band is changed back. Another
+// contact's frequency stays.
+TEST_F(RigFollowTest, ABandCorrectionDropsTheContactsFrequency) {
+    struct Row {
+        const char* name;
+        int changes; // Alt-F4 presses on line 1
+        const char* band;
+    };
+    const Row rows[] = {{"to 40 m", 1, "40 "}, {"to 40 m and back to 80 m", 2, "80 "}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshStart();
+        platform::services.rig = &rig;
+        pc.files.WriteFile("TEST.PAR", ParamFile("KF NADMOR"));
+        RadioMoves(On(3'512'000, RigMode::Cw));
+        LogContact("SP1ABC", "GD");
+        LogContact("SP2XYZ", "KR");
+        Press({Ext(scan::Up), Ext(scan::Up)});
+        for (int i = 0; i < row.changes; ++i) {
+            Press(Ext(scan::AltF1 + 3));
+        }
+        RunUntilIdle();
+        ASSERT_EQ(logTable.current, 1);
+        EXPECT_EQ(logTable.Record(1).band.View(), row.band);
+        EXPECT_EQ(ContactFrequencyHz(1), 0U);
+        EXPECT_EQ(ContactFrequencyHz(2), 3'512'000U);
+
+        Restart();
+        platform::services.rig = nullptr;
+        RunUntilIdle();
+        EXPECT_EQ(ContactFrequencyHz(1), 0U) << "the dropped frequency came back";
+        EXPECT_EQ(ContactFrequencyHz(2), 3'512'000U);
+        Restart();
+        Quit();
+        EXPECT_EQ(RunToEnd(), 0);
+        const std::string file = pc.files.ReadFile("TEST.FRQ");
+        EXPECT_EQ(file.find("1 "), std::string::npos) << file;
+        EXPECT_EQ(file.substr(0, 10), "2 3512000 ");
+    }
+}
+
+// A correction of the call, or a new time (Alt-F), keeps the contact's frequency: its line in
+// the file names the call and time, and is written again for the contact as it is now.
+TEST_F(RigFollowTest, ACallOrTimeCorrectionKeepsTheContactsFrequency) {
+    struct Row {
+        const char* name;
+        std::vector<KeyCode> keys; // on line 1's call field
+        const char* call;
+    };
+    const Row rows[] = {
+        {"the call",
+         {KeyEnd, KeyBackspace, 'D', KeyEnter, KeyEnter, KeyEnter, KeyEnter}, "SP1ABD"},
+        {"the time", {Ext(scan::AltF), '0', '9', '5', '9', KeyEnter, KeyEsc}, "SP1ABC"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshStart();
+        platform::services.rig = &rig;
+        pc.files.WriteFile("TEST.PAR", ParamFile("KF NADMOR"));
+        RadioMoves(On(3'512'000, RigMode::Cw));
+        LogContact("SP1ABC", "GD");
+        Press(Ext(scan::Up));
+        for (const KeyCode key : row.keys) {
+            Press(key);
+        }
+        RunUntilIdle();
+        EXPECT_EQ(logTable.Record(1).call.View(), row.call);
+        Restart();
+        platform::services.rig = nullptr;
+        RunUntilIdle();
+        EXPECT_EQ(logTable.Record(1).call.View(), row.call);
+        EXPECT_EQ(ContactFrequencyHz(1), 3'512'000U) << "the corrected contact lost its frequency";
+    }
 }

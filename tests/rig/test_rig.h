@@ -41,6 +41,7 @@ public:
         return latest_;
     }
     void SetPtt(bool on) override { ptt.push_back(on); }
+    bool WaitPttSettled(int /*waitMillis*/) override { return pttTaken; }
     void Tune(std::int64_t frequencyHz, platform::RigTuneMode mode) override {
         tunings.push_back({frequencyHz, mode});
         if (followsTuning) {
@@ -61,6 +62,7 @@ public:
     void StopMorse() override { ++stops; }
 
     bool followsTuning = true;
+    bool pttTaken = true; // what WaitPttSettled answers
     std::deque<platform::RigReading> unseen; // taken one per FreshReading
     std::vector<Tuning> tunings;
     std::vector<bool> ptt;

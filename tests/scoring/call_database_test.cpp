@@ -232,8 +232,9 @@ TEST_F(CallDatabaseTest, AFailedAppendCostsTheLearningNeverTheContact) {
     const Row rows[] = {
         {"the disk full", DbLine("SP2XYZ", "KR"), platform::FileOperation::Write, ENOSPC, 1,
          "  Zapis TL_HF.DAT: No space left on device; nauka WYL."},
-        {"the disk full after the line end put first", "SP2XYZ        KR",
-         platform::FileOperation::Write, ENOSPC, 2,
+        // The line end the file lacks goes out in the same write as the line.
+        {"the disk full on a file ending inside its line", "SP2XYZ        KR",
+         platform::FileOperation::Write, ENOSPC, 1,
          "  Zapis TL_HF.DAT: No space left on device; nauka WYL."},
         {"the sync fails", DbLine("SP2XYZ", "KR"), platform::FileOperation::Sync, EIO, 1,
          "  Zapis TL_HF.DAT: Input/output error; nauka WYL."},

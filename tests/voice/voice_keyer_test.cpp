@@ -306,7 +306,13 @@ TEST_F(VoiceKeyerTest, AnUnreadableFileIsNamedAndTheOthersPlay) {
     pc.files.WriteFile("VOICE/f7.wav", "not a wav file");
     platform::InstallVoiceOutput(&output);
     voice::LoadVoiceMessages();
-    EXPECT_EQ(voice::VoiceNotice(), "Zly plik VOICE/F3.WAV (+1)");
+    // Each refused file named with its reason.
+    EXPECT_EQ(voice::VoiceNotice(), "Zle VOICE: F3 zly naglowek, F7 nie WAV");
+    ASSERT_NE(voice::VoiceFileRefusal(3), nullptr);
+    EXPECT_STREQ(voice::VoiceFileRefusal(3)->english, "no format chunk");
+    EXPECT_STREQ(voice::VoiceFileRefusal(7)->english, "not a WAV file");
+    EXPECT_EQ(voice::VoiceFileRefusal(1), nullptr);
+    EXPECT_EQ(voice::VoiceFileRefusal(2), nullptr) << "no file: nothing refused";
     EXPECT_TRUE(voice::MessageLoaded(1));
     EXPECT_TRUE(voice::MessageLoaded(4));
     EXPECT_FALSE(voice::MessageLoaded(3));
@@ -357,7 +363,44 @@ TEST_F(VoiceKeyerTest, AMessageOfSixtySecondsIsPlayedAndALongerOneIsNot) {
     voice::LoadVoiceMessages();
     EXPECT_TRUE(voice::MessageLoaded(1));
     EXPECT_FALSE(voice::MessageLoaded(2));
-    EXPECT_EQ(voice::VoiceNotice(), "Zly plik VOICE/F2.WAV");
+    EXPECT_EQ(voice::VoiceNotice(), "Zly plik VOICE/F2.WAV: ponad 60 s");
+    EXPECT_STREQ(voice::VoiceFileRefusal(2)->english, "longer than 60 s");
+}
+
+TEST_F(VoiceKeyerTest, TheRefusedFilesAreListedAsFarAsTheMessageLineHoldsThem) {
+    std::filesystem::create_directory(std::string(pc.files.Root()) + "/VOICE");
+    const std::vector<std::int16_t> samples(800, 1);
+    using voice_test::Format;
+    // 8-bit, 24-bit (played), 70 s at 8 kHz, three channels, 4 kHz, and not WAV at all.
+    pc.files.WriteFile("VOICE/F2.WAV", voice_test::WavBytes(Format(1, 1, 8000, 8), samples));
+    pc.files.WriteFile("VOICE/F3.WAV", voice_test::WavBytes(Format(1, 1, 8000, 24), samples));
+    pc.files.WriteFile("VOICE/F4.WAV",
+                       voice_test::WavBytes(Format(1, 1, 8000),
+                                            std::vector<std::int16_t>(70 * 8000, 1)));
+    pc.files.WriteFile("VOICE/F5.WAV", voice_test::WavBytes(Format(1, 3, 8000), samples));
+    pc.files.WriteFile("VOICE/F6.WAV", voice_test::WavBytes(Format(1, 1, 4000), samples));
+    pc.files.WriteFile("VOICE/F8.WAV", "text");
+    platform::InstallVoiceOutput(&output);
+    voice::LoadVoiceMessages();
+    EXPECT_TRUE(voice::MessageLoaded(3)) << "24-bit is played";
+    // Within the 57 cells of the message line, the count of those left out after them: with
+    // F5 the line would take 59 ("..., F5 nie mono/stereo (+2)").
+    EXPECT_EQ(voice::VoiceNotice(), "Zle VOICE: F2 8 bit, F4 ponad 60 s (+3)");
+    EXPECT_LE(voice::VoiceNotice().size(), 57U);
+    EXPECT_STREQ(voice::VoiceFileRefusal(6)->english, "sample rate out of range");
+    EXPECT_STREQ(voice::VoiceFileRefusal(8)->english, "not a WAV file");
+    // --list-voice shows them all, each with its reason.
+    EXPECT_EQ(voice::VoiceFileList(),
+              "VOICE/F1.WAV: none\n"
+              "VOICE/F2.WAV: refused: 8-bit samples (16, 24, 32-bit or float taken)\n"
+              "VOICE/F3.WAV: taken\n"
+              "VOICE/F4.WAV: refused: longer than 60 s\n"
+              "VOICE/F5.WAV: refused: not mono or stereo\n"
+              "VOICE/F6.WAV: refused: sample rate out of range\n"
+              "VOICE/F7.WAV: none\n"
+              "VOICE/F8.WAV: refused: not a WAV file\n"
+              "VOICE/F9.WAV: none\n"
+              "VOICE/F10.WAV: none\n");
 }
 
 TEST_F(VoiceKeyerTest, PttNoneKeysNothing) {

@@ -1,8 +1,11 @@
 #pragma once
 // WAV files made in memory for the voice tests: a RIFF header, a format chunk, optional
-// chunks before the samples, and 16-bit samples, little-endian.
+// chunks before the samples, and the samples, little-endian: given in 16 bits, written in the
+// layout's size (24 or 32-bit PCM with the low bits set to a pattern that must be dropped,
+// 32-bit floating point for format tag 3 or the float sub-format).
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@ struct WavLayout {
     std::string extraChunk = {}; // the whole chunk, header included, put before "data"
     bool dataBeforeFormat = false;
     std::uint32_t claimedDataBytes = 0; // 0: the real size
+    std::uint16_t subFormat = 1;        // of the extensible form: 1 PCM, 3 floating point
 };
 
 // A plain file's format: the format tag, channels, rate and sample bits, the rest as above.
@@ -49,14 +53,28 @@ inline std::string WavBytes(const WavLayout& layout, const std::vector<std::int1
         PutLe(format, 22, 2);           // extension size
         PutLe(format, layout.bits, 2);    // valid bits
         PutLe(format, 0, 4);            // channel mask
-        PutLe(format, 1, 2);            // sub-format: PCM, then the rest of its GUID
+        PutLe(format, layout.subFormat, 2); // sub-format, then the rest of its GUID
         format += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
     }
     std::string data = "data";
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    const bool floating = layout.formatTag == 3 || (extensible && layout.subFormat == 3);
+    const std::uint32_t sampleBytes = layout.bits == 8 ? 1 : layout.bits / 8;
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * sampleBytes);
     PutLe(data, layout.claimedDataBytes != 0 ? layout.claimedDataBytes : dataBytes, 4);
     for (std::int16_t sample : samples) {
-        PutLe(data, static_cast<std::uint16_t>(sample), 2);
+        const auto bits16 = static_cast<std::uint16_t>(sample);
+        if (floating) {
+            const float value = static_cast<float>(sample) / 32767.0F;
+            std::uint32_t raw = 0;
+            std::memcpy(&raw, &value, sizeof raw);
+            PutLe(data, raw, 4);
+        } else if (sampleBytes == 3) {
+            PutLe(data, static_cast<std::uint32_t>(bits16) << 8 | 0x7F, 3);
+        } else if (sampleBytes == 4) {
+            PutLe(data, static_cast<std::uint32_t>(bits16) << 16 | 0x7FFF, 4);
+        } else {
+            PutLe(data, bits16, static_cast<int>(sampleBytes));
+        }
     }
     const std::string body = layout.dataBeforeFormat ? data + format : format + layout.extraChunk + data;
     std::string file = "RIFF";

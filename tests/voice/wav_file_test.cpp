@@ -48,9 +48,13 @@ TEST(WavFileTest, FilesThatArePlayedAndThoseThatAreNot) {
         {"192 kHz, the highest", Format(1, 1, 192000), nullptr, 4},
         {"a padded chunk before the samples", {1, 1, 16000, 16, list, false, 0}, nullptr, 4},
         {"a cut-off recording", {1, 1, 16000, 16, "", false, 1000}, nullptr, 4},
-        {"8-bit", Format(1, 1, 16000, 8), "not 16-bit", 0},
-        {"24-bit", Format(1, 1, 16000, 24), "not 16-bit", 0},
-        {"floating point", Format(3, 1, 16000, 32), "not PCM", 0},
+        {"24-bit", Format(1, 1, 16000, 24), nullptr, 4},
+        {"32-bit", Format(1, 2, 16000, 32), nullptr, 2},
+        {"32-bit floating point", Format(3, 1, 16000, 32), nullptr, 4},
+        {"8-bit", Format(1, 1, 16000, 8), "8-bit samples (16, 24, 32-bit or float taken)", 0},
+        {"12-bit", Format(1, 1, 16000, 12), "samples not of 16, 24 or 32 bits", 0},
+        {"64-bit floating point", Format(3, 1, 16000, 64), "floating point not of 32 bits", 0},
+        {"A-law", Format(6, 1, 8000, 8), "neither PCM nor floating point", 0},
         {"three channels", Format(1, 3, 16000), "not mono or stereo", 0},
         {"4 kHz", Format(1, 1, 4000), "sample rate out of range", 0},
         {"samples before the format", {1, 1, 16000, 16, "", true, 0},
@@ -59,7 +63,9 @@ TEST(WavFileTest, FilesThatArePlayedAndThoseThatAreNot) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         voice::WavFormat format;
-        const char* problem = voice::ReadWavFormat(Bytes(WavBytes(row.layout, four)), format);
+        const voice::WavRefusal* refusal =
+            voice::ReadWavFormat(Bytes(WavBytes(row.layout, four)), format);
+        const char* problem = refusal != nullptr ? refusal->english : nullptr;
         if (row.problem == nullptr) {
             EXPECT_EQ(problem, nullptr) << problem;
             EXPECT_EQ(format.frames, row.frames);
@@ -72,15 +78,51 @@ TEST(WavFileTest, FilesThatArePlayedAndThoseThatAreNot) {
     }
 }
 
-TEST(WavFileTest, NoWavNoSamplesNoFormat) {
+// The English reason of a refusal, or "" for a file that plays.
+std::string Refusal(const std::string& file) {
     voice::WavFormat format;
-    EXPECT_STREQ(voice::ReadWavFormat(Bytes("RIFX0000WAVE"), format), "not a WAV file");
-    EXPECT_STREQ(voice::ReadWavFormat(Bytes(""), format), "not a WAV file");
-    EXPECT_STREQ(voice::ReadWavFormat(Bytes(WavBytes({}, {})), format), "no samples");
+    const voice::WavRefusal* refusal = voice::ReadWavFormat(Bytes(file), format);
+    return refusal != nullptr ? refusal->english : "";
+}
+
+TEST(WavFileTest, NoWavNoSamplesNoFormat) {
+    EXPECT_EQ(Refusal("RIFX0000WAVE"), "not a WAV file");
+    EXPECT_EQ(Refusal(""), "not a WAV file");
+    EXPECT_EQ(Refusal(WavBytes({}, {})), "no samples");
     std::string onlyHeader = "RIFF";
     voice_test::PutLe(onlyHeader, 4, 4);
     onlyHeader += "WAVE";
-    EXPECT_STREQ(voice::ReadWavFormat(Bytes(onlyHeader), format), "no format chunk");
+    EXPECT_EQ(Refusal(onlyHeader), "no format chunk");
+}
+
+TEST(WavFileTest, EverySampleSizeGivesTheSame16BitSamples) {
+    const std::vector<std::int16_t> samples = {0, 32767, -32767, 5, -5, 1234, -1};
+    struct Row {
+        const char* name;
+        WavLayout layout;
+    };
+    WavLayout extensibleFloat = Format(0xFFFE, 1, 16000, 32);
+    extensibleFloat.subFormat = 3;
+    const Row rows[] = {
+        {"16-bit", Format(1, 1, 16000, 16)},
+        {"24-bit, the low byte dropped", Format(1, 1, 16000, 24)},
+        {"32-bit, the low half dropped", Format(1, 1, 16000, 32)},
+        {"32-bit floating point", Format(3, 1, 16000, 32)},
+        {"extensible 24-bit", Format(0xFFFE, 1, 16000, 24)},
+        {"extensible floating point", extensibleFloat},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Convert(WavBytes(row.layout, samples), 16000), samples);
+    }
+}
+
+TEST(WavFileTest, FloatingPointBeyondFullScaleIsClamped) {
+    std::string file = WavBytes(Format(3, 1, 16000, 32), {0, 0, 0});
+    // The three samples: 2.0, -3.5 and a NaN, written over the zeros.
+    const float values[] = {2.0F, -3.5F, __builtin_nanf("")};
+    std::memcpy(file.data() + file.size() - sizeof values, values, sizeof values);
+    EXPECT_EQ(Convert(file, 16000), (std::vector<std::int16_t>{32767, -32767, 0}));
 }
 
 TEST(WavFileTest, TheOutputsRateIsCopiedSampleForSample) {

@@ -16,16 +16,17 @@ public:
     virtual bool KeyWaiting() = 0;
     // Waits for the next key and removes it.
     virtual KeyCode WaitKey() = 0;
-    // The same, or RigEventKey as soon as the radio followed has changed; only the field
-    // editors wait this way, so no dialog ever sees a change of the radio as a key.
+    // The same, or RigEventKey as soon as the radio followed has changed, or PortEventKey
+    // when a port device failed or has a notice; only the field editors wait this way, so
+    // no dialog ever sees such an event as a key.
     // While it waits, the turn of the clock's minute (NoteMinuteTurn) ends the wait as
     // MinuteEventKey.
     virtual KeyCode WaitKeyOrRigEvent() { return WaitKey(); }
 };
 
 // The key code of a turn of the screen clock's minute, for the field editors only (they
-// redraw what depends on the time); no key of the keyboard has scan code F1h.
-constexpr std::uint8_t MinuteEventScan = 0xF1;
+// redraw what depends on the time); no key of the keyboard has scan code F2h.
+constexpr std::uint8_t MinuteEventScan = 0xF2;
 constexpr KeyCode MinuteEventKey = ExtendedKey(MinuteEventScan);
 // Set by the clock routine when the minute shown turns (from the tick level: lock-free);
 // TakeMinuteTurn answers true once for it.
@@ -35,8 +36,9 @@ bool TakeMinuteTurn();
 // Over the installed keyboard, with the PC's split of an extended key into 0 and scan code.
 bool KeyPressed();
 std::uint8_t ReadKey();
-// ReadKey that also returns (0 and then RigEventScan) on a change of the radio followed, and
-// (0 and then MinuteEventScan) on a turn of the minute.
+// ReadKey that also returns (0 and then RigEventScan) on a change of the radio followed,
+// (0 and then PortEventScan) on a port device's event, and (0 and then MinuteEventScan) on a
+// turn of the minute.
 std::uint8_t ReadKeyOrRigEvent();
 // Gives a character read back: the next ReadKey returns it, and KeyPressed is true until then.
 // For a key that ended one prompt and belongs to the next.

@@ -1,6 +1,7 @@
 #include "console/platform/line_append.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,8 +55,9 @@ bool EndsInsideLine(int fd, off_t size, int& error) {
     return last != '\n' && last != '\r';
 }
 
-int WriteAll(int fd, const char* bytes, std::size_t count) {
-    std::size_t done = 0;
+// Writes count bytes; done counts those that reached the file, also when it fails.
+int WriteAll(int fd, const char* bytes, std::size_t count, std::size_t& done) {
+    done = 0;
     while (done < count) {
         int error = 0;
         if (Faulted(FileOperation::Write, error)) {
@@ -73,23 +75,49 @@ int WriteAll(int fd, const char* bytes, std::size_t count) {
     return 0;
 }
 
-int WriteLineAndSync(int fd, off_t size, std::string_view text) {
+// The whole line, with the line end a file cut inside a line needs first, goes out in one
+// write: on a file opened with O_APPEND another program's line can then come only before or
+// after it, never between its text and its CR LF.
+int WriteLineAndSync(int fd, off_t size, std::string_view text, std::size_t& written) {
     int error = 0;
     const bool lineEndFirst = EndsInsideLine(fd, size, error);
     if (error != 0) {
         return error;
     }
-    if (lineEndFirst && (error = WriteAll(fd, "\r\n", 2)) != 0) {
-        return error;
+    char line[AppendedLineMaxBytes + 4];
+    if (text.size() > AppendedLineMaxBytes) {
+        return E2BIG;
     }
-    if ((error = WriteAll(fd, text.data(), text.size())) != 0 ||
-        (error = WriteAll(fd, "\r\n", 2)) != 0) {
+    std::size_t length = 0;
+    if (lineEndFirst) {
+        line[length++] = '\r';
+        line[length++] = '\n';
+    }
+    std::memcpy(line + length, text.data(), text.size());
+    length += text.size();
+    line[length++] = '\r';
+    line[length++] = '\n';
+    if ((error = WriteAll(fd, line, length, written)) != 0) {
         return error;
     }
     if (Faulted(FileOperation::Sync, error)) {
         return error;
     }
     return fsync(fd) == 0 ? 0 : errno;
+}
+
+// The bytes of a line that failed (a full disk took part of it, the sync failed) are taken
+// back: the file keeps what it had. Only while they are the file's last bytes: a line
+// another program appended behind them is never cut.
+void TakeBack(int fd, std::size_t written) {
+    const off_t end = lseek(fd, 0, SEEK_CUR);
+    struct stat now{};
+    if (end < 0 || fstat(fd, &now) != 0 || now.st_size != end) {
+        return;
+    }
+    if (ftruncate(fd, end - static_cast<off_t>(written)) == 0) {
+        fsync(fd);
+    }
 }
 
 } // namespace
@@ -102,12 +130,10 @@ int AppendLine(std::string_view name, std::string_view text) {
     }
     struct stat info{};
     fstat(fd, &info);
-    error = WriteLineAndSync(fd, info.st_size, text);
-    if (error != 0) {
-        // A part of the line (a full disk) is taken back: the file keeps what it had.
-        if (ftruncate(fd, info.st_size) == 0) {
-            fsync(fd);
-        }
+    std::size_t written = 0;
+    error = WriteLineAndSync(fd, info.st_size, text, written);
+    if (error != 0 && written > 0) {
+        TakeBack(fd, written);
     }
     if (close(fd) != 0 && error == 0) {
         error = errno;

@@ -39,6 +39,9 @@ struct PortState {
 
 PortState state;
 
+std::atomic<PortEventNotifier> portEventNotifier{nullptr};
+std::atomic<bool> portEventPending{false};
+
 // The slot whose keying register (serial base + 4, parallel base + 2) this is.
 PortSlot* SlotOfRegister(std::uint16_t port) {
     for (int i = 0; i < MaxComPorts; ++i) {
@@ -186,6 +189,35 @@ const char* KeyingDeviceText(std::uint16_t keyingRegister) {
     const PortSlot* slot = SlotOfRegister(keyingRegister);
     const PortDevice* device = slot != nullptr ? slot->device.load() : nullptr;
     return device != nullptr ? device->Describe() : "";
+}
+
+void SetPortEventNotifier(PortEventNotifier notifier) { portEventNotifier.store(notifier); }
+
+void NotePortEvent() {
+    portEventPending.store(true);
+    if (const PortEventNotifier notifier = portEventNotifier.load()) {
+        notifier();
+    }
+}
+
+bool TakePortEvent() { return portEventPending.exchange(false); }
+
+bool TakeKeyingDeviceFailure(std::uint16_t keyingRegister, char* reason, std::size_t reasonSize) {
+    PortSlot* slot = SlotOfRegister(keyingRegister);
+    PortDevice* device = slot != nullptr ? slot->device.load() : nullptr;
+    if (device == nullptr || !slot->open.load() || !device->Failed(reason, reasonSize)) {
+        return false;
+    }
+    // The open flag first, so that no tick reaches the device while it closes.
+    slot->open.store(false);
+    device->Close(false);
+    return true;
+}
+
+bool TakeKeyingDeviceNotice(std::uint16_t keyingRegister, char* text, std::size_t textSize) {
+    PortSlot* slot = SlotOfRegister(keyingRegister);
+    PortDevice* device = slot != nullptr ? slot->device.load() : nullptr;
+    return device != nullptr && slot->open.load() && device->TakeNotice(text, textSize);
 }
 
 void CloseAllPortDevices(bool crash) {

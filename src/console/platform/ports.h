@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "shared/key_code.h"
+
 namespace platform {
 
 enum class PortKind { Serial, Parallel };
@@ -35,6 +37,10 @@ public:
     // With the ticks held off or at tick level, never waiting: what was not sent yet is
     // dropped and the key goes up.
     virtual void Clear() = 0;
+    // At tick level while nothing is queued, never waiting: reads what the device said, so
+    // that its status stays current between messages. Stopped when the operator took over
+    // from what was still being keyed; Taken otherwise.
+    virtual Answer Poll() { return Answer::Taken; }
 };
 
 // What stands behind a mapped port: a Linux serial or ppdev device, a recording port, a
@@ -55,7 +61,25 @@ public:
     virtual void Close(bool crash) = 0;
     // The device's text keyer, for a device that takes text; nullptr for a line device.
     virtual TextKeyer* Text() { return nullptr; }
+    // Whether the open device failed since its open (a write or read refused: the adapter
+    // pulled out, the line hung up), with why; it is then closed and must be opened anew.
+    virtual bool Failed(char* /*reason*/, std::size_t /*reasonSize*/) const { return false; }
+    // A notice the device wants said once (a keyer that gives no echo, a stall): true with
+    // its text, which is then forgotten.
+    virtual bool TakeNotice(char* /*text*/, std::size_t /*textSize*/) { return false; }
 };
+
+// A device that failed or has a notice says so from any thread (the tick level included)
+// with NotePortEvent: lock-free, it sets a flag and wakes the foreground's key wait through
+// the notifier the live keyboard sets, which then answers PortEventKey once.
+using PortEventNotifier = void (*)();
+void SetPortEventNotifier(PortEventNotifier notifier);
+void NotePortEvent();
+// True once for every NotePortEvent before it.
+bool TakePortEvent();
+// The key code of a port event; no key of the keyboard has scan code F1h.
+constexpr std::uint8_t PortEventScan = 0xF1;
+constexpr KeyCode PortEventKey = ExtendedKey(PortEventScan);
 
 // The fixed addresses of the PC that the program and the emulation share.
 constexpr std::uint16_t TimerChannel0Port = 0x40;
@@ -100,6 +124,12 @@ TextKeyer* KeyingTextKeyer(std::uint16_t keyingRegister);
 // What stands behind the port of this keying register (its device's description: a path,
 // "record:FILE", "none"), or empty when no port has the register.
 const char* KeyingDeviceText(std::uint16_t keyingRegister);
+// The failure of the open device behind this keying register: true with the reason when it
+// failed, and the device is then closed (with its lines released as far as it still can).
+// Holds nothing: call it with the ticks not held.
+bool TakeKeyingDeviceFailure(std::uint16_t keyingRegister, char* reason, std::size_t reasonSize);
+// The notice of the open device behind this keying register, taken once.
+bool TakeKeyingDeviceNotice(std::uint16_t keyingRegister, char* text, std::size_t textSize);
 // Closes every open device (the exit path's last step for the ports).
 void CloseAllPortDevices(bool crash);
 

@@ -17,12 +17,21 @@ enum class RigMode : std::uint8_t { Unknown, Cw, Ssb, Fm, Am, Other };
 // The modes the program tunes the radio to.
 enum class RigTuneMode : std::uint8_t { Cw, Lsb, Usb, Fm };
 
+// What the radio refused (or left unconfirmed) since the program started, as bits of
+// RigReading::refusals: each is said once, and the status strip shows it.
+namespace rig_refusal {
+constexpr std::uint8_t Ptt = 1;        // PTT on refused or not confirmed
+constexpr std::uint8_t StopMorse = 2;  // its keyer could not be stopped
+constexpr std::uint8_t KeyerSpeed = 4; // its keyer's speed cannot be set
+} // namespace rig_refusal
+
 struct RigReading {
     bool answering = false;       // false while the radio or daemon does not answer
     std::int64_t frequencyHz = 0; // valid while answering
     RigMode mode = RigMode::Unknown;
     // How many tuning requests the rig thread had carried out when this was published.
     std::uint32_t tunesDone = 0;
+    std::uint8_t refusals = 0; // rig_refusal bits, kept across connections
     bool operator==(const RigReading&) const = default;
 };
 
@@ -38,6 +47,10 @@ public:
     virtual RigReading FreshReading(int waitMillis) = 0;
     // Keys the radio's PTT or releases it. Never waits: the rig thread carries it out.
     virtual void SetPtt(bool on) = 0;
+    // Waits up to waitMillis until the PTT asked last is carried out: true when the radio
+    // took it (and, where it can tell, confirmed it), false when it refused, did not answer
+    // in time, or there is no connection.
+    virtual bool WaitPttSettled(int waitMillis) = 0;
     // Sets the radio's frequency and mode. Never waits.
     virtual void Tune(std::int64_t frequencyHz, RigTuneMode mode) = 0;
     // The radio's own keyer, from the tick level (never waits, takes no lock): one character

@@ -15,6 +15,7 @@ struct VoiceService {
     VoiceOutputOpener opener = nullptr; // foreground only
     std::atomic<VoiceEndedRoutine> ended{nullptr};
     std::atomic<bool> pttOnRig{false};
+    std::atomic<VoicePttRoutine> pttRoutine{nullptr};
 };
 
 VoiceService voiceService;
@@ -55,10 +56,23 @@ void SetPttOnRig(bool onRig) {
     voiceService.pttOnRig.store(onRig);
 }
 
+bool PttOnRig() {
+    return voiceService.pttOnRig.load();
+}
+
 void SetVoicePtt(bool on) {
-    if (voiceService.pttOnRig.load() && services.rig != nullptr) {
+    if (!voiceService.pttOnRig.load() || services.rig == nullptr) {
+        return;
+    }
+    if (const VoicePttRoutine routine = voiceService.pttRoutine.load()) {
+        routine(on);
+    } else {
         services.rig->SetPtt(on);
     }
+}
+
+void SetVoicePttRoutine(VoicePttRoutine routine) {
+    voiceService.pttRoutine.store(routine);
 }
 
 void ResetVoiceOutput() {
@@ -66,6 +80,7 @@ void ResetVoiceOutput() {
     voiceService.opener = nullptr;
     voiceService.ended.store(nullptr);
     voiceService.pttOnRig.store(false);
+    voiceService.pttRoutine.store(nullptr);
 }
 
 } // namespace platform

@@ -44,9 +44,14 @@ void NoteVoiceEnded(std::uint32_t id);
 // Whether the voice messages key the radio's PTT through the rig (--ptt rig); otherwise the
 // radio's VOX does it. Set once by the live services.
 void SetPttOnRig(bool onRig);
+bool PttOnRig();
 // The PTT of a voice message: on at its start, off at its end or stop. Never waits: the rig
 // thread carries it out. Nothing without a radio or with --ptt none.
 void SetVoicePtt(bool on);
+// What keys the PTT of the voice messages in place of the rig itself (the output that times
+// the audio around it); nullptr: the rig.
+using VoicePttRoutine = void (*)(bool on);
+void SetVoicePttRoutine(VoicePttRoutine routine);
 
 // No output, no opener, no routine, no PTT: for tests.
 void ResetVoiceOutput();

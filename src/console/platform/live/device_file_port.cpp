@@ -24,6 +24,21 @@ void DeviceFilePort::OpenFailure(char* reason, std::size_t reasonSize, int error
     DeviceFailure(reason, reasonSize, path_, nullptr, error);
 }
 
+bool DeviceFilePort::Failed(char* reason, std::size_t reasonSize) const {
+    const int error = lastError_.load();
+    if (error == 0) {
+        return false;
+    }
+    DeviceFailure(reason, reasonSize, path_, nullptr, error);
+    return true;
+}
+
+void DeviceFilePort::NoteError(int error) {
+    if (error != 0 && lastError_.exchange(error) == 0) {
+        NotePortEvent();
+    }
+}
+
 bool DeviceFilePort::Open(char* reason, std::size_t reasonSize) {
     if (IsOpen()) {
         return true;

@@ -32,6 +32,8 @@ public:
     // The errno of the last failed change of the device (0: none failed), say after the
     // adapter was pulled out.
     int LastError() const { return lastError_.load(); }
+    // A change refused since the open: "PATH: system error".
+    bool Failed(char* reason, std::size_t reasonSize) const override;
 
 protected:
     explicit DeviceFilePort(std::string path) : path_(std::move(path)) {}
@@ -39,7 +41,8 @@ protected:
     ~DeviceFilePort() override = default;
 
     const std::string& Path() const { return path_; }
-    void NoteError(int error) { lastError_.store(error); }
+    // The first refused change since the open is told as a port event (any thread).
+    void NoteError(int error);
 
     // Holds the descriptor for one use from the tick level or the foreground: a close that
     // comes meanwhile waits until it is given back. Fd() is -1 when the device is closed.

@@ -11,7 +11,7 @@ LibraryTable<HamlibFunctions> LoadHamlib() {
     LibraryTable<HamlibFunctions> table;
     SharedLibrary& library = table.library;
     HamlibFunctions& functions = table.functions;
-    table.complete = library.Open(TALMIR_HAMLIB_FILE, NoRigControlText)
+    table.complete = library.Open(TALMIR_HAMLIB_FILE, RigLibraryInstallText)
         TALMIR_HAMLIB_FUNCTIONS(TALMIR_FIND_IN_LIBRARY);
     return table;
 }

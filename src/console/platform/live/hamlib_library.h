@@ -12,6 +12,9 @@ namespace platform::live {
 
 // What the operator is told when the library is not there, at build time or at run time.
 inline constexpr const char* NoRigControlText = "this build has no rig control";
+// What to install when the library the program was built with is missing at run time.
+inline constexpr const char* RigLibraryInstallText =
+    "the rig-control library for rig control (Debian package libhamlib4)";
 
 #if TALMIR_HAVE_HAMLIB
 
@@ -31,6 +34,7 @@ inline constexpr const char* NoRigControlText = "this build has no rig control";
     X(rig_set_freq)                                                                                \
     X(rig_set_mode)                                                                                \
     X(rig_set_ptt)                                                                                 \
+    X(rig_get_ptt)                                                                                 \
     X(rig_set_level)                                                                               \
     X(rig_send_morse)                                                                              \
     X(rig_stop_morse)

@@ -119,8 +119,33 @@ bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, char* reason,
             if (!takeValue() || !ParsePttChoice(value, options.pttOnRig, reason, reasonSize)) {
                 return false;
             }
+        } else if (name == "ptt-delay" || name == "ptt-tail") {
+            int& millis = name == "ptt-delay" ? options.pttTiming.leadMillis
+                                              : options.pttTiming.tailMillis;
+            const std::string option = "--" + std::string(name);
+            if (!takeValue()) {
+                return false;
+            }
+            if (!ParsePttMillis(option.c_str(), std::string(value).c_str(), millis, reason,
+                                reasonSize)) {
+                return false;
+            }
         } else if (name == "list-ports") {
             if (!flag(options.listPorts)) {
+                return false;
+            }
+        } else if (name == "keyer-ptt") {
+            if (!takeValue()) {
+                return false;
+            }
+            if (!winkeyer::ParsePttTiming(value, options.keyerPtt)) {
+                return FormatReason(reason, reasonSize,
+                                    "--keyer-ptt takes LEAD:TAIL in ms (0 to 2550) or none, not "
+                                    "\"%.*s\"",
+                                    static_cast<int>(value.size()), value.data());
+            }
+        } else if (name == "list-voice") {
+            if (!flag(options.listVoice)) {
                 return false;
             }
         } else if (name == "key-test") {

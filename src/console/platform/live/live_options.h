@@ -8,6 +8,8 @@
 
 #include "console/platform/live/live_rig.h"
 #include "console/platform/live/voice_choice.h"
+#include "platform/sound/live/ptt_timed_voice.h"
+#include "console/platform/live/winkeyer_protocol.h"
 
 namespace platform::live {
 
@@ -24,7 +26,10 @@ struct LiveOptions {
     std::string tone = "auto"; // --tone auto|audio|pcspkr|wav:FILE|none
     VoiceChoice voice;         // --voice audio|wav:FILE|none
     bool pttOnRig = true;      // --ptt rig|none: with rig control, rig unless none
+    PttTiming pttTiming;       // --ptt-delay MS, --ptt-tail MS
+    winkeyer::PttTiming keyerPtt; // --keyer-ptt LEAD:TAIL|none: a keyer's PTT output
     bool listPorts = false;    // --list-ports
+    bool listVoice = false;    // --list-voice
     bool keyTest = false;      // --key-test
     bool help = false;         // --help
     bool version = false;      // --version

@@ -127,6 +127,8 @@ void LiveRig::Stop() {
     } else {
         thread_.detach();
     }
+    // A voice message waiting for its PTT waits no longer: nothing is carried out now.
+    SettlePtt(pttAsked_.load(), false);
 }
 
 void LiveRig::Wake() {
@@ -150,6 +152,7 @@ void LiveRig::Publish(const RigReading& reading) {
     std::lock_guard<std::mutex> lock(mutex_);
     RigReading published = reading;
     published.tunesDone = tunesDone_;
+    published.refusals = refusals_;
     if (published == latest_) {
         return;
     }
@@ -192,16 +195,53 @@ RigReading LiveRig::FreshReading(int waitMillis) {
 
 void LiveRig::SetPtt(bool on) {
     pttWanted_.store(on);
+    pttAsked_.fetch_add(1);
     Wake();
 }
 
+bool LiveRig::WaitPttSettled(int waitMillis) {
+    const std::uint32_t asked = pttAsked_.load();
+    std::unique_lock<std::mutex> lock(mutex_);
+    // A radio known not to answer is not waited for: it takes nothing until it is back.
+    if (tried_ && !latest_.answering) {
+        return false;
+    }
+    const bool settled =
+        pttSignal_.wait_for(lock, std::chrono::milliseconds(waitMillis), [&] {
+            return static_cast<std::int32_t>(pttSettled_ - asked) >= 0;
+        });
+    return settled && pttTaken_;
+}
+
+void LiveRig::SettlePtt(std::uint32_t asked, bool taken) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (pttSettled_ == asked && pttTaken_ == taken) {
+        return;
+    }
+    pttSettled_ = asked;
+    pttTaken_ = taken;
+    pttSignal_.notify_all();
+}
+
+void LiveRig::NoteRefusal(std::uint8_t refusal) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if ((refusals_ & refusal) != 0) {
+            return;
+        }
+        refusals_ = static_cast<std::uint8_t>(refusals_ | refusal);
+    }
+    Publish(Latest());
+}
+
 void LiveRig::ReleasePttFromSignal() {
-    if (!pttWanted_.exchange(false) && !pttOn_.load()) {
+    if (!pttWanted_.exchange(false) && pttState_.load() == PttState::Off) {
         return;
     }
     Wake();
     constexpr int StepMillis = 5;
-    for (int waited = 0; waited < CrashPttMillis && pttOn_.load(); waited += StepMillis) {
+    for (int waited = 0; waited < CrashPttMillis && pttState_.load() != PttState::Off;
+         waited += StepMillis) {
         timespec step{0, StepMillis * 1'000'000L};
         nanosleep(&step, nullptr);
     }
@@ -247,13 +287,23 @@ void LiveRig::RunPolls() {
         }
         Publish(RigReading{});
         DropRequests();
-    } while (Pause(ReconnectMillis));
+    } while (Pause(ReleasePending() ? ReleaseReconnectMillis : ReconnectMillis));
+    ReleaseOnLastConnection();
 #endif
+}
+
+// Only what this run may have left on: before the radio first answered the program keyed
+// nothing, and an earlier run's PTT goes off at the first connection.
+bool LiveRig::ReleasePending() const {
+    return served_ && (pttState_.load() != PttState::Off || morseUnknown_);
 }
 
 #if TALMIR_HAVE_HAMLIB
 
 bool LiveRig::Serve(RigConnection& connection) {
+    served_ = true;
+    // What was handed over while there was no connection is late for the air.
+    DropQueuedMorse();
     // Two failed readings in a row count as a lost radio: one may be a passing fault.
     int failures = 0;
     auto nextRead = std::chrono::steady_clock::now();
@@ -302,10 +352,7 @@ void LiveRig::ReadAndPublish(RigConnection& connection, int& failures) {
 
 void LiveRig::ServeRequests(RigConnection& connection) {
     ServeMorse(connection);
-    const bool ptt = pttWanted_.load();
-    if (ptt != pttOn_ && connection.SetPtt(ptt)) {
-        pttOn_ = ptt;
-    }
+    ServePtt(connection);
     TuneRequest tune;
     std::uint32_t wanted = 0;
     {
@@ -327,24 +374,98 @@ void LiveRig::ServeRequests(RigConnection& connection) {
     Publish(read ? result : Latest());
 }
 
+// The PTT asked for, told to a radio whose PTT is not known to be so: also at every
+// (re)connection, where it is unknown, so that a PTT left on by a lost link or an earlier
+// run goes off at the first moment the radio answers. A PTT on the radio refused is not
+// asked again until the program asks anew.
+void LiveRig::ServePtt(RigConnection& connection) {
+    const std::uint32_t asked = pttAsked_.load();
+    // A PTT on the radio refused stays off (told so again after a lost connection).
+    const bool refused = pttWanted_.load() && asked == pttRefusedAsk_;
+    const bool on = pttWanted_.load() && !refused;
+    const PttState target = on ? PttState::On : PttState::Off;
+    if (pttState_.load() == target) {
+        if (!refused) {
+            SettlePtt(asked, true);
+        }
+        return;
+    }
+    const RigAnswer answer = SetPttConfirmed(connection, on);
+    if (answer == RigAnswer::Done) {
+        pttState_ = target;
+    } else if (answer == RigAnswer::Refused) {
+        // A radio without a PTT the program can key: what it refused cannot be on.
+        pttState_ = PttState::Off;
+        if (on) {
+            pttRefusedAsk_ = asked;
+            NoteRefusal(rig_refusal::Ptt);
+        }
+    } else {
+        pttState_ = PttState::Unknown; // asked again at the next round
+    }
+    if (!refused) {
+        SettlePtt(asked, answer == RigAnswer::Done);
+    }
+}
+
+RigAnswer LiveRig::SetPttConfirmed(RigConnection& connection, bool on) {
+    const RigAnswer answer = connection.SetPtt(on);
+    if (answer != RigAnswer::Done) {
+        return answer;
+    }
+    bool reads = false;
+    const RigAnswer read = connection.ReadPtt(reads);
+    if (read == RigAnswer::NoAnswer) {
+        return RigAnswer::NoAnswer;
+    }
+    // A radio that cannot tell is taken at its word; one that reads otherwise did not
+    // carry it out (for PTT on: said, as a refusal).
+    if (read == RigAnswer::Done && reads != on) {
+        return on ? RigAnswer::Refused : RigAnswer::NoAnswer;
+    }
+    return RigAnswer::Done;
+}
+
+// said: a stop the operator asked for, whose refusal is told (Esc would not stop the radio);
+// the stop at a (re)connection is quiet, as the radio's keyer may never have been used.
+void LiveRig::StopRadioKeyer(RigConnection& connection, bool said) {
+    const RigAnswer answer = connection.StopMorse();
+    if (answer == RigAnswer::NoAnswer) {
+        morseUnknown_ = true;
+        return;
+    }
+    morseUnknown_ = false;
+    morseSent_ = false;
+    if (answer == RigAnswer::Refused && said) {
+        NoteRefusal(rig_refusal::StopMorse);
+    }
+}
+
 void LiveRig::ServeMorse(RigConnection& connection) {
+    if (morseUnknown_) {
+        StopRadioKeyer(connection, morseSent_);
+    }
     const std::uint32_t stops = morse_.Stops();
     if (stops != stopsServed_) {
         stopsServed_ = stops;
         morse_.SkipStopped();
         morseText_.clear();
         if (morseSent_) {
-            connection.StopMorse();
-            morseSent_ = false;
+            StopRadioKeyer(connection, true);
         }
     }
     RigMorseQueue::Entry entry;
     while (morse_.Pop(entry)) {
-        if (entry.speedWpm != keyerSpeedWpm_) {
+        if (entry.speedWpm != keyerSpeedWpm_ && !keyerSpeedRefused_) {
             // The text taken so far goes at the speed it was given at.
             SendMorseText(connection);
-            if (connection.SetKeyerSpeed(entry.speedWpm)) {
+            const RigAnswer answer = connection.SetKeyerSpeed(entry.speedWpm);
+            if (answer == RigAnswer::Done) {
                 keyerSpeedWpm_ = entry.speedWpm;
+            } else if (answer == RigAnswer::Refused) {
+                // Asked once: a radio without a settable speed keys at its own.
+                keyerSpeedRefused_ = true;
+                NoteRefusal(rig_refusal::KeyerSpeed);
             }
         }
         morseText_ += entry.character;
@@ -365,25 +486,51 @@ void LiveRig::SendMorseText(RigConnection& connection) {
 }
 
 void LiveRig::ReleaseRadio(RigConnection& connection) {
-    if (morseSent_ || morse_.Stops() != stopsServed_) {
-        connection.StopMorse();
-        morseSent_ = false;
+    if (morseSent_ || morseUnknown_ || morse_.Stops() != stopsServed_) {
+        StopRadioKeyer(connection, false);
     }
-    if (pttOn_) {
-        connection.SetPtt(false);
-        pttOn_ = false;
+    pttWanted_.store(false);
+    if (pttState_.load() != PttState::Off) {
+        const RigAnswer answer = SetPttConfirmed(connection, false);
+        if (answer != RigAnswer::NoAnswer) {
+            pttState_ = PttState::Off;
+        }
+    }
+}
+
+void LiveRig::ReleaseOnLastConnection() {
+    if (!ReleasePending()) {
+        return;
+    }
+    const HamlibFunctions* hamlib = Hamlib(nullptr, 0);
+    RigConnection connection(*hamlib, target_);
+    if (connection.Open()) {
+        ReleaseRadio(connection);
     }
 }
 
 #endif
 
-void LiveRig::DropRequests() {
+void LiveRig::DropQueuedMorse() {
     morse_.SkipStopped();
     RigMorseQueue::Entry entry;
     while (morse_.Pop(entry)) {
     }
     morseText_.clear();
-    pttOn_ = false;
+}
+
+void LiveRig::DropRequests() {
+    DropQueuedMorse();
+    // What the radio does now is not known: told again at the next connection.
+    if (morseSent_) {
+        morseUnknown_ = true;
+        morseSent_ = false;
+    }
+    keyerSpeedWpm_ = 0;
+    if (pttState_.load() != PttState::Off || pttWanted_.load()) {
+        pttState_ = PttState::Unknown;
+    }
+    SettlePtt(pttAsked_.load(), false);
     std::lock_guard<std::mutex> lock(mutex_);
     tunesDone_ = tunesWanted_;
     readsDone_ = readsWanted_;

@@ -4,7 +4,10 @@
 // takes changes from it without waiting. Requests (tuning, PTT, the radio's keyer) are left
 // for the thread, which carries them out between the readings. A radio or daemon that does
 // not answer never blocks the program: the thread marks the reading as not answering and
-// connects again every few seconds.
+// connects again every few seconds. What the radio's PTT and keyer do is unknown at the start
+// and after a lost connection: at every connection the thread tells the radio again (PTT off
+// unless a voice message plays, its keyer stopped), so a link lost or a program killed while
+// transmitting never leaves the transmitter on once the radio answers.
 
 #include <atomic>
 #include <condition_variable>
@@ -39,10 +42,17 @@ bool ParseRigTarget(const std::string& value, RigTarget& target, char* reason,
 
 class RigConnection;
 
+// How the radio answered a request: done, refused (it answered with an error: it has no
+// such control), or not answered (a timeout or a broken link: it may have been carried out).
+enum class RigAnswer : std::uint8_t { Done, Refused, NoAnswer };
+
 class LiveRig final : public Rig {
 public:
     static constexpr int PollMillis = 250;
     static constexpr int ReconnectMillis = 3000;
+    // Sooner while the PTT or the radio's keyer may have been left on: they are released at
+    // the first moment the radio answers again.
+    static constexpr int ReleaseReconnectMillis = 300;
     static constexpr int StopWaitMillis = 1500;
 
     LiveRig() = default;
@@ -52,12 +62,14 @@ public:
 
     // Starts the thread; false (with the reason) only when no thread or event can be made.
     bool Start(const RigTarget& target, char* reason, std::size_t reasonSize);
-    // Releases what the program holds on the radio (PTT, its keyer), then stops the thread
-    // and closes the connection; safe to call more than once. The object must outlive the
-    // process's end (a thread stuck in a connection is left running).
+    // Releases what the program holds on the radio (PTT, its keyer), read back where the
+    // radio tells, then stops the thread and closes the connection, waiting up to
+    // StopWaitMillis; a link lost with the PTT maybe on gets one more connection for it.
+    // Safe to call more than once. The object must outlive the process's end (a thread stuck
+    // in a connection is left running).
     void Stop();
     // The crash path: the PTT asked off, and the rig thread given up to CrashPttMillis to
-    // carry it out, with async-signal-safe calls only. Nothing when the PTT is not keyed.
+    // carry it out, with async-signal-safe calls only. Nothing when the PTT is known off.
     void ReleasePttFromSignal();
     static constexpr int CrashPttMillis = 300;
 
@@ -66,6 +78,7 @@ public:
     // Waits only while the radio may answer: once it is known not to, the latest at once.
     RigReading FreshReading(int waitMillis) override;
     void SetPtt(bool on) override;
+    bool WaitPttSettled(int waitMillis) override;
     void Tune(std::int64_t frequencyHz, RigTuneMode mode) override;
     // Tick level: no lock, one write() to wake the thread.
     bool SendMorse(char character, std::uint8_t speedWpm) override;
@@ -86,12 +99,22 @@ private:
     // Serves the connection until it is lost (false) or the thread is to stop (true).
     bool Serve(RigConnection& connection);
     void ServeRequests(RigConnection& connection);
+    void ServePtt(RigConnection& connection);
+    // PTT set and, where the radio tells, read back as set.
+    RigAnswer SetPttConfirmed(RigConnection& connection, bool on);
+    void SettlePtt(std::uint32_t asked, bool taken);
     void ServeMorse(RigConnection& connection);
+    void StopRadioKeyer(RigConnection& connection, bool said);
     void SendMorseText(RigConnection& connection);
     // Requests that cannot be served without a connection are answered as done.
     void DropRequests();
+    void DropQueuedMorse();
     // What the program holds on the radio, let go before the connection closes.
     void ReleaseRadio(RigConnection& connection);
+    // After the thread was asked to stop without a connection: one more to release the radio.
+    void ReleaseOnLastConnection();
+    bool ReleasePending() const;
+    void NoteRefusal(std::uint8_t refusal);
     void ReadAndPublish(RigConnection& connection, int& failures);
     void Publish(const RigReading& reading);
     void Wake();
@@ -118,14 +141,27 @@ private:
     std::uint32_t tunesWanted_ = 0;
     std::uint32_t tunesDone_ = 0;
     TuneRequest tune_;
-    // Set by the thread only: what is set on the radio (read by the crash path).
-    std::atomic<bool> pttOn_{false};
+    std::uint8_t refusals_ = 0; // rig_refusal bits, published with every reading
+    std::condition_variable pttSignal_;
+    std::uint32_t pttSettled_ = 0; // the last PTT request carried out or given up on
+    bool pttTaken_ = false;        // whether the radio took it
+
+    // Set by the thread only: what the radio's PTT is known to be (read by the crash path).
+    // Unknown at start and after a lost connection, until the radio has been told again.
+    enum class PttState : std::uint8_t { Unknown, Off, On };
+    std::atomic<PttState> pttState_{PttState::Unknown};
+    std::uint32_t pttRefusedAsk_ = 0; // the request the radio refused, not tried again
     std::uint8_t keyerSpeedWpm_ = 0;
+    bool keyerSpeedRefused_ = false; // the radio keys at its own speed: asked no more
     std::uint32_t stopsServed_ = 0;
     bool morseSent_ = false;
+    // The radio's keyer may be sending what an earlier run or connection gave it.
+    bool morseUnknown_ = true;
+    bool served_ = false; // a connection has been served
     std::string morseText_; // characters taken and not sent yet (a space waits for the next)
 
     std::atomic<bool> pttWanted_{false};
+    std::atomic<std::uint32_t> pttAsked_{0};
     RigMorseQueue morse_;
 };
 

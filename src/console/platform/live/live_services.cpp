@@ -44,6 +44,8 @@ struct LiveServiceSet {
     std::unique_ptr<LiveRig> rig; // only with --rigctld or --rig
     VoiceChoice voiceChoice;
     std::unique_ptr<LiveVoiceOutput> voice; // opened at start-up when there are messages
+    PttTiming pttTiming;
+    PttTimedVoice* timedVoice = nullptr; // voice, when it keys the radio's PTT
 };
 
 LiveServiceSet* live = nullptr;
@@ -94,9 +96,21 @@ bool InTerminalForeground() {
 
 // The voice output, opened when the start-up finds a message to play; null when it cannot
 // be opened (the voice keys then key CW).
+void KeyTimedVoicePtt(bool on) {
+    live->timedVoice->KeyPtt(on);
+}
+
 VoiceOutput* OpenLiveVoice() {
     live->voice = OpenVoiceBackend(live->voiceChoice,
                                    dynamic_cast<AudioSpeaker*>(live->speaker.get()), nullptr, 0);
+    // With the PTT keyed through the radio, each message waits for it and its lead.
+    if (live->voice != nullptr && live->rig != nullptr && PttOnRig()) {
+        auto timed = std::make_unique<PttTimedVoice>(std::move(live->voice), *live->rig,
+                                                     live->pttTiming);
+        live->timedVoice = timed.get();
+        live->voice = std::move(timed);
+        SetVoicePttRoutine(KeyTimedVoicePtt);
+    }
     return live->voice.get();
 }
 
@@ -151,6 +165,7 @@ bool InstallLiveServices(const LiveOptions& options, char* reason, std::size_t r
         live->keyboard->FollowRig(live->rig.get());
     }
     live->voiceChoice = options.voice;
+    live->pttTiming = options.pttTiming;
     SetVoiceOutputOpener(OpenLiveVoice);
     SetPttOnRig(options.rig.set && options.pttOnRig);
     InstallServices({live->keyboard.get(), &live->display, &live->clock, live->speaker.get(),

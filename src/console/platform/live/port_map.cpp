@@ -93,7 +93,8 @@ PortMap LivePortMap::Map() const {
 
 std::unique_ptr<PortDevice> MakePortDevice(PortKind kind, const std::string& portName,
                                            const std::string& target, char* reason,
-                                           std::size_t reasonSize) {
+                                           std::size_t reasonSize,
+                                           const winkeyer::PttTiming& keyerPtt) {
     constexpr std::string_view Record = "record:";
     if (target.empty()) {
         FormatReason(reason, reasonSize, "%s needs a device, record:FILE or none",
@@ -131,7 +132,7 @@ std::unique_ptr<PortDevice> MakePortDevice(PortKind kind, const std::string& por
                          portName.c_str(), target.c_str());
             return nullptr;
         }
-        return std::make_unique<WinkeyerDevice>(device, baud);
+        return std::make_unique<WinkeyerDevice>(device, baud, keyerPtt);
     }
     if (kind == PortKind::Serial) {
         return std::make_unique<SerialPortDevice>(target);
@@ -165,7 +166,7 @@ namespace {
 // device.
 bool MapKind(PortKind kind, const PortMapping* options, int count,
              const std::vector<std::string>& system, std::unique_ptr<PortDevice>* devices,
-             char* reason, std::size_t reasonSize) {
+             const winkeyer::PttTiming& keyerPtt, char* reason, std::size_t reasonSize) {
     std::vector<std::string> targets(static_cast<std::size_t>(count));
     std::size_t next = 0;
     for (int i = 0; i < count; ++i) {
@@ -189,7 +190,7 @@ bool MapKind(PortKind kind, const PortMapping* options, int count,
         const std::string& target = targets[static_cast<std::size_t>(i)];
         const bool unset = target.empty() && !options[i].set;
         devices[i] = MakePortDevice(kind, std::string(PortName(kind, i)),
-                                    unset ? "none" : target, reason, reasonSize);
+                                    unset ? "none" : target, reason, reasonSize, keyerPtt);
         if (devices[i] == nullptr) {
             return false;
         }
@@ -221,10 +222,10 @@ bool BuildPortMap(const LiveOptions& options, const SystemPorts& system, LivePor
     // reach a real transmitter through a port the operator never named.
     const SystemPorts none;
     const SystemPorts& unnamed = AnyPortNamed(options) ? none : system;
-    return MapKind(PortKind::Serial, options.com, MaxComPorts, unnamed.serial, map.com, reason,
-                   reasonSize) &&
+    return MapKind(PortKind::Serial, options.com, MaxComPorts, unnamed.serial, map.com,
+                   options.keyerPtt, reason, reasonSize) &&
            MapKind(PortKind::Parallel, options.lpt, MaxLptPorts, unnamed.parallel, map.lpt,
-                   reason, reasonSize);
+                   options.keyerPtt, reason, reasonSize);
 }
 
 } // namespace platform::live

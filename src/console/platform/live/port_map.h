@@ -55,9 +55,11 @@ struct LivePortMap {
 // The device a target names for the port ("COM1".."LPT3"): "none", "record:FILE", a device
 // path, and for a COM port also "winkeyer:DEV[:BAUD]" (a keyer in host mode) or "rig" (the
 // radio's own keyer); nullptr with a message in reason for a target that names no device.
+// A keyer gets the PTT timing given.
 std::unique_ptr<PortDevice> MakePortDevice(PortKind kind, const std::string& portName,
                                            const std::string& target, char* reason,
-                                           std::size_t reasonSize);
+                                           std::size_t reasonSize,
+                                           const winkeyer::PttTiming& keyerPtt = {});
 
 // The value after "winkeyer:": the device and the baud rate (1200 when not given); false
 // for a rate termios has no constant for, or no device.

@@ -11,7 +11,7 @@ LibraryTable<PortAudioFunctions> LoadPortAudio() {
     LibraryTable<PortAudioFunctions> table;
     SharedLibrary& library = table.library;
     PortAudioFunctions& functions = table.functions;
-    table.complete = library.Open(TALMIR_PORTAUDIO_FILE, NoSoundLibraryText)
+    table.complete = library.Open(TALMIR_PORTAUDIO_FILE, SoundLibraryInstallText)
         TALMIR_PORTAUDIO_FUNCTIONS(TALMIR_FIND_IN_LIBRARY);
     return table;
 }

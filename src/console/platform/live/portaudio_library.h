@@ -12,6 +12,9 @@ namespace platform::live {
 
 // What the operator is told when the library is not there, at build time or at run time.
 inline constexpr const char* NoSoundLibraryText = "built without sound card support";
+// What to install when the library the program was built with is missing at run time.
+inline constexpr const char* SoundLibraryInstallText =
+    "the sound library for the sound card (Debian package libportaudio2)";
 
 #if TALMIR_HAVE_PORTAUDIO
 

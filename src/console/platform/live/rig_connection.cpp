@@ -38,6 +38,24 @@ int SilentDiagnostics(enum rig_debug_level_e /*level*/, rig_ptr_t /*data*/,
     return 0;
 }
 
+// The library's error codes that are the radio's (or daemon's) own answer that it cannot do
+// what was asked; every other failure leaves open whether the request reached the radio.
+RigAnswer AnswerOf(int code) {
+    if (code == RIG_OK) {
+        return RigAnswer::Done;
+    }
+    switch (-code) {
+    case RIG_EINVAL:
+    case RIG_ENIMPL:
+    case RIG_ERJCTED:
+    case RIG_ENAVAIL:
+    case RIG_ENTARGET:
+        return RigAnswer::Refused;
+    default:
+        return RigAnswer::NoAnswer;
+    }
+}
+
 rmode_t LibraryMode(RigTuneMode mode) {
     switch (mode) {
     case RigTuneMode::Cw:
@@ -133,22 +151,29 @@ bool RigConnection::Tune(std::int64_t frequencyHz, RigTuneMode mode) {
     return moded && tuned;
 }
 
-bool RigConnection::SetPtt(bool on) {
-    return hamlib_.rig_set_ptt(rig_, RIG_VFO_CURR, on ? RIG_PTT_ON : RIG_PTT_OFF) == RIG_OK;
+RigAnswer RigConnection::SetPtt(bool on) {
+    return AnswerOf(hamlib_.rig_set_ptt(rig_, RIG_VFO_CURR, on ? RIG_PTT_ON : RIG_PTT_OFF));
 }
 
-bool RigConnection::SetKeyerSpeed(std::uint8_t speedWpm) {
+RigAnswer RigConnection::ReadPtt(bool& on) {
+    ptt_t ptt = RIG_PTT_OFF;
+    const RigAnswer answer = AnswerOf(hamlib_.rig_get_ptt(rig_, RIG_VFO_CURR, &ptt));
+    on = ptt != RIG_PTT_OFF;
+    return answer;
+}
+
+RigAnswer RigConnection::SetKeyerSpeed(std::uint8_t speedWpm) {
     value_t value{};
     value.i = speedWpm;
-    return hamlib_.rig_set_level(rig_, RIG_VFO_CURR, RIG_LEVEL_KEYSPD, value) == RIG_OK;
+    return AnswerOf(hamlib_.rig_set_level(rig_, RIG_VFO_CURR, RIG_LEVEL_KEYSPD, value));
 }
 
 bool RigConnection::SendMorse(const char* text) {
     return hamlib_.rig_send_morse(rig_, RIG_VFO_CURR, text) == RIG_OK;
 }
 
-bool RigConnection::StopMorse() {
-    return hamlib_.rig_stop_morse(rig_, RIG_VFO_CURR) == RIG_OK;
+RigAnswer RigConnection::StopMorse() {
+    return AnswerOf(hamlib_.rig_stop_morse(rig_, RIG_VFO_CURR));
 }
 
 void RigConnection::SetConf(const char* name, const char* value) {

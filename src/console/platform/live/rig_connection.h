@@ -28,10 +28,12 @@ public:
     // when the radio did not answer or answered nonsense.
     bool Read(RigReading& reading);
     bool Tune(std::int64_t frequencyHz, RigTuneMode mode);
-    bool SetPtt(bool on);
-    bool SetKeyerSpeed(std::uint8_t speedWpm);
+    RigAnswer SetPtt(bool on);
+    // The PTT read back; Refused when the radio cannot tell.
+    RigAnswer ReadPtt(bool& on);
+    RigAnswer SetKeyerSpeed(std::uint8_t speedWpm);
     bool SendMorse(const char* text);
-    bool StopMorse();
+    RigAnswer StopMorse();
 
 private:
     void SetConf(const char* name, const char* value);

@@ -33,6 +33,7 @@ TextKeyer::Answer RigPortDevice::Send(char character, std::uint8_t speedWpm) {
     if (!IsOpen() || services.rig == nullptr) {
         return Answer::Taken;
     }
+    // The driver hands over the device's speed (the PARIS speed of the engine's dot).
     return services.rig->SendMorse(character, speedWpm) ? Answer::Taken : Answer::Wait;
 }
 

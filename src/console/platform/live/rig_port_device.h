@@ -1,7 +1,8 @@
 #pragma once
 // The radio's own keyer behind a COM port ("rig"): the characters the engine hands over go to
 // the rig thread, which sends them with the radio's send-Morse command at the keying speed
-// set on the radio. Without rig control, or while the radio does not answer, the port cannot
+// set on the radio (the PARIS speed whose dot is the engine's dot, README "The speed scale",
+// so the radio keys its own standard gaps and is never faster than the engine). Without rig control, or while the radio does not answer, the port cannot
 // open. The radio keys what it was given at its own pace; the engine paces the hand-over by
 // the time each character takes at the speed in force.
 

@@ -4,11 +4,13 @@
 
 namespace platform::live {
 
-bool SharedLibrary::Open(const char* fileName, const char* missingText) {
+bool SharedLibrary::Open(const char* fileName, const char* installText) {
     fileName_ = fileName;
     handle_ = ::dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr) {
-        problem_ = missingText;
+        // The loader's own words name the file and why it failed (not found, wrong class).
+        const char* loader = ::dlerror();
+        problem_ = std::string(loader != nullptr ? loader : fileName) + "; install " + installText;
         return false;
     }
     return true;

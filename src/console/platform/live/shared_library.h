@@ -13,9 +13,10 @@ namespace platform::live {
 
 class SharedLibrary {
 public:
-    // Opens the library of the given run-time name; false when it cannot be loaded, with
-    // missingText as the problem (what the program says when it was built without it).
-    bool Open(const char* fileName, const char* missingText);
+    // Opens the library of the given run-time name; false when it cannot be loaded, with the
+    // loader's reason and what to install (installText, e.g. "the package libhamlib4 for rig
+    // control") as the problem.
+    bool Open(const char* fileName, const char* installText);
 
     // Sets function to the library's function of that name; false when the library lacks it,
     // with a problem that names the library and the function.

@@ -11,6 +11,7 @@
 
 #include "console/platform/exit_path.h"
 #include "console/platform/live/signals.h"
+#include "console/platform/ports.h"
 #include "console/platform/timer.h"
 
 namespace platform::live {
@@ -48,6 +49,8 @@ TerminalKeyboard::TerminalKeyboard(int inputFd, Display* display, MicrosClock no
     : inputFd_(inputFd), display_(display), nowMicros_(nowMicros) {
     if (PageChangeFd() >= 0) {
         SetTickPageChangeNotifier(WakeForPageChange);
+        // A port device's failure or notice wakes the wait the same way.
+        SetPortEventNotifier(WakeForPageChange);
     }
 }
 
@@ -141,6 +144,9 @@ KeyCode TerminalKeyboard::Wait(bool events) {
         if (events && rigEventPending_) {
             rigEventPending_ = false;
             return RigEventKey;
+        }
+        if (events && TakePortEvent()) {
+            return PortEventKey;
         }
         if (events && TakeMinuteTurn()) {
             return MinuteEventKey;

@@ -38,7 +38,8 @@ public:
 
 private:
     // Reads what the terminal has sent, waiting at most timeoutMicros (0: not at all, -1:
-    // until something comes); with rigEvents a change of the radio ends the wait too. True
+    // until something comes); with rigEvents a change of the radio ends the wait too (and
+    // Wait answers a port device's event as PortEventKey). True
     // when the page changed or a signal came meanwhile.
     bool ReadInput(std::int64_t timeoutMicros, bool rigEvents = false);
     // With events, a change of the radio followed and a turn of the minute end the wait too.

@@ -79,8 +79,8 @@ unsigned BaudConstant(int baud) {
     }
 }
 
-WinkeyerDevice::WinkeyerDevice(std::string path, int baud)
-    : DeviceFilePort(path), baud_(baud),
+WinkeyerDevice::WinkeyerDevice(std::string path, int baud, winkeyer::PttTiming ptt)
+    : DeviceFilePort(path), baud_(baud), ptt_(ptt),
       description_("winkeyer:" + path +
                    (baud == winkeyer::DefaultBaud ? std::string() : ":" + std::to_string(baud))) {}
 
@@ -93,22 +93,98 @@ bool WinkeyerDevice::Prepare(int fd, char* reason, std::size_t reasonSize) {
         std::snprintf(reason, reasonSize, "%s to nie port szeregowy", Path().c_str());
         return false;
     }
+    // A keyer may still be busy with what another program left it, or with a command cut
+    // short: a moment to settle, what it sent dropped, NOPs to end a command waiting for its
+    // arguments, and the echo test, whose answer shows the byte stream is in step again.
+    timespec settle{0, SettleMillis * 1'000'000L};
+    nanosleep(&settle, nullptr);
     tcflush(fd, TCIOFLUSH);
+    const std::uint8_t resync[] = {winkeyer::Nop, winkeyer::Nop, winkeyer::Nop,
+                                   winkeyer::AdminCommand, winkeyer::AdminEchoTest,
+                                   winkeyer::EchoTestByte};
+    WriteBytes(fd, resync, sizeof resync);
+    if (!ReadUntil(fd, VersionWaitMillis, [](std::uint8_t byte) {
+            return byte == winkeyer::EchoTestByte;
+        })) {
+        CloseHost(fd);
+        std::snprintf(reason, reasonSize, "%s: WinKeyer nie odpowiada", Path().c_str());
+        return false;
+    }
+    tcflush(fd, TCIFLUSH);
     const std::uint8_t open[] = {winkeyer::AdminCommand, winkeyer::AdminHostOpen};
     WriteBytes(fd, open, sizeof open);
-    const int version = ReadByteWithin(fd, VersionWaitMillis);
-    if (version < 0) {
-        std::snprintf(reason, reasonSize, "%s: WinKeyer nie odpowiada", Path().c_str());
+    // Only a byte in the range of the versions is the version: a status or speed-pot byte
+    // sent meanwhile is passed over.
+    int version = -1;
+    if (!ReadUntil(fd, VersionWaitMillis, [&version](std::uint8_t byte) {
+            version = byte;
+            return winkeyer::GenerationOf(byte) != 0;
+        })) {
+        // Given up on, but it may have opened host mode after all: closed again, so that a
+        // keyer left behind does not stay in host mode with its paddle and pot ignored.
+        CloseHost(fd);
+        if (version < 0) {
+            std::snprintf(reason, reasonSize, "%s: WinKeyer nie odpowiada", Path().c_str());
+        } else {
+            std::snprintf(reason, reasonSize, "%s: WinKeyer: zla wersja %d", Path().c_str(),
+                          version);
+        }
         return false;
     }
     version_ = static_cast<std::uint8_t>(version);
     const std::uint8_t mode[] = {winkeyer::SetMode, winkeyer::ModeSerialEcho};
     WriteBytes(fd, mode, sizeof mode);
+    std::uint8_t ptt[5];
+    WriteBytes(fd, ptt, winkeyer::PttBytes(ptt_, ptt));
     echo_ = winkeyer::EchoCount{};
     hostSpeedWpm_ = 0;
     speedWpm_ = 0;
     breakInSeen_ = false;
+    notices_.store(0);
     return true;
+}
+
+template <typename Wanted>
+bool WinkeyerDevice::ReadUntil(int fd, int waitMillis, Wanted wanted) {
+    const std::int64_t end = MonotonicMillis() + waitMillis;
+    for (;;) {
+        const std::int64_t left = end - MonotonicMillis();
+        if (left <= 0) {
+            return false;
+        }
+        const int byte = ReadByteWithin(fd, static_cast<int>(left));
+        if (byte >= 0 && wanted(static_cast<std::uint8_t>(byte))) {
+            return true;
+        }
+    }
+}
+
+void WinkeyerDevice::CloseHost(int fd) {
+    const std::uint8_t close[] = {winkeyer::AdminCommand, winkeyer::AdminHostClose};
+    const ssize_t written = write(fd, close, sizeof close);
+    (void)written; // a keyer that never answered may not be there at all
+    tcdrain(fd);
+}
+
+bool WinkeyerDevice::TakeNotice(char* text, std::size_t textSize) {
+    const int notices = notices_.load();
+    const int notice = (notices & NoEchoNotice) != 0 ? NoEchoNotice : notices & XoffNotice;
+    if (notice == 0) {
+        return false;
+    }
+    std::snprintf(text, textSize, "%s",
+                  notice == NoEchoNotice ? "WinKeyer bez echa: tempo wg zegara programu"
+                                         : "WinKeyer wstrzymany (XOFF): pytam o stan");
+    // One notice at a time: the foreground is called back for the next one.
+    if ((notices_.fetch_and(~notice) & ~notice) != 0) {
+        NotePortEvent();
+    }
+    return true;
+}
+
+void WinkeyerDevice::Notice(int notice) {
+    notices_.fetch_or(notice);
+    NotePortEvent();
 }
 
 void WinkeyerDevice::WriteBytes(int fd, const std::uint8_t* bytes, std::size_t count) {
@@ -119,9 +195,18 @@ void WinkeyerDevice::WriteBytes(int fd, const std::uint8_t* bytes, std::size_t c
 }
 
 void WinkeyerDevice::ReadKeyer(int fd, std::int64_t nowMillis) {
+    // A keyer that went away (the USB cable pulled, the line hung up) is a failed device.
+    pollfd entry{fd, POLLIN, 0};
+    if (poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        NoteError(EIO);
+        return;
+    }
     std::uint8_t bytes[64];
     for (;;) {
         const ssize_t got = read(fd, bytes, sizeof bytes);
+        if (got < 0 && errno != EAGAIN && errno != EINTR) {
+            NoteError(errno);
+        }
         if (got <= 0) {
             return;
         }
@@ -140,12 +225,26 @@ TextKeyer::Answer WinkeyerDevice::Send(char character, std::uint8_t speedWpm) {
     }
     const std::int64_t now = MonotonicMillis();
     ReadKeyer(use.Fd(), now);
+    if (LastError() != 0) {
+        return Answer::Taken; // gone: the foreground closes it and says so
+    }
     if (breakInSeen_) {
         breakInSeen_ = false;
         echo_.Clear();
         return Answer::Stopped;
     }
-    if (!echo_.CanTake(now)) {
+    if (echo_.StatusDue(now)) {
+        const std::uint8_t ask[] = {winkeyer::RequestStatus};
+        WriteBytes(use.Fd(), ask, sizeof ask);
+    }
+    const bool canTake = echo_.CanTake(now);
+    if (echo_.TakeXoffNews()) {
+        Notice(XoffNotice);
+    }
+    if (echo_.TakeNoEchoNews()) {
+        Notice(NoEchoNotice);
+    }
+    if (!canTake) {
         return Answer::Wait;
     }
     // A word space goes to the keyer too, which times it itself: when the keyer is quicker
@@ -171,6 +270,20 @@ TextKeyer::Answer WinkeyerDevice::Send(char character, std::uint8_t speedWpm) {
     bytes[count++] = static_cast<std::uint8_t>(character);
     WriteBytes(use.Fd(), bytes, count);
     echo_.NoteGiven(now);
+    return Answer::Taken;
+}
+
+TextKeyer::Answer WinkeyerDevice::Poll() {
+    const Use use(*this);
+    if (use.Fd() < 0) {
+        return Answer::Taken;
+    }
+    ReadKeyer(use.Fd(), MonotonicMillis());
+    if (LastError() == 0 && breakInSeen_) {
+        breakInSeen_ = false;
+        echo_.Clear();
+        return Answer::Stopped;
+    }
     return Answer::Taken;
 }
 

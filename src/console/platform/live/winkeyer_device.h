@@ -7,6 +7,7 @@
 // the characters. Closing clears the keyer's buffer and ends host mode, so a keyer left
 // behind keys nothing more.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -18,8 +19,9 @@ namespace platform::live {
 class WinkeyerDevice final : public DeviceFilePort, public TextKeyer {
 public:
     static constexpr int VersionWaitMillis = 1000;
+    static constexpr long SettleMillis = 50;
 
-    WinkeyerDevice(std::string path, int baud);
+    WinkeyerDevice(std::string path, int baud, winkeyer::PttTiming ptt = {});
     ~WinkeyerDevice() override { Close(false); }
 
     // "winkeyer:DEV" with ":BAUD" when it is not the default.
@@ -28,9 +30,15 @@ public:
 
     Answer Send(char character, std::uint8_t speedWpm) override;
     void Clear() override;
+    Answer Poll() override;
 
-    // The version byte of the last host open (0 before one).
+    // A keyer that gives no echo, or an XOFF that held the characters back (once each).
+    bool TakeNotice(char* text, std::size_t textSize) override;
+
+    // The version byte of the last host open (0 before one), and its generation (1 WK1,
+    // 2 WK2, 3 WK3).
     std::uint8_t Version() const { return version_; }
+    int Generation() const { return winkeyer::GenerationOf(version_); }
 
 private:
     int OpenFlags() const override;
@@ -44,8 +52,18 @@ private:
 
     void ReadKeyer(int fd, std::int64_t nowMillis);
     void WriteBytes(int fd, const std::uint8_t* bytes, std::size_t count);
+    // Reads bytes until one is wanted, for at most waitMillis; false when none was.
+    template <typename Wanted>
+    bool ReadUntil(int fd, int waitMillis, Wanted wanted);
+    // Host mode ended on a keyer given up on at its open.
+    void CloseHost(int fd);
+    static constexpr int NoEchoNotice = 1;
+    static constexpr int XoffNotice = 2;
+    // At tick level: a notice kept for the foreground, which is woken for it.
+    void Notice(int notice);
 
     int baud_;
+    winkeyer::PttTiming ptt_;
     std::string description_;
     std::uint8_t version_ = 0;
     // Shared by the tick level (Send) and the foreground with the ticks held off (Clear).
@@ -53,6 +71,7 @@ private:
     std::uint8_t hostSpeedWpm_ = 0; // set with SetSpeed; 0 before the first character
     std::uint8_t speedWpm_ = 0;     // what the next character is keyed at
     bool breakInSeen_ = false;
+    std::atomic<int> notices_{0};
 };
 
 // The speed constant of termios for a baud rate, 0 for a rate it has none for.

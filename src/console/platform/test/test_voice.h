@@ -44,6 +44,7 @@ public:
     RigReading Latest() override { return {}; }
     RigReading FreshReading(int /*waitMillis*/) override { return {}; }
     void SetPtt(bool on) override { log += on ? "ptt1 " : "ptt0 "; }
+    bool WaitPttSettled(int /*waitMillis*/) override { return true; }
     void Tune(std::int64_t /*frequencyHz*/, RigTuneMode /*mode*/) override {}
     bool SendMorse(char /*character*/, std::uint8_t /*speedWpm*/) override { return true; }
     void StopMorse() override {}
