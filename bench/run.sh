@@ -42,7 +42,7 @@ periodNs="4992532.4" # 5957 / 1193182 s
 
 cmake --preset release -S "$root" >/dev/null
 cmake --build "$build" --target talmir talmir_pty_probe talmir_bench_data talmir_keying_error \
-    talmir_port_shim talmir_master_calls_timing >/dev/null
+    talmir_port_shim talmir_spot_burst_echo bandmap_bench talmir_master_calls_timing >/dev/null
 
 talmir="$build/src/talmir"
 probe="$build/bench/talmir_pty_probe"
@@ -278,6 +278,28 @@ if [ "$haveCwdaemon" = yes ]; then
     row "the same text from cwdaemon at that pace: CPU, wake-ups a second" \
         "$(field cpu_percent "$cqCw") %, $(field wakeups_per_s "$cqCw") ($(grep -c 'dtr=' "$work/cq-cwdaemon.log") line calls)"
 fi
+
+# --- The band map: a redraw of 500 entries, and the keys while a burst of spots comes ------
+# The redraw on the text page (bench/bandmap_bench.cpp); the key-to-screen time of 'A' and
+# Backspace in the call field, a key every 0.5 ms while a node of the probe's own sends
+# BENCH_SPOT_LINES (10000) spot lines, against the same keys without them
+# (bench/spot_burst_echo.cpp), with 2000 contacts and a 3000-line database.
+spotLines="${BENCH_SPOT_LINES:-10000}"
+redraw="$("$build/bench/bandmap_bench" --benchmark_filter=Redraw --benchmark_format=csv 2>/dev/null |
+    awk -F, '/BM_RedrawOfA500EntryBandMap/ { printf "%.1f", $3 }')"
+row "band map of 500 entries: one redraw (text page), us" "$redraw"
+spotAdd="$("$build/bench/bandmap_bench" --benchmark_filter=SpotOn --benchmark_format=csv 2>/dev/null |
+    awk -F, '/BM_SpotOnA500EntryMapBesideAFullLog/ { printf "%.1f", $3 }')"
+row "a spot put on a map of 500 beside 2000 contacts, us" "$spotAdd"
+freshContest 2000
+echoOut="$("$build/bench/talmir_spot_burst_echo" "$work/run" "$spotLines" 400 -- "$talmir" --tone none \
+    --com1 none --cluster '127.0.0.1:{PORT}' BENCH)"
+quietEcho="$(grep '^quiet ' <<<"$echoOut")"
+burstEcho="$(grep '^burst ' <<<"$echoOut")"
+row "key echo without spots: p50 / p99 / max, us" \
+    "$(field p50_us "$quietEcho") / $(field p99_us "$quietEcho") / $(field max_us "$quietEcho")"
+row "key echo while $spotLines spot lines come: p50 / p99 / max, us" \
+    "$(field p50_us "$burstEcho") / $(field p99_us "$burstEcho") / $(field max_us "$burstEcho"), the first 100 keys' max $(field first100_max_us "$burstEcho") ($(field program_cpu_ms "$burstEcho") ms of CPU)"
 
 echo
 echo "| Measurement                                  | Result |"

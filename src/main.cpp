@@ -14,6 +14,7 @@
 #include "console/platform/live/rig_connection.h"
 #include "console/platform/live/live_services.h"
 #include "console/platform/reason.h"
+#include "bandmap/band_map.h"
 #include "core/startup.h"
 #include "reports/summary_run.h"
 #include "scoring/master_calls.h"
@@ -51,6 +52,11 @@ constexpr const char* Usage =
     "  --summary NAME            write NAME.HTML, a summary page of the contest NAME\n"
     "                            in the current directory, and print its totals;\n"
     "                            the contest's files are only read\n"
+    "  --cluster HOST[:PORT]     take spots for the band map from a DX cluster\n"
+    "                            node (telnet, port 7300 by default)\n"
+    "  --spot-age MINUTES        how long a band map entry stays (default 30)\n"
+    "  --rotctld HOST[:PORT]     turn the antenna on 2 m with a rotctld daemon\n"
+    "                            (port 4533 by default)\n"
     "  --help                    this text\n"
     "  --version                 the program's version\n";
 
@@ -126,6 +132,9 @@ int main(int argc, char** argv) {
         return platform::ExitCannotStart;
     }
     SetMasterCallsFile(options.masterCalls);
+    if (options.spotAgeMinutes != 0) {
+        SetSpotAgeMinutes(options.spotAgeMinutes);
+    }
     if (options.keyTest) {
         platform::live::RunKeyTest();
     } else {

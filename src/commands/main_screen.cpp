@@ -73,18 +73,21 @@ constexpr std::string_view HelpText[] = {
     "Ctr-S              -  zapisanie aktualnej konfiguracji programu",
     "Ctr-L              -  zaladowanie wybranej konfiguracji programu",
     "+ (na koncu linii) -  zapisanie QSO + nadanie F3 ",
-    // The project gives no web address of its own yet; the README says where to look.
-    "Najnowsze wersje programu na :         see README",
-    // What this program adds to the keys and commands above.
+    "Alt-A              -  mapa pasma (strzalki, Enter - strojenie, Esc)",
+    "Alt-Z              -  znak z pola CALL na mape pasma",
+    "Alt-R              -  obrot anteny na azymut lokatora (UKF)",
+    // The tools for a pile-up.
     " N O W E :",
     "ENTER              -  Enter nadaje F1 / F10 / F3 WLACZ/WYLACZ",
     "SPR + --master     -  lista: log, baza, plik znakow; 1 ZNAK: o znak obok",
-    "TEMPO/h            -  QSO/h z 10 i 60 min, najlepsze 60 min (ramka logu)",
+    "10' 60' MX         -  QSO/h z 10 i 60 min, najwiecej w 60 min (ramka)",
     "NAZWA.KEY          -  ustawienia klucza z konca zawodow na ich starcie",
+    // The project gives no web address of its own yet; the README says where to look.
+    "Najnowsze wersje programu na :         see README",
 };
 constexpr int HelpLineCount = static_cast<int>(std::size(HelpText));
 constexpr int HelpPageRows = 23;
-static_assert(HelpLineCount == 56);
+static_assert(HelpLineCount == 59);
 static_assert(std::all_of(std::begin(HelpText), std::end(HelpText),
                           [](std::string_view line) { return line.size() <= 72; }));
 

@@ -1,5 +1,7 @@
 #include "core/confirm_quit.h"
 
+#include "bandmap/band_map.h"
+#include "bandmap/band_map_file.h"
 #include "console/dialog.h"
 #include "console/keys.h"
 #include "console/platform/exit_path.h"
@@ -26,6 +28,8 @@ void SaveFilesHook(platform::ExitReason) {
     WriteParams(workTicks);
     SaveKeptKeyerSettings();
     WriteWholeLog();
+    // The cluster's latest spots, which wait up to 10 s for the file otherwise.
+    SaveBandMapFile(BandMapNowSeconds(), true);
 }
 
 } // namespace
@@ -65,6 +69,7 @@ void ShutDown() {
     WriteParams(workTicks);
     SaveKeptKeyerSettings();
     WriteWholeLog();
+    SaveBandMapFile(BandMapNowSeconds(), true);
     ReleaseLog();
     ReleaseCallDatabase();
     platform::ExitProgram(0);

@@ -1,5 +1,11 @@
 #include "core/program_reset.h"
 
+#include "antenna/antenna_line.h"
+#include "bandmap/band_map.h"
+#include "bandmap/band_map_events.h"
+#include "bandmap/band_map_file.h"
+#include "bandmap/band_map_window.h"
+#include "bandmap/cluster_feed.h"
 #include "core/contest_params.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
@@ -38,4 +44,10 @@ void ResetProgram() {
     ResetRigFollow();
     ResetCabrillo();
     voice::ResetVoiceKeyer();
+    ResetBandMap();
+    ResetBandMapFile();
+    ResetBandMapWindow();
+    ResetBandMapEvents();
+    ResetClusterFeed();
+    ResetAntennaLine();
 }

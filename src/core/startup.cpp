@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "bandmap/band_map.h"
+#include "bandmap/band_map_file.h"
 #include "commands/command_line.h"
 #include "commands/main_screen.h"
 #include "console/dialog.h"
@@ -204,7 +206,7 @@ void RequireContestLock() {
 // program writes whole: the contest's own, the callsign databases and the keyer set-ups.
 void RemoveStaleTemporaryFiles() {
     for (const std::string_view extension :
-         {".LOG", ".PAR", ".FRQ", ".KEY", ".CBR", ".ADI", ".HTML", ".BAK"}) {
+         {".LOG", ".PAR", ".FRQ", ".KEY", ".BMP", ".CBR", ".ADI", ".HTML", ".BAK"}) {
         LenStr<13> name = programState.contestName;
         name.Append(extension);
         platform::RemoveStaleTemporaries(name.View());
@@ -332,6 +334,7 @@ void RunProgram() {
 
     LoadCallDatabase();
     LoadMasterCallFile();
+    LoadBandMapFile(BandMapNowSeconds());
     voice::LoadVoiceMessages();
     DrawStatusPanel(IdentifyPort(), {});
     RefreshStatistics(logTable.newIndex, 1);

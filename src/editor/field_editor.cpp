@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "antenna/antenna_line.h"
+#include "bandmap/band_map_events.h"
 #include "console/keys.h"
 #include "console/platform/text_output.h"
 #include "console/platform/text_page.h"
@@ -241,6 +243,8 @@ void RunEditor(FieldKind kind, int column, std::uint8_t& row, int capacity, LenS
                EditResult& result) {
     result = EditResult::None;
     FieldEdit<N> field(kind, column, row, capacity, text);
+    UpdateBandMapOnField();
+    DrawAntennaLine(false);
     field.Start();
     for (;;) {
         KeyCode key = ReadKeyCodeOrRigEvent();
@@ -256,6 +260,8 @@ void RunEditor(FieldKind kind, int column, std::uint8_t& row, int capacity, LenS
                 ReturnToField(field.Place());
             }
         }
+        // The bearing follows the locator as it is typed and the line as the cursor moves.
+        DrawAntennaLine(false);
         // The message line keeps the cursor where it stands in the field.
         if constexpr (N == 9) {
             ShowExchangeMark(text);

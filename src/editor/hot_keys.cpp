@@ -1,9 +1,15 @@
 #include "editor/hot_keys.h"
 
+#include "antenna/antenna_line.h"
+#include "bandmap/band_map_events.h"
+#include "bandmap/band_map_keys.h"
+#include "bandmap/band_map_window.h"
 #include "commands/main_screen.h"
 #include "console/platform/keyboard.h"
 #include "console/platform/ports.h"
 #include "console/platform/rig.h"
+#include "platform/net/cluster.h"
+#include "platform/net/rotator.h"
 #include "console/platform/text_output.h"
 #include "console/platform/timer.h"
 #include "console/screen_saver.h"
@@ -19,7 +25,6 @@
 #include "keyer/cw_buffers.h"
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
-#include "rig/rig_follow.h"
 #include "reports/keyer_config_dialogs.h"
 #include "scoring/call_database.h"
 #include "scoring/duplicates.h"
@@ -151,6 +156,10 @@ bool SharedExtendedKey(std::uint8_t scanCode, const FieldPlace& place, EditResul
     case scan::AltX:
         result = EditResult::Quit;
         return true;
+    case scan::AltR:
+        TurnAntennaKey();
+        ReturnToField(place);
+        return true;
     case scan::Up:
         if (LineUp()) {
             result = EditResult::Redraw;
@@ -247,6 +256,14 @@ void CallExtendedKey(std::uint8_t scanCode, const FieldPlace& place, EditResult&
     case scan::AltM:
         ScreenSaverKey(place);
         break;
+    case scan::AltA:
+        BandMapKey(result);
+        ReturnToField(place);
+        break;
+    case scan::AltZ:
+        StoreOwnSpot(result);
+        ReturnToField(place);
+        break;
     case AltF4:
         if (programState.currentBand != 3) {
             ToggleBand();
@@ -279,10 +296,11 @@ void ReturnToField(const FieldPlace& place) {
     platform::GoTo(place.cursorColumn, place.row);
 }
 
-// The events the field editors' key wait gives are told apart by their scan codes.
+// The turn of the minute is told apart from the other events of the key wait by its scan code.
 static_assert(platform::MinuteEventScan != platform::RigEventScan &&
               platform::MinuteEventScan != platform::PortEventScan &&
-              platform::RigEventScan != platform::PortEventScan);
+              platform::MinuteEventScan != platform::net::ClusterEventScan &&
+              platform::MinuteEventScan != platform::net::RotatorEventScan);
 
 void HandleHotKey(KeyCode key, const FieldPlace& place, EditResult& result) {
     if (!IsExtendedKey(key)) {
@@ -295,8 +313,8 @@ void HandleHotKey(KeyCode key, const FieldPlace& place, EditResult& result) {
         ReturnToField(place);
         return;
     }
-    if (scanCode == platform::RigEventScan) {
-        FollowRig(place.kind == FieldKind::Call);
+    if (IsBandMapEvent(key)) {
+        HandleBandMapEvent(key, place.kind == FieldKind::Call);
         ReturnToField(place);
         return;
     }

@@ -78,6 +78,15 @@ void TuneRigToNewLine() {
     platform::services.rig->Tune(frequencyHz, TuningMode(mode, frequencyHz));
 }
 
+void TuneRigTo(std::int64_t frequencyHz, std::uint8_t mode) {
+    if (!platform::RigFollowed() || !platform::services.rig->Latest().answering ||
+        frequencyHz <= 0 || mode < 1 || mode > ModeCount) {
+        return;
+    }
+    ++rigTuning.tunesAsked;
+    platform::services.rig->Tune(frequencyHz, TuningMode(mode, frequencyHz));
+}
+
 bool BeforeTuning(const platform::RigReading& reading) {
     return static_cast<std::int32_t>(reading.tunesDone - rigTuning.tunesAsked) < 0;
 }

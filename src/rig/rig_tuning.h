@@ -26,6 +26,10 @@ void RememberRigFrequency(const platform::RigReading& reading);
 // Without one the keys keep their effect without rig control.
 void TuneRigToNewLine();
 
+// With a radio that answers: asks it to go to a frequency in a mode code (the band map's
+// Enter); the follow waits for it as for the band and mode keys. Nothing without one.
+void TuneRigTo(std::int64_t frequencyHz, std::uint8_t mode);
+
 // Whether a reading is older than the last tuning request: the follow leaves it alone.
 bool BeforeTuning(const platform::RigReading& reading);
 

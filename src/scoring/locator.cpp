@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "console/dialog.h"
 #include "console/keys.h"
@@ -122,6 +123,27 @@ std::int16_t DistanceAzimuth(double ownLatitude, double targetLatitude, double o
     }
     lastAzimuth = azimuth;
     return distance;
+}
+
+int GreatCircleBearing(double fromLatitude, double fromLongitude, double toLatitude,
+                       double toLongitude) {
+    // Exact pi here: the scoring's constants are the rules' own, a bearing needs none of them.
+    constexpr double perDegree = std::numbers::pi / 180;
+    const double a = fromLatitude * perDegree;
+    const double b = toLatitude * perDegree;
+    const double deltaLon = (toLongitude - fromLongitude) * perDegree;
+    const double east = std::sin(deltaLon) * std::cos(b);
+    const double north = std::cos(a) * std::sin(b) - std::sin(a) * std::cos(b) * std::cos(deltaLon);
+    // Both near zero: the same point or its antipode, where no direction is better.
+    if (std::fabs(east) < 1e-12 && std::fabs(north) < 1e-12) {
+        return 0;
+    }
+    double degrees = std::atan2(east, north) / perDegree;
+    if (degrees < 0) {
+        degrees += 360.0;
+    }
+    const int whole = static_cast<int>(std::floor(degrees + 0.5));
+    return whole >= 360 ? whole - 360 : whole;
 }
 
 void QrbCalculator() {

@@ -12,6 +12,11 @@ bool IsValidLocator(std::string_view text);
 void LocatorToLonLat(std::string_view locator, double& lon, double& lat);
 std::int16_t DistanceAzimuth(double ownLatitude, double targetLatitude, double ownLongitude,
                              double targetLongitude);
+// The initial great-circle bearing from one position to another in whole degrees 0..359,
+// clockwise from north, rounded to the nearest degree (the direction to turn an antenna).
+// Pure: no state is read or written. The same position, or its antipode, gives 0.
+int GreatCircleBearing(double fromLatitude, double fromLongitude, double toLatitude,
+                       double toLongitude);
 // The QRB calculator window; returns on Esc.
 void QrbCalculator();
 

@@ -29,15 +29,18 @@ unsigned countedLines = 0;
 
 namespace {
 
+bool statisticsHidden = false;
+
 // The working-time clock counts about 18.2 ticks a second; the panel takes 65535 of them
 // for an hour and 1094 for a minute.
 constexpr std::int32_t TicksPerHour = 65535;
 constexpr std::int32_t TicksPerMinute = 1094;
 constexpr std::uint8_t HighlightMask = 0x50;
 constexpr int PanelWidth = 19;
-// The rates stand on the bottom line of the log frame (row 20), from column RatesColumn.
+// The rates stand on the bottom line of the log frame (row 20), from column RatesColumn up
+// to column 24: on 2 m the antenna line takes the columns from 25 on.
 constexpr int RatesRow = 20;
-constexpr int RatesColumn = 4;
+constexpr int RatesColumn = 2;
 constexpr std::uint8_t RatesColor = 11;
 
 const std::string_view Rule =
@@ -154,6 +157,10 @@ void TallyStatistics(std::uint8_t excludeLast) {
 }
 
 void RefreshStatistics(std::uint16_t lines, std::uint8_t excludeLast) {
+    if (statisticsHidden) {
+        TallyStatistics(excludeLast);
+        return;
+    }
     const int cursorX = platform::WhereX();
     const int cursorY = platform::WhereY();
     std::int32_t ticks = 0;
@@ -236,8 +243,9 @@ void DrawRates() {
         rates = CurrentLogRates(now, countedLines);
     }
     char text[80];
-    std::snprintf(text, sizeof text, " TEMPO/h 10min:%4u  60min:%4u  NAJL.60min:%4u ",
-                  rates.last10PerHour, rates.last60PerHour, rates.best60);
+    // Contacts an hour over the last 10 and 60 minutes, and the most of any 60 minutes.
+    std::snprintf(text, sizeof text, " 10'%4u 60'%4u MX%4u", rates.last10PerHour,
+                  rates.last60PerHour, rates.best60);
 
     const platform::WindowRect window = platform::CurrentWindow();
     const int x = platform::WhereX();
@@ -254,7 +262,10 @@ void DrawRates() {
     platform::GoTo(x, y);
 }
 
+void SetStatisticsHidden(bool hidden) { statisticsHidden = hidden; }
+
 void ResetStatistics() {
+    statisticsHidden = false;
     for (int k = 0; k <= ModeCount; ++k) {
         modeCount[k] = 0;
         modePoints[k] = 0;

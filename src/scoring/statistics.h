@@ -18,4 +18,6 @@ std::int32_t PanelScore();
 // refresh counted, on the bottom line of the log frame; redrawn with the statistics and when
 // the clock's minute turns.
 void DrawRates();
+// While hidden (the band map covers the column), a refresh only tallies.
+void SetStatisticsHidden(bool hidden);
 void ResetStatistics();

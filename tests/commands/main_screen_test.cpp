@@ -24,7 +24,7 @@ using platform::test::ScreenText;
 namespace {
 
 // The help pages as the operator sees them: the first page (lines 1 to 23) and the last
-// (lines 34 to 56), the frame and its title around them.
+// (lines 37 to 59), the frame and its title around them.
 constexpr const char* FirstHelpPage =
     "╔═════════════════════════════════ P O M O C ══════════════════════════════════╗\n"
     "║      K O M E N D Y                STRONA1               ESC,↑,↓              ║\n"
@@ -54,9 +54,6 @@ constexpr const char* FirstHelpPage =
 
 constexpr const char* LastHelpPage =
     "╔═════════════════════════════════ P O M O C ══════════════════════════════════╗\n"
-    "║     Alt-P              -  czesciowe sprawdzanie znaku                        ║\n"
-    "║     Alt-F8,Alt-W,F11   -  usuniecie biezacego zapisu                         ║\n"
-    "║     Ctr-Home,Ctr-End   -  przejscie kursora na POCZATEK / KONIEC logu        ║\n"
     "║     Home,End           -  skok kursora na POCZATEK / KONIEC pola             ║\n"
     "║     Alt-B,Alt-E        -  skok na POCZATEK / KONIEC logu                     ║\n"
     "║     Alt-1              -  skok do #QSO                                       ║\n"
@@ -71,12 +68,15 @@ constexpr const char* LastHelpPage =
     "║     Ctr-S              -  zapisanie aktualnej konfiguracji programu          ║\n"
     "║     Ctr-L              -  zaladowanie wybranej konfiguracji programu         ║\n"
     "║     + (na koncu linii) -  zapisanie QSO + nadanie F3                         ║\n"
-    "║     Najnowsze wersje programu na :         see README                        ║\n"
+    "║     Alt-A              -  mapa pasma (strzalki, Enter - strojenie, Esc)      ║\n"
+    "║     Alt-Z              -  znak z pola CALL na mape pasma                     ║\n"
+    "║     Alt-R              -  obrot anteny na azymut lokatora (UKF)              ║\n"
     "║      N O W E :                                                               ║\n"
     "║     ENTER              -  Enter nadaje F1 / F10 / F3 WLACZ/WYLACZ            ║\n"
     "║     SPR + --master     -  lista: log, baza, plik znakow; 1 ZNAK: o znak obok ║\n"
-    "║     TEMPO/h            -  QSO/h z 10 i 60 min, najlepsze 60 min (ramka logu) ║\n"
+    "║     10' 60' MX         -  QSO/h z 10 i 60 min, najwiecej w 60 min (ramka)    ║\n"
     "║     NAZWA.KEY          -  ustawienia klucza z konca zawodow na ich starcie   ║\n"
+    "║     Najnowsze wersje programu na :         see README                        ║\n"
     "╚══════════════════════════════════════════════════════════════════════════════╝";
 
 // One screen row of the help page, between the frame's sides.
@@ -151,7 +151,7 @@ TEST_F(MainScreenTest, AHelpLineIsLightCyanWhenItBeginsWithABlankElseYellow) {
     }
 }
 
-TEST_F(MainScreenTest, UpAndDownScrollByOneLineWithinTheFiftyOneLines) {
+TEST_F(MainScreenTest, UpAndDownScrollByOneLineWithinTheFiftyFourLines) {
     struct Row {
         const char* name;
         std::vector<KeyCode> keys;
@@ -166,8 +166,8 @@ TEST_F(MainScreenTest, UpAndDownScrollByOneLineWithinTheFiftyOneLines) {
         {"Up on the first page does nothing",             {KeyUp, KeyUp}, 1 },
         {"Down moves one line",                           downs(1),       2 },
         {"Up moves back",                                 downUp,         5 },
-        {"33 times Down reach the last page",             downs(33),      34},
-        {"Down on the last page does nothing",            downs(40),      34},
+        {"36 times Down reach the last page",             downs(36),      37},
+        {"Down on the last page does nothing",            downs(40),      37},
         {"other keys only redraw, H and P are no arrows", otherKeys,      2 },
     };
     for (const Row& row : rows) {
@@ -177,7 +177,7 @@ TEST_F(MainScreenTest, UpAndDownScrollByOneLineWithinTheFiftyOneLines) {
         const int first = row.firstLine;
         if (first == 1) {
             EXPECT_EQ(RowText(2), HelpRow(FirstHelpPage, 2));
-        } else if (first == 34) {
+        } else if (first == 37) {
             EXPECT_EQ(ScreenText(), LastHelpPage);
         } else {
             // Line n of the first page moved up by first - 1 rows.

@@ -49,13 +49,13 @@ tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
     "'$binary' --tone none TEST; echo \$? > '$work/exit-code'"
 leave_help
 set_clock 1250 211226
-wait_for_on_row 20 "TEMPO/h 10min: 120  60min:  29  NAJL.60min:  60"
+wait_for_on_row 20 "╚ 10' 120 60'  29 MX  60═"
 
 # The time moves on without a contact: the line follows at the turn of the minute.
 send_keys M-t
 set_clock 1300 211226
-wait_for_on_row 20 "TEMPO/h 10min:   0  60min:  20  NAJL.60min:  60"
+wait_for_on_row 20 "╚ 10'   0 60'  20 MX  60═"
 
 log_contact SP9ABC KR
-wait_for_on_row 20 "TEMPO/h 10min:   6  60min:  21  NAJL.60min:  60"
+wait_for_on_row 20 "╚ 10'   6 60'  21 MX  60═"
 quit_program

@@ -65,7 +65,7 @@ table=(
     "Ctrl-L|ctrl+l" "Esc|Escape"
     "Alt-W|alt+w" "Alt-E|alt+e" "Alt-T|alt+t" "Alt-I|alt+i" "Alt-P|alt+shift+p"
     "Alt-S|alt+s" "Alt-D|alt+d" "Alt-F|alt+f" "Alt-H|alt+h" "Alt-K|alt+k" "Alt-X|alt+x"
-    "Alt-B|alt+b" "Alt-M|alt+m" "Alt-1|alt+1"
+    "Alt-B|alt+b" "Alt-M|alt+m" "Alt-A|alt+a" "Alt-Z|alt+z" "Alt-R|alt+r" "Alt-1|alt+1"
     "F1|F1" "F2|F2" "F3|F3" "F4|F4" "F5|F5" "F6|F6" "F7|F7" "F8|F8" "F9|F9" "F10|F10"
     "F11|F11"
     "Shift-F1|shift+F1" "Shift-F2|shift+F2" "Shift-F3|shift+F3" "Shift-F4|shift+F4"
@@ -284,7 +284,7 @@ if available mlterm; then
 fi
 
 # xfce4-terminal takes F1, F10, F11, Shift-F10 and the Alt menu mnemonics.
-xfce_takes="F1 F10 F11 Shift-F10 Alt-E Alt-T Alt-F Alt-H"
+xfce_takes="F1 F10 F11 Shift-F10 Alt-E Alt-T Alt-F Alt-H Alt-A"
 xfce=(xfce4-terminal --disable-server --geometry=80x25 -x)
 if available xfce4-terminal; then
     run xfce4-terminal-table "$xfce_takes" "${xfce[@]}" -- $(presses_but "$xfce_takes")
@@ -337,7 +337,7 @@ fi
 # multiplexer holds a lone Escape long enough to make Esc and the next letter one Alt key.
 # The README's settings mend both: xterm's metaSendsEscape, tmux's escape-time and screen's
 # maptimeout. The status line of tmux is switched off, as the README says, for 25 rows.
-alt_keys="Alt-W Alt-E Alt-T Alt-I Alt-P Alt-S Alt-D Alt-F Alt-H Alt-K Alt-X Alt-B Alt-M Alt-1"
+alt_keys="Alt-W Alt-E Alt-T Alt-I Alt-P Alt-S Alt-D Alt-F Alt-H Alt-K Alt-X Alt-B Alt-M Alt-A Alt-Z Alt-R Alt-1"
 xterm_meta=(xterm -xrm 'XTerm*metaSendsEscape: true' -geometry 80x25 -e)
 socket="kt$$"
 printf 'set -g status off\n' >"$work/tmux-default.conf"

@@ -16,16 +16,6 @@ source "$root/tests/e2e/program_session.sh"
 source "$root/tests/e2e/rigctld_support.sh"
 source "$root/tests/e2e/rigctl_recorder.sh"
 
-# Waits until rigctl reads the radio's frequency and mode as given.
-wait_for_radio() {
-    local got=""
-    for _ in $(seq 1 100); do
-        got="$(rig f m 2>/dev/null | head -2 | tr '\n' ' ')"
-        [[ "$got" == "$1 $2 " ]] && return 0
-        sleep 0.1
-    done
-    fail "the radio is on '$got', not '$1 $2'"
-}
 new_line() { screen | sed -n "$((8 + $1))p"; }
 wait_for_row() {
     for _ in $(seq 1 100); do

@@ -26,6 +26,17 @@ done
 # rigctl against the daemon.
 rig() { rigctl -m 2 -r "127.0.0.1:$port" "$@"; }
 
+# Waits until rigctl reads the radio's frequency and mode as given.
+wait_for_radio() {
+    local got=""
+    for _ in $(seq 1 100); do
+        got="$(rig f m 2>/dev/null | head -2 | tr '\n' ' ')"
+        [[ "$got" == "$1 $2 " ]] && return 0
+        sleep 0.1
+    done
+    fail "the radio is on '$got', not '$1 $2'"
+}
+
 # The dummy radio (model 1) served on the port; extra arguments go to rigctld.
 daemon_pid=""
 start_daemon() {

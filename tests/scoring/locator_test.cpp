@@ -216,3 +216,55 @@ TEST_F(LocatorTest, CalculatorWindowShowsTheResultRows) {
     EXPECT_EQ(platform::test::AttributeAt(60, 4) >> 4, 5);
     CloseDialog(sharedDialogSlot);
 }
+
+namespace {
+
+// The bearing an antenna is turned to: from JO90AA to the locators of the distance examples,
+// whose azimuths the rules give, and the directions due east, west, north and south.
+TEST(GreatCircleBearingTest, TheRulesExamplesAndTheCardinalDirections) {
+    struct Row {
+        const char* to;
+        int bearing;
+    } rows[] = {{"KO00AA", 89}, {"JO80AA", 271}, {"JO90BB", 52}, {"KO02MJ", 37},
+                {"JO89AA", 353}, {"QG62LC", 74}, {"JO91AA", 0}};
+    double fromLon = 0;
+    double fromLat = 0;
+    LocatorToLonLat("JO90AA", fromLon, fromLat);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.to);
+        double lon = 0;
+        double lat = 0;
+        LocatorToLonLat(row.to, lon, lat);
+        EXPECT_EQ(GreatCircleBearing(fromLat, fromLon, lat, lon), row.bearing);
+    }
+    EXPECT_EQ(GreatCircleBearing(0, 0, 0, 10), 90);
+    EXPECT_EQ(GreatCircleBearing(0, 0, 0, -10), 270);
+    EXPECT_EQ(GreatCircleBearing(0, 0, -10, 0), 180);
+    EXPECT_EQ(GreatCircleBearing(50, 18, 50, 18), 0);   // the same point
+    EXPECT_EQ(GreatCircleBearing(50, 18, -50, -162), 0); // the antipode
+}
+
+// For any two locators the bearing agrees with the scoring's azimuth to a degree (the
+// scoring's pi is the rules' 3.14159266), 360 counted as 0.
+TEST(GreatCircleBearingTest, AgreesWithTheScoringsAzimuth) {
+    const char* locators[] = {"JO90AA", "KO02MJ", "JN49CX", "IO91WM", "KP20LE",
+                              "JO62QM", "KN34BS", "QG62LC", "FN31PR", "AA00AA"};
+    for (const char* from : locators) {
+        for (const char* to : locators) {
+            if (std::string_view(from) == to) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(from) + " -> " + to);
+            double fromLon = 0, fromLat = 0, toLon = 0, toLat = 0;
+            LocatorToLonLat(from, fromLon, fromLat);
+            LocatorToLonLat(to, toLon, toLat);
+            DistanceAzimuth(fromLat, toLat, fromLon, toLon);
+            const int azimuth = static_cast<int>(lastAzimuth) % 360;
+            const int bearing = GreatCircleBearing(fromLat, fromLon, toLat, toLon);
+            const int difference = std::abs(azimuth - bearing);
+            EXPECT_LE(std::min(difference, 360 - difference), 1) << azimuth << " " << bearing;
+        }
+    }
+}
+
+} // namespace

@@ -114,13 +114,13 @@ TEST_F(LogRatesTest, TheFrameLineShowsTheRatesAtTheProgramsClock) {
     platform::SetWindow(2, 9, 60, 19);
     platform::GoTo(5, 3);
     RefreshStatistics(logTable.newIndex, 1);
-    EXPECT_EQ(RowText(20, 4, 52), " TEMPO/h 10min:  36  60min:   6  NAJL.60min:   6 ");
+    EXPECT_EQ(RowText(20, 2, 24), " 10'  36 60'   6 MX   6");
     EXPECT_EQ(platform::WhereX(), 5);
     EXPECT_EQ(platform::WhereY(), 3);
 
     pc.clock.SetUtc(2026, 12, 21, 12, 57, 0);
     DrawRates();
-    EXPECT_EQ(RowText(20, 4, 52), " TEMPO/h 10min:  18  60min:   6  NAJL.60min:   6 ");
+    EXPECT_EQ(RowText(20, 2, 24), " 10'  18 60'   6 MX   6");
 }
 
 } // namespace

@@ -16,17 +16,19 @@ public:
     virtual bool KeyWaiting() = 0;
     // Waits for the next key and removes it.
     virtual KeyCode WaitKey() = 0;
-    // The same, or RigEventKey as soon as the radio followed has changed, or PortEventKey
-    // when a port device failed or has a notice; only the field editors wait this way, so
-    // no dialog ever sees such an event as a key.
+    // The same, or RigEventKey as soon as the radio followed has changed, PortEventKey when a
+    // port device failed or has a notice, and the key codes of the other inputs that wait
+    // beside the keys (the DX cluster, the rotator); only the
+    // field editors and the band map wait this way, so no dialog ever sees such a change as
+    // a key.
     // While it waits, the turn of the clock's minute (NoteMinuteTurn) ends the wait as
     // MinuteEventKey.
     virtual KeyCode WaitKeyOrRigEvent() { return WaitKey(); }
 };
 
 // The key code of a turn of the screen clock's minute, for the field editors only (they
-// redraw what depends on the time); no key of the keyboard has scan code F2h.
-constexpr std::uint8_t MinuteEventScan = 0xF2;
+// redraw what depends on the time); no key of the keyboard has scan code F3h.
+constexpr std::uint8_t MinuteEventScan = 0xF3;
 constexpr KeyCode MinuteEventKey = ExtendedKey(MinuteEventScan);
 // Set by the clock routine when the minute shown turns (from the tick level: lock-free);
 // TakeMinuteTurn answers true once for it.

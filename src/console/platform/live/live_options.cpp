@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "console/platform/reason.h"
+#include "platform/net/live/cluster_client.h"
+#include "platform/net/live/rotator_client.h"
 
 namespace platform::live {
 namespace {
@@ -177,6 +179,35 @@ bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, char* reason,
                 return false;
             }
             options.rigModelGiven = name == "rig";
+        } else if (name == "cluster" || name == "rotctld") {
+            const bool cluster = name == "cluster";
+            if (!takeValue()) {
+                return false;
+            }
+            if (cluster ? options.clusterSet : options.rotatorSet) {
+                return FormatReason(reason, reasonSize, "give --%.*s once", nameLength, name.data());
+            }
+            const std::uint16_t defaultPort = cluster ? net::live::ClusterClient::DefaultPort
+                                               : net::live::RotatorClient::DefaultPort;
+            if (!net::ParseNetTarget(value, defaultPort, name, cluster ? options.cluster : options.rotator,
+                                     reason, reasonSize)) {
+                return false;
+            }
+            (cluster ? options.clusterSet : options.rotatorSet) = true;
+        } else if (name == "spot-age") {
+            if (!takeValue()) {
+                return false;
+            }
+            int minutes = 0;
+            for (char c : value) {
+                minutes = c >= '0' && c <= '9' && minutes <= 1440 ? minutes * 10 + (c - '0') : 100000;
+            }
+            if (minutes < 1 || minutes > 1440) {
+                return FormatReason(reason, reasonSize,
+                                    "--spot-age takes minutes from 1 to 1440, not \"%.*s\"",
+                                    static_cast<int>(value.size()), value.data());
+            }
+            options.spotAgeMinutes = minutes;
         } else if (name == "version") {
             if (!flag(options.version)) {
                 return false;

@@ -10,6 +10,7 @@
 #include "console/platform/live/voice_choice.h"
 #include "platform/sound/live/ptt_timed_voice.h"
 #include "console/platform/live/winkeyer_protocol.h"
+#include "platform/net/net_target.h"
 
 namespace platform::live {
 
@@ -37,6 +38,11 @@ struct LiveOptions {
     std::string masterCalls;   // --master FILE: the master call file of the check list
     RigTarget rig;             // --rigctld HOST[:PORT] or --rig MODEL:DEVICE[:BAUD]
     bool rigModelGiven = false; // --rig: its model is checked against the library at start
+    bool clusterSet = false;    // --cluster HOST[:PORT]: a DX cluster node
+    net::NetTarget cluster;
+    bool rotatorSet = false;    // --rotctld HOST[:PORT]: a rotator daemon
+    net::NetTarget rotator;
+    int spotAgeMinutes = 0;     // --spot-age MINUTES: 0 keeps the band map's default
     std::vector<std::string> positional;
 };
 

@@ -25,6 +25,8 @@
 #include "console/platform/text_output.h"
 #include "console/platform/text_page.h"
 #include "console/platform/voice.h"
+#include "platform/net/live/cluster_client.h"
+#include "platform/net/live/rotator_client.h"
 
 namespace platform::live {
 namespace {
@@ -42,6 +44,8 @@ struct LiveServiceSet {
     LiveTimer timer;
     LivePortMap ports;
     std::unique_ptr<LiveRig> rig; // only with --rigctld or --rig
+    std::unique_ptr<net::live::ClusterClient> cluster; // only with --cluster
+    std::unique_ptr<net::live::RotatorClient> rotator; // only with --rotctld
     VoiceChoice voiceChoice;
     std::unique_ptr<LiveVoiceOutput> voice; // opened at start-up when there are messages
     PttTiming pttTiming;
@@ -68,6 +72,12 @@ void RestoreTerminal(ExitReason reason) {
         // carries that out before it closes the connection.
         if (live->rig != nullptr) {
             live->rig->Stop(); // closes the connection to the radio or the daemon
+        }
+        if (live->cluster != nullptr) {
+            live->cluster->Stop();
+        }
+        if (live->rotator != nullptr) {
+            live->rotator->Stop();
         }
         if (live->voice != nullptr && !live->voice->Finish()) {
             std::fprintf(stderr, "talmir: voice: %s\n", live->voice->Problem());
@@ -163,6 +173,24 @@ bool InstallLiveServices(const LiveOptions& options, char* reason, std::size_t r
             return false;
         }
         live->keyboard->FollowRig(live->rig.get());
+    }
+    if (options.clusterSet) {
+        live->cluster = std::make_unique<net::live::ClusterClient>();
+        if (!live->cluster->Start(options.cluster, reason, reasonSize)) {
+            live->display.Stop();
+            return false;
+        }
+        live->keyboard->WatchInput(live->cluster->WakeFd(), net::ClusterEventKey);
+        net::InstallCluster(live->cluster.get());
+    }
+    if (options.rotatorSet) {
+        live->rotator = std::make_unique<net::live::RotatorClient>();
+        if (!live->rotator->Start(options.rotator, reason, reasonSize)) {
+            live->display.Stop();
+            return false;
+        }
+        live->keyboard->WatchInput(live->rotator->WakeFd(), net::RotatorEventKey);
+        net::InstallRotator(live->rotator.get());
     }
     live->voiceChoice = options.voice;
     live->pttTiming = options.pttTiming;

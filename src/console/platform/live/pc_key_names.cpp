@@ -130,7 +130,7 @@ constexpr KeyCode TableKeys[] = {
     KeyEnter, KeyEsc, KeyTab, KeyBackspace, KeySpace, KeyCtrlS, KeyCtrlL,
     K(scan::AltW), K(scan::AltE), K(scan::AltT), K(scan::AltI), K(scan::AltP), K(scan::AltS),
     K(scan::AltD), K(scan::AltF), K(scan::AltH), K(scan::AltK), K(scan::AltX), K(scan::AltB),
-    K(scan::AltM), K(scan::Alt1),
+    K(scan::AltM), K(scan::AltA), K(scan::AltZ), K(scan::AltR), K(scan::Alt1),
     KeyF(1), KeyF(2), KeyF(3), KeyF(4), KeyF(5), KeyF(6), KeyF(7), KeyF(8), KeyF(9), KeyF(10),
     K(scan::F11),
     KeyShiftF(1), KeyShiftF(2), KeyShiftF(3), KeyShiftF(4), KeyShiftF(5), KeyShiftF(6),

@@ -70,13 +70,18 @@ void TerminalKeyboard::FlushDisplay(std::int64_t nowMicros) {
 bool TerminalKeyboard::ReadInput(std::int64_t timeoutMicros, bool rigEvents) {
     // The signal descriptor is always there once the handlers are installed; the radio's only
     // while a field editor waits for it. Unused slots hold -1, which poll passes over.
-    struct pollfd fds[4] = {{inputFd_, POLLIN, 0},
-                            {SignalWakeFd(), POLLIN, 0},
-                            {rigEvents && rig_ != nullptr ? rig_->WakeFd() : -1, POLLIN, 0},
-                            {PageChangeFd(), POLLIN, 0}};
+    struct pollfd fds[4 + MaxInputEvents] = {
+        {inputFd_, POLLIN, 0},
+        {SignalWakeFd(), POLLIN, 0},
+        {rigEvents && rig_ != nullptr ? rig_->WakeFd() : -1, POLLIN, 0},
+        {PageChangeFd(), POLLIN, 0}};
+    for (int i = 0; i < MaxInputEvents; ++i) {
+        const WatchedInput& input = inputs_[i];
+        fds[4 + i] = {rigEvents && !input.pending ? input.fd : -1, POLLIN, 0};
+    }
     const int timeoutMs =
         timeoutMicros < 0 ? -1 : static_cast<int>((timeoutMicros + 999) / 1000);
-    const int ready = poll(fds, 4, timeoutMs);
+    const int ready = poll(fds, 4 + MaxInputEvents, timeoutMs);
     if (ready < 0) {
         return errno == EINTR; // a signal came (a new size, say): its pipe may be drained
     }
@@ -94,6 +99,11 @@ bool TerminalKeyboard::ReadInput(std::int64_t timeoutMicros, bool rigEvents) {
     }
     if ((fds[2].revents & POLLIN) != 0) {
         rigEventPending_ = true;
+    }
+    for (int i = 0; i < MaxInputEvents; ++i) {
+        if ((fds[4 + i].revents & POLLIN) != 0) {
+            inputs_[i].pending = true;
+        }
     }
     if ((fds[0].revents & POLLIN) != 0) {
         // No more than the decoder has room for: what stays unread waits in the terminal until
@@ -132,6 +142,16 @@ KeyCode TerminalKeyboard::WaitKey() { return Wait(false); }
 
 KeyCode TerminalKeyboard::WaitKeyOrRigEvent() { return Wait(true); }
 
+bool TerminalKeyboard::WatchInput(int fd, KeyCode key) {
+    for (WatchedInput& input : inputs_) {
+        if (input.fd < 0) {
+            input = {fd, key, false};
+            return true;
+        }
+    }
+    return false;
+}
+
 KeyCode TerminalKeyboard::Wait(bool events) {
     FlushDisplay(nowMicros_());
     for (;;) {
@@ -150,6 +170,14 @@ KeyCode TerminalKeyboard::Wait(bool events) {
         }
         if (events && TakeMinuteTurn()) {
             return MinuteEventKey;
+        }
+        if (events) {
+            for (WatchedInput& input : inputs_) {
+                if (input.pending) {
+                    input.pending = false;
+                    return input.key;
+                }
+            }
         }
         // Asleep until a key, the end of a lone Escape's wait, a signal, a change of the
         // radio or a page change.

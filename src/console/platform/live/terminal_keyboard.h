@@ -35,6 +35,10 @@ public:
 
     // The radio whose changes WaitKeyOrRigEvent reports (null: none).
     void FollowRig(LiveRig* rig) { rig_ = rig; }
+    // Another input whose descriptor is readable while its events wait (the DX cluster, the
+    // rotator): WaitKeyOrRigEvent reports it as key, after the keys typed before it.
+    static constexpr int MaxInputEvents = 2;
+    bool WatchInput(int fd, KeyCode key);
 
 private:
     // Reads what the terminal has sent, waiting at most timeoutMicros (0: not at all, -1:
@@ -51,6 +55,12 @@ private:
     KeyDecoder decoder_;
     LiveRig* rig_ = nullptr;
     bool rigEventPending_ = false;
+    struct WatchedInput {
+        int fd = -1;
+        KeyCode key = 0;
+        bool pending = false;
+    };
+    WatchedInput inputs_[MaxInputEvents];
     MicrosClock nowMicros_;
     std::int64_t lastFlushMicros_ = 0;
 };

@@ -1,0 +1,121 @@
+// The band map with a radio: the entry nearest the radio marked as the radio moves, the walk
+// with Up and Down, and Enter that tunes the radio and takes the call; Alt-Z's own entry.
+#include <gtest/gtest.h>
+
+#include "bandmap/band_map.h"
+#include "bandmap/band_map_events.h"
+#include "bandmap/band_map_keys.h"
+#include "bandmap/band_map_window.h"
+#include "console/platform/services.h"
+#include "console/platform/test/screen_reader.h"
+#include "core/program_state.h"
+#include "rig/test_rig.h"
+#include "scoring/scoring_fixture.h"
+
+namespace {
+
+constexpr std::int64_t Noon = 1'798'200'000;
+
+platform::RigReading Radio(std::int64_t hz, platform::RigMode mode = platform::RigMode::Cw) {
+    platform::RigReading reading;
+    reading.answering = true;
+    reading.frequencyHz = hz;
+    reading.mode = mode;
+    return reading;
+}
+
+class BandMapWalkTest : public ScoringTest {
+protected:
+    void SetUp() override {
+        ScoringTest::SetUp();
+        pc.clock.SetUtcMicros(Noon * 1'000'000);
+        programState.contestName = "TEST";
+        programState.currentBand = 1;
+        programState.currentMode = 1;
+        platform::services.rig = &rig;
+        rig.Queue(Radio(3'514'000));
+        platform::RigReading taken;
+        rig.TakeChange(taken);
+        AddToBandMap("SP1AAA", 3'510'000, 2, Noon, SpotSource::Cluster);
+        AddToBandMap("SP2BBB", 3'516'000, 2, Noon, SpotSource::Cluster);
+        AddToBandMap("SP3CCC", 3'790'000, 1, Noon, SpotSource::Cluster);
+        NewLine("80 ", "", "", "S");
+    }
+    void TearDown() override {
+        platform::services.rig = nullptr;
+        ScoringTest::TearDown();
+    }
+    // The background of the map's row that shows the call.
+    static int BackgroundOf(const char* call) {
+        for (int row = 3; row <= 23; ++row) {
+            if (platform::test::RowText(row, 62, 80).find(call) != std::string::npos) {
+                return platform::test::AttributeAt(63, row) >> 4;
+            }
+        }
+        ADD_FAILURE() << call << " is not on the map";
+        return -1;
+    }
+    TestRig rig;
+};
+
+TEST_F(BandMapWalkTest, TheEntryNearestTheRadioIsMarkedAsTheRadioMoves) {
+    ShowBandMap();
+    EXPECT_EQ(BackgroundOf("SP2BBB"), 1); // 2 kHz away, SP1AAA 4
+    EXPECT_EQ(BackgroundOf("SP1AAA"), 3);
+    rig.Queue(Radio(3'511'000));
+    HandleBandMapEvent(platform::RigEventKey, true);
+    EXPECT_EQ(BackgroundOf("SP1AAA"), 1);
+    EXPECT_EQ(BackgroundOf("SP2BBB"), 3);
+    HideBandMap();
+}
+
+TEST_F(BandMapWalkTest, EnterTunesTheRadioAndTakesTheCallOnTheNewLine) {
+    pc.keyboard.Press({KeyDown, KeyEnter});
+    EditResult result = EditResult::None;
+    BandMapKey(result); // starts on SP2BBB, the nearest; Down goes to SP3CCC
+    EXPECT_EQ(result, EditResult::Redraw);
+    ASSERT_EQ(rig.tunings.size(), 1u);
+    EXPECT_EQ(rig.tunings[0], (TestRig::Tuning{3'790'000, platform::RigTuneMode::Lsb}));
+    EXPECT_EQ(logTable.Current().call.View(), "SP3CCC");
+    EXPECT_EQ(programState.currentMode, 1);
+    EXPECT_TRUE(BandMapShown());
+
+    // Esc leaves the walk with nothing tuned; Alt-A in the walk closes the map.
+    pc.keyboard.Press({KeyUp, KeyEsc});
+    result = EditResult::None;
+    BandMapKey(result);
+    EXPECT_EQ(result, EditResult::None);
+    EXPECT_EQ(rig.tunings.size(), 1u);
+    pc.keyboard.Press({ExtendedKey(scan::AltA)});
+    BandMapKey(result);
+    EXPECT_FALSE(BandMapShown());
+}
+
+TEST_F(BandMapWalkTest, AltZStoresTheCallAtTheRadiosFrequencyAndClearsTheField) {
+    rig.Queue(Radio(3'525'300));
+    platform::RigReading taken;
+    rig.TakeChange(taken);
+    logTable.Current().call = "SP9OWN";
+    EditResult result = EditResult::None;
+    StoreOwnSpot(result);
+    EXPECT_EQ(result, EditResult::Redraw);
+    EXPECT_TRUE(logTable.Current().call.Empty());
+    const int entry = NearestEntry(1, 3'525'300);
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(bandMap.entries[entry].call.View(), "SP9OWN");
+    EXPECT_EQ(bandMap.entries[entry].source, SpotSource::Own);
+    EXPECT_EQ(bandMap.entries[entry].mode, 2);
+    EXPECT_NE(pc.files.ReadFile("TEST.BMP").find("3525300 SP9OWN C 1798200000 W\r\n"), std::string::npos);
+
+    // Off the contest's bands: said, and the call stays.
+    rig.Queue(Radio(14'025'000));
+    rig.TakeChange(taken);
+    logTable.Current().call = "SP9TWO";
+    result = EditResult::None;
+    StoreOwnSpot(result);
+    EXPECT_EQ(result, EditResult::None);
+    EXPECT_EQ(logTable.Current().call.View(), "SP9TWO");
+    EXPECT_NE(platform::test::RowText(25).find("MAPA: radio nie stoi na pasmie zawodow"), std::string::npos);
+}
+
+} // namespace
