@@ -24,7 +24,9 @@
 #     keying_error.cpp): each edge's distance from the keyer's ideal schedule counted from
 #     its first key-down, each mark's and space's length error, and each edge's distance from
 #     a straight line fitted through ideal and real times; the median and the range of
-#     BENCH_KEY_RUNS (5) runs of each figure.
+#     BENCH_KEY_RUNS (5) runs of each figure; beside them the machine's timer floor, a bare
+#     loop sleeping to the same tick grid under the same load and priority
+#     (bench/timer_floor.cpp).
 #
 #     bench/run.sh     (BENCH_IDLE_SECONDS, BENCH_RUNS, BENCH_KEY_RUNS, BENCH_SPEEDS,
 #                       BENCH_CQ_SECONDS, BENCH_HOG_CPUS to change)
@@ -42,12 +44,14 @@ periodNs="4992532.4" # 5957 / 1193182 s
 
 cmake --preset release -S "$root" >/dev/null
 cmake --build "$build" --target talmir talmir_pty_probe talmir_bench_data talmir_keying_error \
-    talmir_port_shim talmir_spot_burst_echo bandmap_bench talmir_master_calls_timing >/dev/null
+    talmir_port_shim talmir_spot_burst_echo bandmap_bench talmir_timer_floor \
+    talmir_master_calls_timing >/dev/null
 
 talmir="$build/src/talmir"
 probe="$build/bench/talmir_pty_probe"
 data="$build/bench/talmir_bench_data"
 analyse="$build/bench/talmir_keying_error"
+floor="$build/bench/talmir_timer_floor"
 shim="$build/tests/libtalmir_port_shim.so"
 
 work="$(mktemp -d)"
@@ -217,9 +221,22 @@ measureCwdaemon() { # speed priority -> the analysis of one message
     "$analyse" units "$(awk "BEGIN { print 1.2e9 / $speed }")" 10 "$text" "$log"
 }
 
+# The timer floor: a bare loop sleeping to the same tick grid, as long as a message takes, at
+# the same priority and load; how late it wakes is what no keyer can do better than.
+measureFloor() { # priority -> late_p50_us= late_p99_us= late_max_us=
+    local prefix=()
+    [ "$1" = normal ] && prefix=("${normalPriority[@]}")
+    [ "$1" = realtime ] && prefix=(chrt -f 50)
+    if [ "$1" = realtime ] && [ "$realTimeWorks" = limit ]; then
+        (ulimit -r 50; "${prefix[@]}" "$floor" 800)
+    else
+        "${prefix[@]}" "$floor" 800
+    fi
+}
+
 haveCwdaemon=no
 command -v cwdaemon >/dev/null && haveCwdaemon=yes
-programs=(talmir)
+programs=(floor talmir)
 [ "$haveCwdaemon" = yes ] && programs+=(cwdaemon)
 metrics=(late_p50_us late_p99_us late_max_us length_p99_us fit_p99_us rate_ppm)
 keyRows=()
@@ -234,7 +251,9 @@ for load in idle busy; do
             for program in "${programs[@]}"; do
                 declare -A values=()
                 for _ in $(seq "$keyRuns"); do
-                    if [ "$program" = talmir ]; then
+                    if [ "$program" = floor ]; then
+                        r="$(measureFloor "$priority") edges=0 expected_edges=0"
+                    elif [ "$program" = talmir ]; then
                         r="$(measureTalmir "$speed" "$priority")"
                     else
                         r="$(measureCwdaemon "$speed" "$priority")"
@@ -247,6 +266,10 @@ for load in idle busy; do
                 done
                 cells=""
                 for m in "${metrics[@]}"; do
+                    if [ -z "${values[$m]// /}" ]; then
+                        cells+=" — |"
+                        continue
+                    fi
                     # shellcheck disable=SC2086
                     cells+=" $(spread ${values[$m]}) |"
                 done
@@ -311,7 +334,9 @@ echo "from the keyer's ideal schedule counted from its first key-down (late), ea
 echo "space's distance from its ideal length, each edge's distance from a straight line fitted"
 echo "through ideal and real times (which takes out an error of rate; rate_ppm is that error),"
 echo "in microseconds. The program's schedule is its tick grid by its rules; cwdaemon's, units"
-echo "of 1200/WPM ms. Hog: $hogCpus CPUs."
+echo "of 1200/WPM ms. The keyer \"floor\" is the machine's timer floor: a bare loop that sleeps"
+echo "to the same tick grid for 800 ticks at the same load and priority, and how late it wakes"
+echo "(in the late columns): no keyer keys an edge closer to its time. Hog: $hogCpus CPUs."
 echo
 echo "| WPM | load | priority | keyer | late p50 | late p99 | late max | length p99 | fit p99 | rate ppm |"
 echo "|---|---|---|---|---|---|---|---|---|---|"

@@ -7,16 +7,17 @@
 # names its device; DEMO keys COM1. Extra arguments go to the program, for example another
 # contest name: scripts/demo.sh TEST.
 #   TALMIR_DEMO_DIR     the demo directory (default: ./demo in the project)
-#   TALMIR_DEMO_BINARY  a program already built (default: build it in build/release)
+#   TALMIR_DEMO_BINARY  a program already built (default: build it in build/program, with
+#                       only the packages the program needs)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 demo="${TALMIR_DEMO_DIR:-$root/demo}"
 binary="${TALMIR_DEMO_BINARY:-}"
 if [[ -z "$binary" ]]; then
     "$root/scripts/install-deps.sh"
-    cmake --preset release -S "$root" >/dev/null
-    cmake --build "$root/build/release" --target talmir
-    binary="$root/build/release/src/talmir"
+    cmake --preset program -S "$root" >/dev/null
+    cmake --build "$root/build/program" --target talmir
+    binary="$root/build/program/src/talmir"
 fi
 binary="$(readlink -f "$binary")"
 mkdir -p "$demo"

@@ -22,6 +22,8 @@ while [ $# -gt 0 ]; do
     esac
 done
 
+# Leaks inside third-party libraries are known and listed there.
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 cxx="${FUZZ_CXX:-clang++}"
 probe="$(mktemp -d)"
 trap 'rm -rf "$probe"' EXIT

@@ -1,19 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the program and its tests need, when they are missing, and the
-# npm tools of the tests (into tests/tools/node_modules, which git ignores).
+# Installs the Debian packages that are missing:
+#   scripts/install-deps.sh            what the program needs to build and run
+#   scripts/install-deps.sh --tests    that and the test tools, and the tests' npm reader
+#                                      (into tests/tools/node_modules, which git ignores)
+# Packages given as further arguments are installed too (bench/install-bench-deps.sh).
 # As root it runs apt-get; otherwise it prints the exact command to run and fails.
-# Packages given as arguments are installed too (bench/install-bench-deps.sh).
 set -euo pipefail
 
-# The terminal emulators and ncurses-term (their terminfo entries) serve the key tests in real
-# terminals. clang brings libFuzzer (its libclang-rt package, a recommended one) for the fuzz
-# targets.
-packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev portaudio19-dev tmux sox multimon-ng chromium
-          libhamlib-dev libhamlib-utils
-          xvfb xterm rxvt-unicode xdotool xfonts-base fonts-dejavu-core
-          stterm mlterm xfce4-terminal lxterminal kitty alacritty screen ncurses-term
-          groff-base man-db clang strace "$@")
+tests=0
+extra=()
+for argument in "$@"; do
+    if [[ "$argument" == --tests ]]; then
+        tests=1
+    else
+        extra+=("$argument")
+    fi
+done
+
+# The program: compiler, build tools, the terminal, rig-control and sound libraries, and
+# man-db (with groff-base) for its manual page.
+packages=(g++ cmake ninja-build pkg-config libncurses-dev portaudio19-dev libhamlib-dev
+          groff-base man-db)
+# The tests: the unit-test and benchmark libraries; tmux for the end-to-end tests; sox and
+# multimon-ng for the side-tone's decoder; rigctld from libhamlib-utils; the terminal
+# emulators, Xvfb and xdotool for the key tests in real terminals (ncurses-term holds their
+# terminfo entries); chromium for the summary page; kbd for the console keymap; clang brings
+# libFuzzer (its libclang-rt package, a recommended one) for the fuzz targets; strace stops a
+# start between two renames for the frequency file test.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux sox multimon-ng libhamlib-utils
+               xvfb xterm rxvt-unicode xdotool xfonts-base fonts-dejavu-core
+               stterm mlterm xfce4-terminal lxterminal kitty alacritty screen ncurses-term
+               chromium kbd clang strace)
+((tests)) && packages+=("${test_packages[@]}")
+packages+=("${extra[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -21,10 +40,12 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
-# node and npm for the test tools: Debian's packages only where the commands are missing (a
-# node from elsewhere brings its own npm, which Debian's npm package would conflict with).
-command -v node >/dev/null 2>&1 || missing+=(nodejs)
-command -v npm >/dev/null 2>&1 || missing+=(npm)
+# node and npm for the tests' reader: Debian's packages only where the commands are missing
+# (a node from elsewhere brings its own npm, which Debian's npm package would conflict with).
+if ((tests)); then
+    command -v node >/dev/null 2>&1 || missing+=(nodejs)
+    command -v npm >/dev/null 2>&1 || missing+=(npm)
+fi
 
 if [ ${#missing[@]} -gt 0 ]; then
     if [ "$(id -u)" -eq 0 ]; then
@@ -34,11 +55,17 @@ if [ ${#missing[@]} -gt 0 ]; then
         apt-get -o DPkg::Lock::Timeout=300 install -y -qq "${missing[@]}"
     else
         echo "Missing packages: ${missing[*]}" >&2
-        echo "Install them with:" >&2
-        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        if command -v sudo >/dev/null 2>&1; then
+            echo "Install them with:" >&2
+            echo "  sudo apt-get install -y ${missing[*]}" >&2
+        else
+            echo "Install them as root (there is no sudo here), with:" >&2
+            echo "  apt-get install -y ${missing[*]}" >&2
+        fi
         exit 1
     fi
 fi
+((tests)) || exit 0
 
 # The strict ADIF reader that checks the program's ADIF exports, at a fixed version.
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -46,7 +73,7 @@ tools="$root/tests/tools"
 tcadif_version=2.4.0
 if ! grep -qs "\"version\": \"$tcadif_version\"" "$tools/node_modules/tcadif/package.json"; then
     # Without the registry the reader's tests say that they skip; the build goes on.
-    npm install --prefix "$tools" --no-save --no-audit --no-fund --loglevel=error \
-        "tcadif@$tcadif_version" >/dev/null ||
-        echo "tcadif could not be installed: the tests that read ADIF files with it will skip" >&2
+    timeout 60 npm install --prefix "$tools" --no-save --no-audit --no-fund --loglevel=silent \
+        --fetch-retries=0 --fetch-timeout=15000 "tcadif@$tcadif_version" >/dev/null 2>&1 ||
+        echo "tcadif could not be installed from npm: the tests that read ADIF files with it will skip" >&2
 fi

@@ -13,6 +13,8 @@
 #include "console/platform/text_output.h"
 #include "console/platform/timer.h"
 #include "console/screen_saver.h"
+#include "platform/net/cluster.h"
+#include "platform/net/rotator.h"
 #include "core/clock_texts.h"
 #include "core/contest_params.h"
 #include "core/line_corrections.h"
@@ -296,11 +298,18 @@ void ReturnToField(const FieldPlace& place) {
     platform::GoTo(place.cursorColumn, place.row);
 }
 
-// The turn of the minute is told apart from the other events of the key wait by its scan code.
-static_assert(platform::MinuteEventScan != platform::RigEventScan &&
+// The events that reach the field editors as keys each have a scan code of their own.
+static_assert(platform::PortEventScan != platform::RigEventScan &&
+              platform::PortEventScan != platform::net::ClusterEventScan &&
+              platform::PortEventScan != platform::net::RotatorEventScan &&
+              platform::net::ClusterEventScan != platform::net::RotatorEventScan &&
+              platform::net::ClusterEventScan != platform::RigEventScan &&
+              platform::net::RotatorEventScan != platform::RigEventScan &&
+              platform::MinuteEventScan != platform::RigEventScan &&
               platform::MinuteEventScan != platform::PortEventScan &&
               platform::MinuteEventScan != platform::net::ClusterEventScan &&
-              platform::MinuteEventScan != platform::net::RotatorEventScan);
+              platform::MinuteEventScan != platform::net::RotatorEventScan,
+              "two events share a scan code");
 
 void HandleHotKey(KeyCode key, const FieldPlace& place, EditResult& result) {
     if (!IsExtendedKey(key)) {

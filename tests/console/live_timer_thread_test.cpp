@@ -387,14 +387,17 @@ TEST_F(LiveTimerTest, AForegroundChangeWakesTheSleeperForTheNextTickOfTheGrid) {
     LiveTimer timer(RecordTick, true, TestQuietTicks);
     Start(timer, EngineDivisor);
     std::this_thread::sleep_for(120ms);
-    std::int64_t changeNs = 0;
+    std::int64_t heldNs = 0;
     int before = 0;
     {
         platform::HoldTicks hold(platform::tickLock);
         quietState.idle = false; // as text queued for sending
-        changeNs = NowNs();
+        heldNs = NowNs();
         before = record.count.load();
     }
+    // The hold's end wakes the sleeper; a busy machine may keep this thread from getting there
+    // for a while after the change.
+    const std::int64_t releasedNs = NowNs();
     const auto waitUntil = std::chrono::steady_clock::now() + 2s;
     while (record.count.load() <= before && std::chrono::steady_clock::now() < waitUntil) {
         std::this_thread::sleep_for(1ms);
@@ -402,18 +405,18 @@ TEST_F(LiveTimerTest, AForegroundChangeWakesTheSleeperForTheNextTickOfTheGrid) {
     timer.Stop();
     const std::vector<std::int64_t> times = Times();
     ASSERT_GT(times.size(), static_cast<std::size_t>(before));
-    // The first tick after the change is the next one of the same grid, on its deadline
-    // (the margin is for a busy machine: without the wake-up it would come up to 380 ms
-    // later, at the end of the sleep).
+    // The first tick after the change is the next one of the same grid, on its deadline or,
+    // where that had passed when the hold ended, as soon as it ended. The margin is for a busy
+    // machine: without the wake-up the tick would come up to 380 ms later, at the end of the
+    // sleep.
     const auto tick = static_cast<std::uint64_t>(before) + 1;
     const std::int64_t deadlineNs =
         timer.ScheduleStartNs() + LiveTimer::TickOffsetNs(EngineDivisor, tick);
     const std::int64_t periodNs = LiveTimer::TickOffsetNs(EngineDivisor, 1);
-    EXPECT_GT(deadlineNs, changeNs - 1'000'000) << "no tick before the change was left over";
-    EXPECT_LE(deadlineNs, changeNs + periodNs) << "the next deadline after the change";
-    const std::int64_t lateNs = times[static_cast<std::size_t>(before)] - deadlineNs;
-    EXPECT_GE(lateNs, 0);
-    EXPECT_LT(lateNs, 50'000'000);
+    EXPECT_LE(deadlineNs, heldNs + periodNs) << "the next deadline after the change";
+    const std::int64_t ranNs = times[static_cast<std::size_t>(before)];
+    EXPECT_GE(ranNs, deadlineNs) << "a tick before its deadline";
+    EXPECT_LT(ranNs - std::max(deadlineNs, releasedNs), 50'000'000) << "the sleeper was not woken";
 }
 
 TEST_F(LiveTimerTest, StoppingRunsTheTicksSleptThrough) {

@@ -12,11 +12,15 @@ using test_support::NullSoundDevice;
 
 namespace {
 
+// True as soon as the condition holds (it is not asked again), false after about a second.
 template <typename Condition> bool WaitFor(Condition condition) {
-    for (int i = 0; i < 500 && !condition(); ++i) {
+    for (int i = 0; i < 500; ++i) {
+        if (condition()) {
+            return true;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return condition();
+    return false;
 }
 
 } // namespace
@@ -53,14 +57,22 @@ TEST(AudioSpeakerTest, TheStreamRendersTheToneTheKeyAsks) {
     speaker.ToneOn(700);
     EXPECT_TRUE(WaitFor([&] { return speaker.ReadStats().soundingFrames > 0; }));
     speaker.ToneOff();
-    // Once the fall has played, buffers are silent again: the sounding count stops.
+    // Once the fall has played, buffers are silent again: the sounding count stays while the
+    // stream renders two more buffers (the device renders in bursts, so a pause of a fixed
+    // time may fall between two buffers of the fall).
     std::uint64_t sounding = 0;
-    EXPECT_TRUE(WaitFor([&] {
-        const std::uint64_t before = speaker.ReadStats().soundingFrames;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    bool silent = false;
+    for (int i = 0; i < 100 && !silent; ++i) {
+        const AudioSpeaker::Stats before = speaker.ReadStats();
+        for (int buffer = 0; buffer < 2; ++buffer) {
+            const std::uint64_t rendered = speaker.ReadStats().framesRendered;
+            ASSERT_TRUE(WaitFor([&] { return speaker.ReadStats().framesRendered > rendered; }))
+                << "the stream stopped rendering";
+        }
         sounding = speaker.ReadStats().soundingFrames;
-        return sounding == before;
-    }));
+        silent = sounding == before.soundingFrames;
+    }
+    EXPECT_TRUE(silent) << "the tone did not end after ToneOff";
     EXPECT_TRUE(speaker.Finish());
     const AudioSpeaker::Stats stats = speaker.ReadStats();
     EXPECT_EQ(stats.soundingFrames, sounding);

@@ -22,7 +22,7 @@ printf 'SP1ABC        GD\r\n' >"$work/TL_HF.DAT"
 start() {
     rm -f "$work/exit-code"
     tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
-        "'$binary' TEST; echo \$? > '$work/exit-code'"
+        "'$binary' $no_machine_ports TEST; echo \$? > '$work/exit-code'"
     leave_help
     wait_for "P L I K   :   TEST"
     wait_for " CZAS OK? "

@@ -80,12 +80,9 @@ tmux -L "$socket" send-keys -t main Enter Enter Enter
 tmux -L "$socket" send-keys -t main -l "GD"
 tmux -L "$socket" send-keys -t main Enter
 wait_for "SP1ABC"
-for _ in $(seq 1 50); do
-    [[ "$(stat -c %s "$work/TEST.LOG" 2>/dev/null || echo 0)" -ge 58 ]] && break
-    sleep 0.1
-done
-LC_ALL=C grep -q "SP1ABC" "$work/TEST.LOG" || fail "the log has no SP1ABC"
-screen | sed -n 10p | grep -qE " 2 +SP +80  59  59" || fail "the new line does not start with SP: $(screen | sed -n 10p)"
+wait_until "the log has no SP1ABC" env LC_ALL=C grep -q "SP1ABC" "$work/TEST.LOG"
+new_line_has_sp() { screen | sed -n 10p | grep -qE " 2 +SP +80  59  59"; }
+wait_until "the new line (line 10 of the screen) does not start with SP" new_line_has_sp
 
 # The call field starts with SP: KONIEC needs it cleared first.
 tmux -L "$socket" send-keys -t main BSpace BSpace

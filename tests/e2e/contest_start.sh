@@ -17,7 +17,7 @@ write_param_file() {
 start_program() {
     rm -f "$work/exit-code"
     tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
-        "'$binary' --tone none $* TEST; echo \$? > '$work/exit-code'"
+        "'$binary' --tone none $no_machine_ports $* TEST; echo \$? > '$work/exit-code'"
     leave_help
     wait_for " CZAS OK? "
     send_keys Escape

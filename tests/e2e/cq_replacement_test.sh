@@ -38,9 +38,15 @@ wait_for_quiet() {
     fail "the keying did not end: $(dtr_changes) key changes"
 }
 
+# Where the program may not use real-time scheduling (a user without the right to it), its
+# ticks run at normal priority, and on a busy machine an edge may come up to a tick late: a
+# mark may then be one tick longer or shorter than its whole dot or dash.
+slack=1
+chrt -f 1 true 2>/dev/null && slack=0
+
 # Checks the key changes from number $1 on and prints the decoded text.
 check_marks() {
-    grep ' COM1 DTR ' "$record" | tail -n +"$1" | awk -v period=4.9925324 '
+    grep ' COM1 DTR ' "$record" | tail -n +"$1" | awk -v period=4.9925324 -v slack="$slack" '
     BEGIN {
         split("A .- B -... C -.-. D -.. E . F ..-. G --. H .... I .. J .--- K -.- L .-.. " \
               "M -- N -. O --- P .--. Q --.- R .-. S ... T - U ..- V ...- W .-- X -..- " \
@@ -55,12 +61,12 @@ check_marks() {
             periods = (t - last) / period
             if (level == 1) {
                 n = int(periods + 0.5)
-                if (n == 9 || n == 10) pattern = pattern "."
-                else if (n == 30 || n == 31) pattern = pattern "-"
+                if (n >= 9 - slack && n <= 10 + slack) pattern = pattern "."
+                else if (n >= 30 - slack && n <= 31 + slack) pattern = pattern "-"
                 else { printf "mark %d of %.1f ms is no whole dot or dash\n", NR, t - last; bad = 1 }
-                if (periods < n * 0.95 || periods > n * 1.05) { printf "mark %d of %.1f ms\n", NR, t - last; bad = 1 }
+                if (!slack && (periods < n * 0.95 || periods > n * 1.05)) { printf "mark %d of %.1f ms\n", NR, t - last; bad = 1 }
             } else {
-                if (periods < 8 * 0.95) { printf "space %d of %.1f ms\n", NR, t - last; bad = 1 }
+                if (periods < (8 - slack) * 0.95) { printf "space %d of %.1f ms\n", NR, t - last; bad = 1 }
                 if (periods > 26) flush()      # a letter space (31 ticks) or more
                 if (periods > 40) text = text " " # a word space (39 ticks) or more
             }

@@ -45,7 +45,7 @@ printf '%s\r\n' SP9XYZ 599 OPERATOR HOME FIELD KSO 0 KN09XX "CQ TEST" \
 run_contest() {
     rm -f "$work"/trace.* "$work/exit-code"
     tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
-        "LD_DEBUG=files LD_DEBUG_OUTPUT='$work/trace' '$binary' $* TEST; echo \$? > '$work/exit-code'"
+        "LD_DEBUG=files LD_DEBUG_OUTPUT='$work/trace' '$binary' $no_machine_ports $* TEST; echo \$? > '$work/exit-code'"
     leave_help
     wait_for " CZAS OK? "
     send_keys Escape

@@ -42,7 +42,7 @@ cp "$county" "$work/POWIATY.DAT"
 start() {
     rm -f "$work/exit-code"
     tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
-        "'$binary' TEST; echo \$? > '$work/exit-code'"
+        "'$binary' $no_machine_ports TEST; echo \$? > '$work/exit-code'"
     # A new contest is set up first: the station data, the first category, a locator.
     if [[ ! -f "$work/TEST.PAR" ]]; then
         fill_setup_form SP9TAL KZ "" "" "" 1 JO90AB

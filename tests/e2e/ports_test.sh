@@ -74,7 +74,9 @@ wait_for "1. COM1"
 (($(screen | grep -cE '[0-9]\. (COM|LPT)[0-9]') == 1)) || fail "the port chooser offers more than COM1"
 send_keys Enter
 wait_for "<ENTER> = akceptuj"
-wait_for "P O R T   C W   :    COM1  record:$com1"
+# The form shows as much of the device as fits its frame (74 columns of text).
+port_line="P O R T   C W   :    COM1  record:$com1"
+wait_for "${port_line:0:74}"
 send_keys Enter
 leave_help
 leave_time_dialog

@@ -14,12 +14,27 @@ if ! "$binary" --help 2>/dev/null | grep -q '^Usage: talmir'; then
 fi
 
 work="$(mktemp -d)"
+# The screens are read in UTF-8 whatever the caller's locale is.
+export LC_ALL=C.UTF-8
+# tmux's socket lies in a directory of the test's own (kill-server leaves the socket file).
+export TMUX_TMPDIR="$(mktemp -d)"
 socket="talmir-e2e-$$-$RANDOM"
 cleanup() {
     tmux -L "$socket" kill-server >/dev/null 2>&1 || true
-    rm -rf "$work"
+    rm -rf "$work" "$TMUX_TMPDIR"
 }
 trap cleanup EXIT
+# The server stays when its last session ends, so that a test may end a session and start
+# the next at once (a new session would otherwise meet the server on its way out), and it
+# reads no configuration of the user's. It starts with the first tmux command, so that its
+# sessions get the environment the test has set up by then.
+tmux() {
+    if [[ -z "${tmux_server_started:-}" ]]; then
+        tmux_server_started=1
+        command tmux -L "$socket" -f /dev/null start-server \; set-option -s exit-empty off
+    fi
+    command tmux "$@"
+}
 
 fail() {
     echo "FAIL: $*"
@@ -31,6 +46,10 @@ fail() {
 }
 
 screen() { tmux -L "$socket" capture-pane -p -t main; }
+
+# For a start that names no port of its own: a recording port, so that the run maps none of
+# the machine's serial and parallel devices (it keys into the file if its contest keys LPT3).
+no_machine_ports="--lpt3 'record:$work/lpt3.txt'"
 
 # Waits until the screen shows the text (a fixed string). The waits give up after 30 s, so
 # that a slow machine (two cores, sanitizers, the other tests beside) does not fail a test.
@@ -65,6 +84,17 @@ wait_until_gone() {
         sleep 0.1
     done
     fail "the screen still shows: $text"
+}
+
+# wait_until MESSAGE COMMAND...: until the command succeeds; fails with the message after 30 s.
+wait_until() {
+    local message="$1"
+    shift
+    for _ in $(seq 1 300); do
+        "$@" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    fail "$message"
 }
 
 # Waits until the program has ended (its shell writes $work/exit-code) and gives its code.

@@ -41,6 +41,8 @@ ln -s "$binary" "$program"
 
 # Default resources only: no user files, no resource database on the new server.
 export HOME="$work" LC_ALL=C.UTF-8
+# tmux's socket in the work directory too (kill-server leaves the socket file).
+export TMUX_TMPDIR="$work"
 unset XENVIRONMENT XAPPLRESDIR XUSERFILESEARCHPATH
 
 # A display of its own: Xvfb picks a free number and writes it to descriptor 3.

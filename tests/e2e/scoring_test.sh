@@ -70,7 +70,7 @@ start() {
     local name="$1"
     rm -f "$work/exit-code"
     tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
-        "'$binary' --tone none $name; echo \$? > '$work/exit-code'"
+        "'$binary' --tone none $no_machine_ports $name; echo \$? > '$work/exit-code'"
     # The help pages first, then the time and date are confirmed as they stand.
     leave_help
     wait_for "P L I K   :   $name"

@@ -60,7 +60,7 @@ for term in tmux-256color xterm-256color; do
     # A contest set up before, so that the program starts without the set-up form.
     printf '%s\r\n' SP9TAL KZ "" "" "" "KF NADMOR" 744 JO90AB "" "" "" "" "" "" "" "" "" "" \
         0 FALSE >"$work/WIN.PAR"
-    start_session main 80 25 "cd '$work' && TERM=$term '$binary' --tone none WIN"
+    start_session main 80 25 "cd '$work' && TERM=$term '$binary' --tone none --lpt3 'record:$work/lpt3.txt' WIN"
     wait_for main ' P O M O C ' 5 || fail "the help pages did not show"
     tm send-keys -t main Escape
     wait_for main 'CZAS OK' 5 || fail "the time dialog did not show"

@@ -39,7 +39,7 @@ for name in "${stale[@]}" "${kept[@]}"; do
 done
 
 tmux -L "$socket" new-session -d -s main -x 80 -y 25 -c "$work" \
-    "'$binary' TEST 2>'$work/err'; echo \$? > '$work/exit-code'; sleep 30"
+    "'$binary' $no_machine_ports TEST 2>'$work/err'; echo \$? > '$work/exit-code'; sleep 30"
 leave_help
 wait_for "Naprawiono 0 QSO, 3 pustych; oryginal w TEST.BAK"
 

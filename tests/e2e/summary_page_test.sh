@@ -53,8 +53,12 @@ flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-backgrou
 if [ "$(id -u)" -eq 0 ]; then
     flags+=(--no-sandbox)
 fi
+# A home of its own too: chromium writes crash reports and dconf's cache under $HOME whatever
+# its profile directory is.
+mkdir -p "$work/home"
 shoot() { # page, screenshot, log
-    timeout 90 "$browser" "${flags[@]}" --user-data-dir="$work/profile-$2" \
+    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" \
+        timeout 90 "$browser" "${flags[@]}" --user-data-dir="$work/profile-$2" \
         --screenshot="$work/$2" "$1" 2> "$work/$3" || fail "chromium ended with $? on $1"
     [ -s "$work/$2" ] || fail "chromium wrote no screenshot of $1"
 }

@@ -3,10 +3,23 @@
 
 socket="talmir-e2e-$$-$RANDOM"
 export LC_ALL=C.UTF-8
+# tmux's socket lies in a directory of the test's own (kill-server leaves the socket file).
+export TMUX_TMPDIR="$(mktemp -d)"
 
-tm() { timeout 10 tmux -L "$socket" -f /dev/null "$@"; }
+# The server stays when its last session ends, so that the next session may start at once;
+# it starts with the first command, so that its sessions get the test's environment by then.
+tm() {
+    if [[ -z "${tmux_server_started:-}" ]]; then
+        tmux_server_started=1
+        timeout 10 tmux -L "$socket" -f /dev/null start-server \; set-option -s exit-empty off
+    fi
+    timeout 10 tmux -L "$socket" -f /dev/null "$@"
+}
 
-cleanup_tmux() { tm kill-server >/dev/null 2>&1 || true; }
+cleanup_tmux() {
+    tm kill-server >/dev/null 2>&1 || true
+    rm -rf "$TMUX_TMPDIR"
+}
 trap cleanup_tmux EXIT
 
 # start_session NAME COLUMNS ROWS COMMAND...: a detached session running the command; when

@@ -16,6 +16,7 @@ source "$root/tests/e2e/winkeyer_support.sh"
 # The characters keyed after line $1 of the record, in order (the emulator writes a word
 # space as "_"), leading word spaces left out.
 keyed_since() { awk -v from="$1" 'NR > from && $2 == "key" { printf "%s", $3 }' "$record" | sed 's/^_*//'; }
+keyed_between() { awk -v from="$1" -v to="$2" 'NR > from && NR <= to && $2 == "key" { printf "%s", $3 }' "$record" | sed 's/^_*//'; }
 wait_for_keyed() { wait_for_output "$2" keyed_since "$1"; } # FROM TEXT
 speeds_since() { awk -v from="$1" 'NR > from && $2 == "key" { print $4 }' "$record" | sort -u | tr '\n' ' '; }
 
@@ -73,10 +74,16 @@ keying="$(mark)"
 send_keys Escape
 wait_for_record " clear$" "$keying"
 cleared="$(last_line_of " clear$")"
-sleep 1
-text="$(keyed_since "$from")"
+# The next message's first character is the sign that what the Esc left has been keyed.
+next="$(mark)"
+send_keys F1
+wait_for_record "key C 34$" "$next"
+text="$(keyed_between "$from" "$next")"
 [[ "$text" == CQ* && "$text" != *TEST ]] || fail "Esc did not stop the message: keyed $text"
-[[ -z "$(keyed_since "$cleared")" ]] || fail "keyed '$(keyed_since "$cleared")' after the clear"
+[[ -z "$(keyed_between "$cleared" "$next")" ]] ||
+    fail "keyed '$(keyed_between "$cleared" "$next")' after the clear"
+send_keys Escape
+wait_for_record " clear$" "$next"
 
 # A duplicate while the CQ is sent: the buffer is cleared and the F9 text sent instead.
 send_keys -l "SP1ABC"
@@ -95,10 +102,10 @@ cleared="$(last_line_of " clear$")"
 wait_for_keyed "$cleared" "SRI_QSO_B4"
 
 # SIGTERM while the CQ is sent: the buffer is cleared and host mode closed.
-# (The key decoder takes an Escape right before another key's sequence as Alt: a pause.)
+# (The key decoder takes an Escape right before another key's sequence as Alt: the clear it
+# made is the sign that the Escape was read alone.)
 send_keys Escape
 wait_for_record " clear$" "$(( $(mark) - 1 ))"
-sleep 0.3
 from="$(mark)"
 send_keys F1
 wait_for_record "key C 27$" "$from"

@@ -11,10 +11,12 @@ set -euo pipefail
 build="$(readlink -f "$1")"
 root="$(readlink -f "$2")"
 prefix="$(mktemp -d)"
+# tmux's socket lies in a directory of the test's own (kill-server leaves the socket file).
+export TMUX_TMPDIR="$(mktemp -d)"
 socket="talmir-install-$$-$RANDOM"
 cleanup() {
     tmux -L "$socket" kill-server >/dev/null 2>&1 || true
-    rm -rf "$prefix"
+    rm -rf "$prefix" "$TMUX_TMPDIR"
 }
 trap cleanup EXIT
 

@@ -49,8 +49,8 @@ public:
     virtual void WakeAgain() = 0;
 };
 
-// The key code of events from the cluster (no key of the keyboard has scan code F1h).
-constexpr std::uint8_t ClusterEventScan = 0xF1;
+// The key code of events from the cluster (no key of the keyboard has scan code F4h).
+constexpr std::uint8_t ClusterEventScan = 0xF4;
 constexpr KeyCode ClusterEventKey = ExtendedKey(ClusterEventScan);
 
 // The node of --cluster, null without one.
