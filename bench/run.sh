@@ -28,6 +28,10 @@
 #     loop sleeping to the same tick grid under the same load and priority
 #     (bench/timer_floor.cpp).
 #
+#   - real-time priority for a normal user in the Debian package's set-up (a user of group
+#     audio, its limits applied by the login: bench/realtime_user.sh): the limit it got,
+#     whether SCHED_FIFO was granted, and the live timer's tick timing as that user.
+#
 #     bench/run.sh     (BENCH_IDLE_SECONDS, BENCH_RUNS, BENCH_KEY_RUNS, BENCH_SPEEDS,
 #                       BENCH_CQ_SECONDS, BENCH_HOG_CPUS to change)
 set -euo pipefail
@@ -44,7 +48,7 @@ periodNs="4992532.4" # 5957 / 1193182 s
 
 cmake --preset release -S "$root" >/dev/null
 cmake --build "$build" --target talmir talmir_pty_probe talmir_bench_data talmir_keying_error \
-    talmir_port_shim talmir_spot_burst_echo bandmap_bench talmir_timer_floor \
+    talmir_port_shim talmir_spot_burst_echo bandmap_bench talmir_timer_floor timer_bench \
     talmir_master_calls_timing >/dev/null
 
 talmir="$build/src/talmir"
@@ -341,3 +345,10 @@ echo
 echo "| WPM | load | priority | keyer | late p50 | late p99 | late max | length p99 | fit p99 | rate ppm |"
 echo "|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${keyRows[@]}"
+
+echo
+echo "Real-time priority as a normal user in the package's set-up (bench/realtime_user.sh):"
+echo
+echo "| Measurement                                  | Result |"
+echo "|---|---|"
+"$root/bench/realtime_user.sh" "$build/bench/timer_bench"

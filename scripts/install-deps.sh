@@ -26,11 +26,14 @@ packages=(g++ cmake ninja-build pkg-config libncurses-dev portaudio19-dev libham
 # emulators, Xvfb and xdotool for the key tests in real terminals (ncurses-term holds their
 # terminfo entries); chromium for the summary page; kbd for the console keymap; clang brings
 # libFuzzer (its libclang-rt package, a recommended one) for the fuzz targets; strace stops a
-# start between two renames for the frequency file test.
+# start between two renames for the frequency file test; trustedqsl's library and python3 read
+# the Cabrillo logs back; dpkg-dev, debhelper and lintian build and check the Debian package
+# (scripts/package-test.sh).
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux sox multimon-ng libhamlib-utils
                xvfb xterm rxvt-unicode xdotool xfonts-base fonts-dejavu-core
                stterm mlterm xfce4-terminal lxterminal kitty alacritty screen ncurses-term
-               chromium kbd clang strace)
+               chromium kbd clang strace
+               trustedqsl python3 dpkg-dev debhelper lintian)
 ((tests)) && packages+=("${test_packages[@]}")
 packages+=("${extra[@]}")
 
@@ -67,13 +70,19 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 ((tests)) || exit 0
 
-# The strict ADIF reader that checks the program's ADIF exports, at a fixed version.
+# The readers that check the program's files, at fixed versions: two independent ADIF
+# parsers (tcadif, strict, and adif-parser-ts) and a Cabrillo parser (cabrillo).
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 tools="$root/tests/tools"
-tcadif_version=2.4.0
-if ! grep -qs "\"version\": \"$tcadif_version\"" "$tools/node_modules/tcadif/package.json"; then
-    # Without the registry the reader's tests say that they skip; the build goes on.
+npm_tools=(tcadif@2.4.0 adif-parser-ts@0.7.7 cabrillo@0.1.0)
+stale=0
+for tool in "${npm_tools[@]}"; do
+    grep -qs "\"version\": \"${tool#*@}\"" "$tools/node_modules/${tool%@*}/package.json" || stale=1
+done
+if [ "$stale" -eq 1 ]; then
+    # Without the registry the readers' tests say that they skip; the build goes on. All are
+    # installed in one go, as npm drops from node_modules what a run does not name.
     timeout 60 npm install --prefix "$tools" --no-save --no-audit --no-fund --loglevel=silent \
-        --fetch-retries=0 --fetch-timeout=15000 "tcadif@$tcadif_version" >/dev/null 2>&1 ||
-        echo "tcadif could not be installed from npm: the tests that read ADIF files with it will skip" >&2
+        --fetch-retries=0 --fetch-timeout=15000 "${npm_tools[@]}" >/dev/null 2>&1 ||
+        echo "${npm_tools[*]} could not be installed from npm: the tests that read files with them will skip" >&2
 fi

@@ -7,6 +7,8 @@
 #             thread sanitizer
 #   release   the tick thread's tests without sanitizers (their run-times make mlock do
 #             nothing, so the locked stack is checked only here)
+#   package   the Debian package built, installed into a throw-away root and run (skipped,
+#             and said so, without the packaging tools)
 #   leftovers nothing is left outside the build and work directories
 # At the end a summary names the failures of every stage; the exit status is 1 if any failed.
 set -uo pipefail
@@ -94,6 +96,12 @@ if step release-build bash -c 'cmake --preset release >/dev/null &&
         failures+=("release: TheTickThreadsStackIsLockedBeforeTheFirstTick was skipped")
     fi
 fi
+
+# The Debian package: exit code 77 is the script's skip, which it explains itself.
+package_status=0
+"$root/scripts/package-test.sh" 2>&1 | tee "$logs/package.log" || package_status=$?
+[[ "$package_status" == 0 || "$package_status" == 77 ]] ||
+    failures+=("package: failed with status $package_status (log: build/test-logs/package.log)")
 
 # Nothing left behind.
 ((jack_db_before)) || rm -rf "$jack_db"

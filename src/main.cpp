@@ -13,9 +13,12 @@
 #include "console/platform/live/live_rig.h"
 #include "console/platform/live/rig_connection.h"
 #include "console/platform/live/live_services.h"
+#include "console/platform/live/live_timer.h"
 #include "console/platform/reason.h"
 #include "bandmap/band_map.h"
+#include "console/platform/timer.h"
 #include "core/startup.h"
+#include "reports/cabrillo.h"
 #include "reports/summary_run.h"
 #include "scoring/master_calls.h"
 #include "voice/voice_keyer.h"
@@ -49,6 +52,8 @@ constexpr const char* Usage =
     "                            (Esc three times leaves)\n"
     "  --master FILE             the master call file of the check list (one call a\n"
     "                            line, # comments), in the contest's directory\n"
+    "  --cabrillo VERSION        the Cabrillo version DRUKUJLOG writes: 2.0 (the\n"
+    "                            default) or 3.0\n"
     "  --summary NAME            write NAME.HTML, a summary page of the contest NAME\n"
     "                            in the current directory, and print its totals;\n"
     "                            the contest's files are only read\n"
@@ -79,6 +84,12 @@ constexpr const char* RigUsage =
     "  --ptt-tail MS             the PTT held MS milliseconds after a message's\n"
     "                            end (0 by default)\n";
 
+constexpr const char* NormalPriorityWarning =
+    "talmir: real-time priority is refused: the keyer runs at normal priority and may key up to\n"
+    "a few ms late under load (join group audio, see 'Real-time keying' in the README)\n";
+constexpr const char* NormalPriorityNotice =
+    "Klucz bez priorytetu RT: dolacz do grupy audio (README)";
+
 constexpr const char* NoRigUsage =
     "\n"
     "Rig control (--rigctld, --rig): not in this build (the rig-control library\n"
@@ -104,6 +115,9 @@ int main(int argc, char** argv) {
         std::printf("%s\n", platform::Cp437ToUtf8("TALMIR ver 1.5\xE1").c_str());
         return platform::ExitRegular;
     }
+    if (options.cabrillo3) {
+        cabrilloVersion = CabrilloVersion::V3;
+    }
     if (!options.summary.empty()) {
         platform::live::InstallHeadlessServices({options.summary});
         const std::string text = RunSummary();
@@ -126,6 +140,12 @@ int main(int argc, char** argv) {
                      "Try 'talmir --help' for the options.\n",
                      options.rig.model, reason);
         return platform::ExitUsage;
+    }
+    // Said once, before the terminal is taken and on the message line at start-up: the keyer's
+    // timer will run at normal priority, so its keying may come a few ms late under load.
+    if (!options.keyTest && !platform::live::LiveTimer::RealTimePriorityAllowed()) {
+        std::fputs(NormalPriorityWarning, stderr);
+        platform::SetTimerNotice(NormalPriorityNotice);
     }
     if (!platform::live::InstallLiveServices(options, reason, sizeof reason)) {
         std::fprintf(stderr, "talmir: %s\n", reason);

@@ -15,6 +15,7 @@
 #include "keyer/keying_driver.h"
 #include "reports/adif_export.h"
 #include "reports/cabrillo.h"
+#include "reports/log_check.h"
 #include "scoring/locator.h"
 #include "scoring/multipliers.h"
 
@@ -24,6 +25,7 @@ constexpr std::size_t CallFieldLength = 14;
 constexpr std::uint8_t TwoMetreBand = 3;
 constexpr int Green = 2;
 constexpr int FreeSpaceLastColumn = 38;
+constexpr int SuspectNoteLastColumn = 40;
 
 // A command is either the whole text or the first characters of it (a shorter text never
 // matches a prefix).
@@ -137,12 +139,29 @@ CommandResult Help(std::string_view /*text*/) {
     return CommandResult::Done;
 }
 
-CommandResult CabrilloLog(std::string_view /*text*/) {
-    CabrilloDialog();
+// DRUKUJLOG writes the version in force, DRUKUJLOG2 and DRUKUJLOG3 the one they name.
+CommandResult CabrilloLog(std::string_view text) {
+    if (text == "DRUKUJLOG3") {
+        CabrilloDialog(CabrilloVersion::V3);
+    } else if (text == "DRUKUJLOG2") {
+        CabrilloDialog(CabrilloVersion::V2);
+    } else {
+        CabrilloDialog();
+    }
     LenStr<35> message = "LOG ZAWODOW OK -> ";
     message.Append(programState.contestName.View());
     message.Append(".CBR !");
     ShowMessageBar(message.View());
+    // The contacts that look wrong go to NAME.CHK beside it; the message line counts them.
+    const unsigned suspects = WriteLogCheck();
+    if (suspects > 0) {
+        LenStr<40> note = "Podejrzane QSO: ";
+        note.Append(DecimalText(suspects).View());
+        note.Append(" -> ");
+        note.Append(programState.contestName.View());
+        note.Append(".CHK");
+        ShowMessageLine(note.View(), SuspectNoteLastColumn);
+    }
     return CommandResult::Done;
 }
 
@@ -165,6 +184,7 @@ CommandResult FreeSpace(std::string_view /*text*/) {
 // clang-format off
 constexpr Command Commands[] = {
     {"ADIF",      Match::Exact,  Run<ExportAdif>},
+    {"ADIF3",     Match::Exact,  Run<ExportAdifWithExchange>},
     {"QRB",       Match::Exact,  Qrb},
     {"CZAS",      Match::Exact,  Clock},
     {"/",         Match::Prefix, County},
@@ -182,6 +202,8 @@ constexpr Command Commands[] = {
     {"FIXSP",     Match::Exact,  FixedPrefix},
     {"POMOC",     Match::Exact,  Help},
     {"DRUKUJLOG", Match::Exact,  CabrilloLog},
+    {"DRUKUJLOG2", Match::Exact, CabrilloLog},
+    {"DRUKUJLOG3", Match::Exact, CabrilloLog},
     {"CQCQ",      Match::Prefix, AutoCq},
     {"PAM",       Match::Exact,  FreeSpace},
     {"ENTER",     Match::Exact,  EnterSends},

@@ -351,6 +351,10 @@ void RunProgram() {
     if (!platform::KeyboardNotice().empty()) {
         ShowMessageLine(platform::KeyboardNotice(), 60);
     }
+    // The keyer's timer without real-time priority: keying may come late under load.
+    if (!platform::TimerNotice().empty()) {
+        ShowMessageLine(platform::TimerNotice(), 60);
+    }
     if (!platform::SpeakerNotice().empty()) {
         ShowMessageLine(platform::SpeakerNotice());
     }

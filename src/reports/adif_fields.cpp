@@ -76,3 +76,15 @@ LenStr<12> AdifFrequency(std::uint32_t frequencyHz) {
     }
     return std::string_view(text, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
+
+LenStr<15> AdifTimestamp(std::string_view date, std::string_view clock) {
+    LenStr<15> text = "20";
+    text.Append(TextPart(date, 4, 2));
+    text.Append(TextPart(date, 2, 2));
+    text.Append(TextPart(date, 0, 2));
+    text.Append(' ');
+    text.Append(TextPart(clock, 0, 2));
+    text.Append(TextPart(clock, 3, 2));
+    text.Append(TextPart(clock, 6, 2));
+    return text;
+}

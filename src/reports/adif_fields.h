@@ -27,5 +27,8 @@ LenStr<3> AdifBand(std::string_view band);
 LenStr<12> AdifFrequency(std::uint32_t frequencyHz);
 // "SSB", "CW" or "FM" by the first letter of the mode; empty for any other.
 LenStr<3> AdifMode(std::string_view mode);
+// The time of an export as ADIF writes it, "YYYYMMDD HHMMSS", from DDMMYY (the century 20)
+// and hh:mm:ss.
+LenStr<15> AdifTimestamp(std::string_view date, std::string_view clock);
 // The text without blanks (a report).
 LenStr<3> AdifReport(std::string_view report);

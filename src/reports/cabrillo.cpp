@@ -9,10 +9,12 @@
 #include "core/program_state.h"
 #include "keyer/keyer_display.h"
 #include "reports/cabrillo_fields.h"
+#include "reports/cabrillo_lines.h"
 #include "scoring/multipliers.h"
 #include "scoring/statistics.h"
 
 StationDescription stationDescription;
+CabrilloVersion cabrilloVersion = CabrilloVersion::V2;
 
 namespace {
 
@@ -50,18 +52,7 @@ void WriteFrequency(platform::TextFile& file, const QsoRecord& record, std::uint
 void WriteQsoLine(platform::TextFile& file, unsigned index, bool hf) {
     const QsoRecord& record = logTable.Record(index);
     WriteFrequency(file, record, ContactFrequencyHz(index), hf);
-    const LenStr<2> mode = ModeToCabrillo(record.mode.View());
-    file.Write(" ");
-    file.Write(mode.Empty() ? std::string_view("  ") : mode.View());
-    file.Write(" ");
-    file.Write(DateToCabrillo(record.date.View()).View());
-    file.Write(" ");
-    file.Write(record.time.View());
-    file.Write(" ");
-    file.Write(PadCall(contestParams.stationCall.View()).View());
-    file.Write(" ");
-    file.Write(record.rstSent.View());
-    file.Write(" ");
+    WriteQsoMiddle(file, record);
     file.Write(PadNumber5(record.serial.View()).View());
     file.Write(" ");
     file.Write(PadCall(record.call.View()).View());
@@ -70,11 +61,6 @@ void WriteQsoLine(platform::TextFile& file, unsigned index, bool hf) {
     file.Write(" ");
     file.Write(hf ? PadNumber5(record.exchange.View()).View() : record.exchange.View());
     file.WriteLine(" 0");
-}
-
-void WriteLabelled(platform::TextFile& file, std::string_view label, std::string_view value) {
-    file.Write(label);
-    file.WriteLine(value);
 }
 
 } // namespace
@@ -94,6 +80,7 @@ std::int32_t ClaimedScore() {
 
 void WriteCabrillo(std::uint16_t power, const LenStr<20>& email) {
     const bool hf = IsHfCategory();
+    stationDescription.powerW = power;
     LenStr<12> name = programState.contestName;
     name.Append(".CBR");
 
@@ -127,4 +114,5 @@ void WriteCabrillo(std::uint16_t power, const LenStr<20>& email) {
 
 void ResetCabrillo() {
     stationDescription = StationDescription{};
+    cabrilloVersion = CabrilloVersion::V2;
 }

@@ -69,9 +69,17 @@ std::uint16_t ReadPower() {
 } // namespace
 
 void CabrilloDialog() {
+    CabrilloDialog(cabrilloVersion);
+}
+
+void CabrilloDialog(CabrilloVersion version) {
     PushWindow(15, 6, 65, 24, " D R U K   L O G U  C A B R I L L O ", 10, 11);
     platform::ClearWindow();
     DrawLabels();
+    // Which version this run writes, and the commands that choose one.
+    platform::SetTextColor(White);
+    WriteAt(3, 16, version == CabrilloVersion::V3 ? "CABRILLO 3.0" : "CABRILLO 2.0");
+    WriteAt(16, 16, "(DRUKUJLOG2 / DRUKUJLOG3)");
     // Up to the blank before "MOC".
     ReadAnswerWithin(15, 3, 14, stationDescription.rig);
     const std::uint16_t power = ReadPower();
@@ -81,5 +89,9 @@ void CabrilloDialog() {
     LenStr<20> email;
     ReadAnswer(23, 9, email);
     PopWindow();
-    WriteCabrillo(power, email);
+    if (version == CabrilloVersion::V3) {
+        WriteCabrillo3(power, email);
+    } else {
+        WriteCabrillo(power, email);
+    }
 }

@@ -3,7 +3,7 @@
 namespace {
 
 // The part between two gaps longer than PeriodGapMinutes that holds the most contacts.
-PeriodRange LargestPart(const std::vector<std::int64_t>& minutes) {
+PeriodRange LargestPart(std::span<const std::int64_t> minutes) {
     PeriodRange best;
     std::size_t start = 0;
     for (std::size_t i = 1; i <= minutes.size(); ++i) {
@@ -18,7 +18,7 @@ PeriodRange LargestPart(const std::vector<std::int64_t>& minutes) {
 }
 
 // The window of at most MaxPeriodMinutes inside the part that holds the most contacts.
-PeriodRange BusiestWindow(const std::vector<std::int64_t>& minutes, PeriodRange part) {
+PeriodRange BusiestWindow(std::span<const std::int64_t> minutes, PeriodRange part) {
     PeriodRange best;
     std::size_t end = part.begin;
     for (std::size_t start = part.begin; start < part.end; ++start) {
@@ -34,7 +34,7 @@ PeriodRange BusiestWindow(const std::vector<std::int64_t>& minutes, PeriodRange 
 
 } // namespace
 
-PeriodRange FindContestPeriod(const std::vector<std::int64_t>& sortedMinutes) {
+PeriodRange FindContestPeriod(std::span<const std::int64_t> sortedMinutes) {
     if (sortedMinutes.empty()) {
         return {};
     }

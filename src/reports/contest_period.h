@@ -11,7 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 constexpr std::int64_t PeriodGapMinutes = 6 * 60;
 constexpr std::int64_t MaxPeriodMinutes = 48 * 60;
@@ -24,4 +24,4 @@ struct PeriodRange {
 };
 
 // The period of contacts at the given minutes, which are in ascending order; empty for none.
-PeriodRange FindContestPeriod(const std::vector<std::int64_t>& sortedMinutes);
+PeriodRange FindContestPeriod(std::span<const std::int64_t> sortedMinutes);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "console/platform/clock.h"
 #include "core/contest_params.h"
@@ -10,6 +12,7 @@
 #include "core/qso_record.h"
 #include "reports/cabrillo.h"
 #include "reports/contest_period.h"
+#include "reports/log_check.h"
 #include "scoring/duplicates.h"
 #include "scoring/locator.h"
 #include "scoring/multipliers.h"
@@ -78,6 +81,26 @@ std::vector<RateBucket> Buckets(const Timeline& timed, int lengthMinutes) {
 ListedContact Listed(std::uint16_t line) {
     const QsoRecord& record = logTable.Record(line);
     return {line, record.call, record.band, record.mode, record.date, record.time};
+}
+
+// What the check of the log before hand-in finds, one entry per contact in log order with
+// all its reasons.
+void CollectSuspects(ContestSummary& summary, std::uint16_t last) {
+    std::vector<std::string> reasons(static_cast<std::size_t>(last) + 1);
+    CheckLog(
+        [](const Suspect& suspect, void* context) {
+            auto& all = *static_cast<std::vector<std::string>*>(context);
+            if (suspect.index < all.size()) {
+                std::string& text = all[suspect.index];
+                text += (text.empty() ? "" : "; ") + std::string(SuspectReason(suspect).View());
+            }
+        },
+        &reasons);
+    for (std::uint16_t line = 1; line <= last; ++line) {
+        if (!reasons[line].empty()) {
+            summary.suspects.push_back({Listed(line), std::move(reasons[line])});
+        }
+    }
 }
 
 // The contest's period goes into the charts and the best rates; every other contact of the
@@ -224,5 +247,6 @@ ContestSummary ComputeSummary() {
     if (summary.vhf) {
         CollectSquares(summary);
     }
+    CollectSuspects(summary, last);
     return summary;
 }

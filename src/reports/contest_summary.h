@@ -48,6 +48,13 @@ struct ListedContact {
     LenStr<4> time;
 };
 
+// A contact the check of the log finds suspect, with its reasons (joined by "; " where it is
+// suspect in more than one way, so that the page has one row per contact at most).
+struct SuspectContact {
+    ListedContact contact;
+    std::string reasons;
+};
+
 struct ContestSummary {
     bool vhf = false; // the 2 m layout: points are kilometres, multipliers big squares
     std::array<std::array<SummaryTotals, 4>, 4> byBandMode{}; // [band 1..3][mode 1..3]
@@ -81,6 +88,7 @@ struct ContestSummary {
     std::vector<BigSquare> squares;
 
     std::vector<ListedContact> duplicates;
+    std::vector<SuspectContact> suspects; // as the check of the log lists them, in log order
 };
 
 // "YYYY-MM-DD hh:mm" of such a minute.

@@ -236,6 +236,31 @@ void AppendDuplicates(std::string& page, const ContestSummary& summary) {
     AppendContactTable(page, summary.duplicates);
 }
 
+// The check of the log before hand-in: each suspect contact with its reason; nothing changed.
+void AppendSuspects(std::string& page, const ContestSummary& summary) {
+    page += "<h2>" +
+            Label("PODEJRZANE QSO", "contacts that look wrong: check them before handing in "
+                                    "the log; nothing was changed") +
+            "</h2>\n";
+    if (summary.suspects.empty()) {
+        page += "<p>Brak <span class=\"en\">(none)</span></p>\n";
+        return;
+    }
+    page += "<table><tr><th>#</th><th class=\"l\">" + Label("ZNAK", "call") +
+            "</th><th class=\"l\">" + Label("PASMO", "band") + "</th><th class=\"l\">" +
+            Label("EM", "mode") + "</th><th class=\"l\">UTC</th><th class=\"l\">" +
+            Label("POWOD", "reason") + "</th></tr>\n";
+    for (const SuspectContact& suspect : summary.suspects) {
+        const ListedContact& contact = suspect.contact;
+        page += "<tr><td>" + Number(contact.index) + "</td><td class=\"l\">" +
+                Html(contact.call.View()) + "</td><td class=\"l\">" + BandText(contact) +
+                "</td><td class=\"l\">" + ModeText(contact) + "</td><td class=\"l\">" +
+                StampOf(contact) + "</td><td class=\"l\">" + Html(suspect.reasons) +
+                "</td></tr>\n";
+    }
+    page += "</table>\n";
+}
+
 } // namespace
 
 std::string SummaryPage(const ContestSummary& summary) {
@@ -258,6 +283,7 @@ std::string SummaryPage(const ContestSummary& summary) {
             AppendCounties(page, summary);
         }
         AppendDuplicates(page, summary);
+        AppendSuspects(page, summary);
     }
     page += "</body>\n</html>\n";
     return page;

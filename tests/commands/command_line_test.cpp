@@ -3,6 +3,7 @@
 // the fixed prefix over the free log lines, the free-space message and the message bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "core/contest_params.h"
 #include "core/program_state.h"
 #include "keyer/keyer_test_support.h"
+#include "reports/cabrillo.h"
 #include "scoring/multipliers.h"
 
 namespace {
@@ -191,6 +193,24 @@ TEST_F(CommandLineTest, DrukujlogWritesTheLogAndShowsTheMessageBar) {
     const std::string_view message = " LOG ZAWODOW OK -> TEST.CBR !";
     EXPECT_EQ(RowText(21, 14, 13 + static_cast<int>(message.size())), message);
     ExpectLogWindow();
+}
+
+// DRUKUJLOG3 writes version 3.0 and, beside it, the check of the log: the four contacts of
+// the fixture have no date and time, so all four are outside the contest's period, and the
+// message line counts them.
+TEST_F(CommandLineTest, Drukujlog3WritesVersion3AndCountsTheSuspectContacts) {
+    pc.keyboard.Type("\r5\r\r\r\r\r");
+    EXPECT_EQ(Result(RunCommand("DRUKUJLOG3")), 1);
+    EXPECT_EQ(pc.files.ReadFile("TEST.CBR").substr(0, 19), "START-OF-LOG: 3.0\r\n");
+    const std::string check = pc.files.ReadFile("TEST.CHK");
+    EXPECT_EQ(std::count(check.begin(), check.end(), '\n'), 5) << check;
+    ExpectMessageLine("Podejrzane QSO: 4 -> TEST.CHK", 40);
+    ExpectLogWindow();
+    // DRUKUJLOG2 writes 2.0 whatever the version in force.
+    cabrilloVersion = CabrilloVersion::V3;
+    pc.keyboard.Type("\r5\r\r\r\r\r");
+    EXPECT_EQ(Result(RunCommand("DRUKUJLOG2")), 1);
+    EXPECT_EQ(pc.files.ReadFile("TEST.CBR").substr(0, 19), "START-OF-LOG: 2.0\r\n");
 }
 
 TEST_F(CommandLineTest, TextsThatAreNoCommandChangeNothing) {

@@ -58,6 +58,17 @@ TEST(LiveOptionsTest, Defaults) {
     EXPECT_EQ(options.positional, (std::vector<std::string>{"-"}));
 }
 
+TEST(LiveOptionsTest, TheCabrilloVersion) {
+    LiveOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({}, options, error));
+    EXPECT_FALSE(options.cabrillo3);
+    ASSERT_TRUE(Parse({"--cabrillo", "3.0"}, options, error)) << error;
+    EXPECT_TRUE(options.cabrillo3);
+    ASSERT_TRUE(Parse({"--cabrillo=2.0"}, options, error)) << error;
+    EXPECT_FALSE(options.cabrillo3);
+}
+
 TEST(LiveOptionsTest, ToneModes) {
     for (const char* tone : {"auto", "audio", "pcspkr", "none", "wav:a.wav"}) {
         SCOPED_TRACE(tone);
@@ -146,6 +157,7 @@ TEST(LiveOptionsTest, ErrorsNameTheOption) {
         // A missing value does not take the next option for its value.
         {"next option as the value", {"--com1", "--tone", "none", "TEST"},
          "the option --com1 needs a value, not the option --tone"},
+        {"bad Cabrillo version", {"--cabrillo", "3"}, "--cabrillo takes 2.0 or 3.0, not \"3\""},
         {"next option as the summary", {"--summary", "--help"},
          "the option --summary needs a value, not the option --help"},
         {"an option given with =", {"--lpt1=--x"}, "the option --lpt1 needs a value, not the option --x"},

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # End to end: the reports and configuration files of the real program in an 80x25 tmux
-# session. Two contacts are logged; DRUKUJLOG writes the Cabrillo log through its dialog and
-# ADIF the export (read back by the strict ADIF reader where node and tcadif are installed);
+# session. Two contacts are logged; DRUKUJLOG writes the Cabrillo log through its dialog,
+# ADIF the export (read back by the strict ADIF reader where node and tcadif are installed)
+# and ADIF3 the export with the exchange;
 # Ctrl-S saves the keyer, two speed keys change it and Ctrl-L loads it back; a start without a
-# contest name lists the contests of the directory and continues the one typed.
+# contest name (and with --cabrillo 3.0) lists the contests of the directory and continues the
+# one typed, whose DRUKUJLOG writes version 3.0.
 #   $1  the talmir binary
 #   $2  the project root (for data/POWIATY.DAT and tests/tools)
 set -euo pipefail
@@ -95,6 +97,9 @@ if grep -q '"DRUKUJLOG"' "$root/src/commands/command_line.cpp"; then
         LC_ALL=C grep -qxF -- "$line"$'\r' "$cbr" || fail "TEST.CBR lacks the line: $line"
     done
     LC_ALL=C grep -qx $'SOAPBOX: SW:TALMIR ver 1.5\xe1\r' "$cbr" || fail "TEST.CBR lacks the version byte E1h"
+    # The check of the log beside it: these two contacts are right.
+    [[ "$(cat "$work/TEST.CHK" 2>/dev/null)" == $'Podejrzane QSO (sprawdz przed wyslaniem logu); nic nie zmieniono\r\nBrak\r' ]] ||
+        fail "TEST.CHK holds: $(cat "$work/TEST.CHK" 2>/dev/null)"
     qso='QSO:  3500 PH 20[0-9]{2}-[01][0-9]-[0-3][0-9] [0-2][0-9][0-5][0-9] SP9TAL        59 '
     LC_ALL=C grep -qE "^${qso}     1 SP1ABC        59     GD 0"$'\r$' "$cbr" ||
         fail "TEST.CBR has no QSO line of SP1ABC: $(grep SP1ABC "$cbr")"
@@ -116,6 +121,14 @@ if grep -q '"DRUKUJLOG"' "$root/src/commands/command_line.cpp"; then
     else
         echo "NOTE: node or tcadif is missing; TEST.ADI is not read back by the ADIF reader"
     fi
+
+    # ADIF3: the same file with the exchange of every record.
+    text ADIF3
+    keys Enter
+    wait_for " CONVERSION READY -> TEST.ADI ! "
+    LC_ALL=C grep -q $'^<adif_ver:5>3.1.4 ' "$adi" || fail "ADIF3 wrote no ADIF version: $(head -3 "$adi")"
+    [[ "$(LC_ALL=C grep -c $'^<contest_id:6>TALMIR <srx_string:2>[A-Z]\\{2\\} <stx_string:2>KR ' "$adi")" == 2 ]] ||
+        fail "TEST.ADI of ADIF3 lacks the exchange lines: $(cat "$adi")"
 else
     echo "NOTE: DRUKUJLOG and ADIF are no commands in this build yet; their steps are left out"
 fi
@@ -144,7 +157,7 @@ quit
 # --- a start without a contest name ---------------------------------------------------------
 param_file > "$work/LATO.PAR"
 param_file > "$work/ZIMA.PAR"
-start
+start --cabrillo 3.0
 wait_for " ARCHIWUM ZAWODOW TALMIR "
 wait_for "kB wolnych na dysku"
 wait_for "Podaj nazwe pliku zawodow (max. 8 liter) :"
@@ -153,6 +166,16 @@ archive_row="$(screen | sed -n 10p)"
 screen | sed -n 11p | grep -qE "^    ║ +[0-9]+ kB wolnych na dysku" || fail "the free space row: $(screen | sed -n 11p)"
 text "lato"; keys Enter
 past_startup_dialogs LATO
+# Started with --cabrillo 3.0, DRUKUJLOG names and writes version 3.0.
+text DRUKUJLOG
+keys Enter
+wait_for "CABRILLO 3.0 (DRUKUJLOG2 / DRUKUJLOG3)"
+text "FT-1000"; keys Enter
+text "100"; keys Enter
+keys Enter Enter Enter Enter
+wait_for " LOG ZAWODOW OK -> LATO.CBR ! "
+LC_ALL=C grep -qx $'START-OF-LOG: 3.0\r' "$work/LATO.CBR" || fail "LATO.CBR is no 3.0 log: $(head -2 "$work/LATO.CBR")"
+LC_ALL=C grep -qx $'CATEGORY-OVERLAY: GR1\r' "$work/LATO.CBR" || fail "LATO.CBR names no group"
 quit
 
 echo "PASS: reports"

@@ -39,7 +39,7 @@ wait_for_record " pins 07$"
 grep -q " ptt 50 50$" "$record" || fail "the PTT lead and tail were not set: $(cat "$record")"
 
 keyed_since() { awk -v from="$1" 'NR > from && $2 == "key" { printf "%s", $3 }' "$record"; }
-command() { send_keys -l "$1"; send_keys Enter; }
+type_command() { send_keys -l "$1"; send_keys Enter; }
 
 # The letter gaps of "CQ TEST" keyed from line $1 of the record at the keyer's speed $2, in
 # dots: from a letter's start to the next one's, less the letter's own elements and gaps.
@@ -116,12 +116,12 @@ stop_emulator
 start_emulator "$control"
 ln -sfn "$(cat "$work/pty")" "$work/keyer"
 fault "version-delay 1100"
-command COM1
+type_command COM1
 wait_for "COM1 nie otwarty: $work/keyer: WinKeyer n" # cut at column 60
 wait_for_record " close$"
 grep -A3 " open$" "$record" | grep -q " close$" || fail "no host close after the late version: $(cat "$record")"
 wait_for_record " late version$"
-command COM1
+type_command COM1
 wait_for_record " mode 04$"
 wait_for "PORT/RTS  :   COM1"
 screen | grep -q "nie otwarty" && fail "the old message stays after COM1 opened: $(screen)"

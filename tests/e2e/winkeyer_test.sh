@@ -77,7 +77,7 @@ cleared="$(last_line_of " clear$")"
 # The next message's first character is the sign that what the Esc left has been keyed.
 next="$(mark)"
 send_keys F1
-wait_for_record "key C 34$" "$next"
+wait_for_record "key C 27$" "$next"
 text="$(keyed_between "$from" "$next")"
 [[ "$text" == CQ* && "$text" != *TEST ]] || fail "Esc did not stop the message: keyed $text"
 [[ -z "$(keyed_between "$cleared" "$next")" ]] ||

@@ -8,6 +8,7 @@
 #include "core/contact_frequencies.h"
 #include "reports/adif_export.h"
 #include "reports/adif_fields.h"
+#include "reports/cabrillo.h"
 #include "reports_fixture.h"
 
 using reports_test::Contact;
@@ -197,4 +198,46 @@ TEST_F(AdifExportTest, AKnownFrequencyIsGivenInMhzBesideTheBand) {
         EXPECT_EQ(lines[1], row.first);
         EXPECT_EQ(lines[2], "<mode:3>SSB <rst_sent:2>59 <rst_rcvd:2>59 ");
     }
+}
+
+// ADIF3: the seed's lines of each record unchanged, then one line with the exchange; the
+// header's free text on its own line, then the header fields.
+TEST_F(AdifExportTest, TheExchangeExportAddsItsFieldsBehindTheSeedsOnes) {
+    Add({"   1", "211226", "0712", "80 ", "SP1ABC", "59 ", "59 ", "GD", "S"});
+    Add({"  12", "211226", "0715", "40 ", "DL1ABC", "599", "579", "007", "C"});
+    ExportAdifWithExchange();
+    const std::string expected =
+        "Eksport z Talmir ver 1.5\xE1 *** SP9TAL *** 221226\r\n"
+        "<adif_ver:5>3.1.4 <programid:6>TALMIR <programversion:7>1.5beta "
+        "<created_timestamp:15>20261222 073000 \r\n"
+        "<eoh>\r\n"
+        "<call:6>SP1ABC <qso_date:8:d>20261221 <time_on:4>0712 <band:3>80m \r\n"
+        "<mode:3>SSB <rst_sent:2>59 <rst_rcvd:2>59 \r\n"
+        "<contest_id:6>TALMIR <srx_string:2>GD <stx_string:2>KR "
+        "<station_callsign:6>SP9TAL <operator:6>SP9TAL \r\n"
+        "<eor>\r\n"
+        "<call:6>DL1ABC <qso_date:8:d>20261221 <time_on:4>0715 <band:3>40m \r\n"
+        "<mode:2>CW <rst_sent:3>599 <rst_rcvd:3>579 \r\n"
+        "<contest_id:6>TALMIR <srx_string:3>007 <stx_string:2>KR "
+        "<station_callsign:6>SP9TAL <operator:6>SP9TAL \r\n"
+        "<eor>\r\n";
+    EXPECT_EQ(File(), expected);
+}
+
+TEST_F(AdifExportTest, TheExchangeExportOf2mCarriesBothSerialsAndBothLocators) {
+    VhfStation();
+    stationDescription.powerW = 25; // answered in DRUKUJLOG
+    Add({"   1", "211226", "1803", "2  ", "SP5XYZ", "59 ", "59 ", "003JO91QA", "S"});
+    Add({"1000", "211226", "1810", "2  ", "SQ5ABC/P", "59 ", "57 ", "120KO12BC", "F"});
+    ExportAdifWithExchange();
+    std::vector<std::string> lines = Lines(File());
+    ASSERT_EQ(lines.size(), 13U);
+    EXPECT_EQ(lines[5], "<gridsquare:6>JO91QA ");
+    EXPECT_EQ(lines[6], "<contest_id:6>TALMIR <srx_string:9>003JO91QA <stx_string:9>001KO02MD "
+                        "<srx:1>3 <stx:1>1 <my_gridsquare:6>KO02MD <station_callsign:6>SP9TAL "
+                        "<operator:6>SP9TAL <tx_pwr:2>25 ");
+    EXPECT_EQ(lines[7], "<eor>");
+    EXPECT_EQ(lines[11], "<contest_id:6>TALMIR <srx_string:9>120KO12BC <stx_string:10>1000KO02MD "
+                         "<srx:3>120 <stx:4>1000 <my_gridsquare:6>KO02MD "
+                         "<station_callsign:6>SP9TAL <operator:6>SP9TAL <tx_pwr:2>25 ");
 }

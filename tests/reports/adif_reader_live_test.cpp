@@ -1,6 +1,7 @@
-// The ADIF exports read back by an independent, strict ADIF parser (the npm package tcadif,
-// installed by scripts/install-deps.sh into tests/tools): every record's call, date, time,
-// band, mode, reports and grid square must come out as the log holds them.
+// The ADIF exports read back by independent ADIF parsers (the npm packages tcadif, strict,
+// and adif-parser-ts, installed by scripts/install-deps.sh into tests/tools): every record's
+// call, date, time, band, mode, reports and grid square must come out as the log holds them,
+// and in the export with the exchange every record's exchange fields too.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "core/contact_frequencies.h"
 #include "reports/adif_export.h"
+#include "reports/cabrillo.h"
 #include "reports_fixture.h"
 
 using reports_test::Contact;
@@ -26,25 +28,11 @@ bool NodeAvailable() {
 // the exit status of the reader in status.
 // With fields, those fields instead ("CALL,FREQ").
 std::vector<std::string> ReadWithTcadif(const std::string& file, int& status,
-                                        const std::string& fields = {}) {
-    const std::string command =
-        "node '" + ToolsDir + "/read_adif.js' '" + file + "' " + fields + " 2>&1";
-    std::vector<std::string> lines;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return lines;
-    }
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        std::string line(buffer);
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-    }
-    status = pclose(pipe);
-    return lines;
+                                        const std::string& fields = {},
+                                        const std::string& reader = "tcadif") {
+    return reports_test::CommandLines("node '" + ToolsDir + "/read_adif.js' '" + file + "' '" +
+                                          fields + "' " + reader,
+                                      status);
 }
 
 class AdifReaderTest : public ReportsTest {
@@ -126,4 +114,65 @@ TEST_F(AdifReaderTest, KnownFrequenciesReadBackInMhz) {
                            "SQ2XYZ/P|40M|7.0255",
                            "SN0TEST|80M|",
                        }));
+}
+
+namespace {
+
+constexpr const char* ExchangeFields =
+    "CALL,CONTEST_ID,SRX_STRING,STX_STRING,SRX,STX,MY_GRIDSQUARE,STATION_CALLSIGN,OPERATOR,TX_PWR";
+
+// Both readers, the same expected records: what each record's exchange reads back as.
+void ExpectBothReadersRead(const std::string& file, const std::vector<std::string>& expected) {
+    for (const char* reader : {"tcadif", "adif-parser-ts"}) {
+        SCOPED_TRACE(reader);
+        if (!std::filesystem::exists(ToolsDir + "/node_modules/" + reader + "/package.json")) {
+            ADD_FAILURE() << reader << " is not installed in tests/tools (scripts/install-deps.sh)";
+            continue;
+        }
+        int status = 0;
+        EXPECT_EQ(ReadWithTcadif(file, status, ExchangeFields, reader), expected);
+        EXPECT_EQ(status, 0);
+    }
+}
+
+} // namespace
+
+TEST_F(AdifReaderTest, TheExchangeOfEveryHfRecordReadsBackWithBothReaders) {
+    for (const Contact& c : reports_test::HfLog) {
+        Add(c);
+    }
+    Add({"   4", "221226", "0005", "40 ", "DL1ABC", "599", "599", "014", "C"});
+    ExportAdifWithExchange();
+    ExpectBothReadersRead(std::string(pc.files.Root()) + "/TEST.ADI",
+                          {
+                              "SP1ABC|TALMIR|GD|KR||||SP9TAL|SP9TAL|",
+                              "SQ2XYZ/P|TALMIR|KR|KR||||SP9TAL|SP9TAL|",
+                              "SN0TEST|TALMIR|KR/|KR||||SP9TAL|SP9TAL|",
+                              "DL1ABC|TALMIR|014|KR||||SP9TAL|SP9TAL|",
+                          });
+}
+
+TEST_F(AdifReaderTest, TheExchangeOfEvery2mRecordReadsBackWithBothReaders) {
+    VhfStation();
+    stationDescription.powerW = 100;
+    for (const Contact& c : reports_test::VhfLog) {
+        Add(c);
+    }
+    ExportAdifWithExchange();
+    const std::string file = std::string(pc.files.Root()) + "/TEST.ADI";
+    ExpectBothReadersRead(file, {
+                                    "SP5XYZ|TALMIR|003JO91QA|001KO02MD|3|1|KO02MD|SP9TAL|SP9TAL|100",
+                                    "SQ5ABC/P|TALMIR|012KO12BC|002KO02MD|12|2|KO02MD|SP9TAL|SP9TAL|100",
+                                });
+    // The seed's fields read back as before, and the header's fields (tcadif checks their
+    // types but gives a parsed header back empty, so only adif-parser-ts reads them).
+    int status = 0;
+    EXPECT_EQ(ReadWithTcadif(file, status),
+              (std::vector<std::string>{"SP5XYZ|20261221|1803|2M|SSB|59|59|JO91QA",
+                                        "SQ5ABC/P|20261221|1810|2M|FM|59|57|KO12BC"}));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadWithTcadif(file, status, "header:ADIF_VER,PROGRAMID,PROGRAMVERSION,CREATED_TIMESTAMP",
+                             "adif-parser-ts"),
+              (std::vector<std::string>{"3.1.4|TALMIR|1.5beta|20261222 073000"}));
+    EXPECT_EQ(status, 0);
 }

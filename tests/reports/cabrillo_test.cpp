@@ -8,6 +8,7 @@
 #include "console/platform/test/screen_reader.h"
 #include "core/contact_frequencies.h"
 #include "reports/cabrillo.h"
+#include "reports/cabrillo_categories.h"
 #include "reports/cabrillo_fields.h"
 #include "core/program_state.h"
 #include "reports_fixture.h"
@@ -379,4 +380,156 @@ TEST_F(CabrilloTest, AKnownFrequencyGoesInTheColumnInKhz) {
         // The columns after the frequency stay where they were.
         EXPECT_EQ(lines[0].substr(14, 11), "2026-12-21 ");
     }
+}
+
+// Version 3.0: the whole file of an HF contest, every line written down from the rules.
+TEST_F(CabrilloTest, Version3OfAnHfLogHasTheCategoryLinesAndTheExchangeAsSent) {
+    HfStation();
+    contestParams.locator = "KO01AB";
+    Describe();
+    for (const Contact& c : HfLog) {
+        Add(c);
+    }
+    modePoints[1] = 1;
+    modePoints[2] = 3;
+    multiplierCount = 2;
+    WriteCabrillo3(100, "op@example.pl");
+    const std::string expected =
+        "START-OF-LOG: 3.0\r\n"
+        "CONTEST: TALMIR\r\n"
+        "CALLSIGN: SP9TAL\r\n"
+        "CATEGORY-OPERATOR: MULTI-OP\r\n"
+        "CATEGORY-BAND: ALL\r\n"
+        "CATEGORY-MODE: MIXED\r\n"
+        "CATEGORY-POWER: LOW\r\n"
+        "CATEGORY-STATION: FIXED\r\n"
+        "CATEGORY-TRANSMITTER: ONE\r\n"
+        "CATEGORY-OVERLAY: GR1\r\n"
+        "GRID-LOCATOR: KO01AB\r\n"
+        "CLAIMED-SCORE: 8\r\n"
+        "CLUB: SP9KAT\r\n"
+        "NAME: JAN KOWALSKI\r\n"
+        "ADDRESS: UL. DLUGA 1, KRAKOW\r\n"
+        "OPERATORS: SP9TAL SP9XYZ\r\n"
+        "EMAIL: op@example.pl\r\n"
+        "CREATED-BY: TALMIR ver 1.5\xE1\r\n"
+        "SOAPBOX: RIG:FT-1000\r\n"
+        "SOAPBOX: PWR:100\r\n"
+        "SOAPBOX: ANT:DIPOL 2X20\r\n"
+        "QSO:  3500 PH 2026-12-21 0712 SP9TAL        59  KR     SP1ABC        59  GD     0\r\n"
+        "QSO:  7000 CW 2026-12-21 0715 SP9TAL        599 KR     SQ2XYZ/P      579 KR     0\r\n"
+        "QSO:  3500 CW 2026-12-22 0001 SP9TAL        599 KR     SN0TEST       599 KR/    0\r\n"
+        "END-OF-LOG:\r\n";
+    EXPECT_EQ(File(), expected);
+}
+
+TEST_F(CabrilloTest, Version3OfA2mLogSendsSerialAndLocatorOnTheBandOf144) {
+    VhfStation();
+    stationDescription.operators = "";
+    for (const Contact& c : VhfLog) {
+        Add(c);
+    }
+    SetContactFrequencyHz(2, 144'300'000); // the band designator all the same
+    modePoints[1] = 300;
+    modePoints[3] = 200;
+    multiplierCount = 2;
+    WriteCabrillo3(5, "op@example.pl");
+    const std::vector<std::string> lines = Lines(File());
+    ASSERT_EQ(lines.size(), 24U);
+    EXPECT_EQ(lines[3], "CATEGORY-OPERATOR: SINGLE-OP");
+    EXPECT_EQ(lines[4], "CATEGORY-BAND: 2M");
+    EXPECT_EQ(lines[5], "CATEGORY-MODE: MIXED");
+    EXPECT_EQ(lines[6], "CATEGORY-POWER: QRP");
+    EXPECT_EQ(lines[9], "CATEGORY-OVERLAY: GR4");
+    EXPECT_EQ(lines[10], "GRID-LOCATOR: KO02MD");
+    EXPECT_EQ(lines[11], "CLAIMED-SCORE: 1500");
+    EXPECT_EQ(lines[15], "OPERATORS: SP9TAL"); // no answer: the station's own call
+    EXPECT_EQ(lines[21], "QSO:   144 PH 2026-12-21 1803 SP9TAL        59  001KO02MD  SP5XYZ        59  003JO91QA  0");
+    EXPECT_EQ(lines[22], "QSO:   144 FM 2026-12-21 1810 SP9TAL        59  002KO02MD  SQ5ABC/P      57  012KO12BC  0");
+    EXPECT_EQ(lines[23], "END-OF-LOG:");
+}
+
+TEST_F(CabrilloTest, Version3OfACheckLogSaysCheckLogAndNoGroup) {
+    HfStation();
+    contestParams.category = "DO KONTR.KF";
+    Add(HfLog[1]);
+    SetContactFrequencyHz(1, 7'025'500);
+    WriteCabrillo3(400, "");
+    const std::vector<std::string> lines = Lines(File());
+    ASSERT_EQ(lines.size(), 22U);
+    EXPECT_EQ(lines[3], "CATEGORY-OPERATOR: CHECKLOG");
+    EXPECT_EQ(lines[4], "CATEGORY-BAND: 40M");
+    EXPECT_EQ(lines[5], "CATEGORY-MODE: CW");
+    EXPECT_EQ(lines[6], "CATEGORY-POWER: HIGH");
+    EXPECT_EQ(lines[8], "CATEGORY-TRANSMITTER: ONE");
+    EXPECT_EQ(lines[9], "GRID-LOCATOR: ");
+    // An HF contact of a check log keeps the HF columns, the kHz rig control knew.
+    EXPECT_EQ(lines[20], "QSO:  7025 CW 2026-12-21 0715 SP9TAL        599 KR     SQ2XYZ/P      579 KR     0");
+}
+
+TEST_F(CabrilloTest, TheDialogWritesTheVersionItNames) {
+    HfStation();
+    Add(HfLog[0]);
+    pc.keyboard.Type("\r100\r\r\r\r\r");
+    CabrilloDialog(CabrilloVersion::V3);
+    EXPECT_EQ(Lines(File())[0], "START-OF-LOG: 3.0");
+    EXPECT_EQ(pc.keyboard.Remaining(), 0U);
+    // The version in force is 2.0 until the command line chooses 3.0.
+    pc.keyboard.Type("\r100\r\r\r\r\r");
+    CabrilloDialog();
+    EXPECT_EQ(Lines(File())[0], "START-OF-LOG: 2.0");
+    cabrilloVersion = CabrilloVersion::V3;
+    pc.keyboard.Type("FT-1000\r");
+    ASSERT_TRUE(RunUntilKeysRunOut([] { CabrilloDialog(); }));
+    EXPECT_EQ(platform::test::RowText(22, 18, 55), "CABRILLO 3.0 (DRUKUJLOG2 / DRUKUJLOG3)");
+}
+
+TEST(CabrilloCategoriesTest, EachLineFollowsTheCategoryTheLogAndTheAnswers) {
+    constexpr unsigned B80 = 1U << 1, B40 = 1U << 2, B2 = 1U << 3;
+    constexpr unsigned Ssb = 1U << 1, Cw = 1U << 2, Fm = 1U << 3;
+    struct BandRow {
+        const char* category;
+        unsigned bands;
+        const char* band;
+    };
+    for (const BandRow& row : {BandRow{"KF NADMOR", B80, "80M"}, BandRow{"KF QRP", B40, "40M"},
+                               BandRow{"KF POZOST", B80 | B40, "ALL"}, BandRow{"UKF", B2, "2M"},
+                               BandRow{"KF NADMOR", 0, "ALL"}, BandRow{"UKF", 0, "2M"},
+                               BandRow{"DO KONTR.UKF", 0, "2M"},
+                               BandRow{"DO KONTR.KF", B80 | B2, "ALL"},
+                               BandRow{"KF POZOST", B80 | 1U, "ALL"}}) {
+        SCOPED_TRACE(std::string(row.category) + " " + std::to_string(row.bands));
+        EXPECT_EQ(CategoryBand(row.category, row.bands), row.band);
+    }
+    EXPECT_EQ(CategoryMode(Ssb), "SSB");
+    EXPECT_EQ(CategoryMode(Cw), "CW");
+    EXPECT_EQ(CategoryMode(Fm), "FM");
+    EXPECT_EQ(CategoryMode(Ssb | Cw), "MIXED");
+    EXPECT_EQ(CategoryMode(0), "MIXED");
+    struct PowerRow {
+        const char* category;
+        std::uint16_t powerW;
+        const char* power;
+    };
+    for (const PowerRow& row : {PowerRow{"KF QRP", 100, "QRP"}, PowerRow{"KF NADMOR", 5, "QRP"},
+                                PowerRow{"KF NADMOR", 6, "LOW"}, PowerRow{"UKF", 100, "LOW"},
+                                PowerRow{"KF POZOST", 101, "HIGH"},
+                                PowerRow{"KF POZOST", 65531, "HIGH"}}) {
+        SCOPED_TRACE(std::string(row.category) + " " + std::to_string(row.powerW));
+        EXPECT_EQ(CategoryPower(row.category, row.powerW), row.power);
+    }
+    EXPECT_EQ(CategoryStation("SP9TAL"), "FIXED");
+    EXPECT_EQ(CategoryStation("SP9TAL/P"), "PORTABLE");
+    EXPECT_EQ(CategoryStation("SP9TAL/M "), "MOBILE");
+    EXPECT_EQ(CategoryStation("SP9TAL/MM"), "MOBILE");
+    EXPECT_EQ(CategoryStation("SP9TAL/PM"), "FIXED");
+    EXPECT_EQ(CategoryOperator("KF NADMOR", ""), "SINGLE-OP");
+    EXPECT_EQ(CategoryOperator("KF NADMOR", "SP9TAL"), "SINGLE-OP");
+    EXPECT_EQ(CategoryOperator("UKF", "SP9TAL, SQ9ABC"), "MULTI-OP");
+    EXPECT_EQ(CategoryOperator("DO KONTR.UKF", "SP9TAL"), "CHECKLOG");
+    EXPECT_EQ(ContestGroup("KF NADMOR"), "GR1");
+    EXPECT_EQ(ContestGroup("KF POZOST"), "GR2");
+    EXPECT_EQ(ContestGroup("KF QRP"), "GR3");
+    EXPECT_EQ(ContestGroup("UKF"), "GR4");
+    EXPECT_EQ(ContestGroup("DO KONTR.KF"), "");
 }

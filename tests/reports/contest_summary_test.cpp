@@ -481,3 +481,26 @@ TEST_F(SummaryTest, TextOfTheProgramIsEscapedInThePage) {
     EXPECT_EQ(page.find("SP1<B>"), std::string::npos);
     EXPECT_NE(page.find("SP1&lt;B&gt;&amp;"), std::string::npos);
 }
+
+// The page lists what the check of the log finds, with the reasons DRUKUJLOG writes to
+// NAME.CHK: here the busted calls and the county the county file lacks, one row a contact.
+TEST_F(SummaryTest, ThePageListsTheSuspectContactsWithTheirReasons) {
+    ExistingContest(RecordImage(Contact(1, "SP1ABC", "GD", "80 ", "S", "1200")) +
+                    RecordImage(Contact(2, "SP1ABD", "GD", "80 ", "S", "1204")) +
+                    RecordImage(Contact(3, "SP2KKK", "QQ", "80 ", "S", "1208")) +
+                    RecordImage(Contact(4, "SP2KKL", "QQ", "80 ", "S", "1212")));
+    const ContestSummary summary = Summarise();
+    ASSERT_EQ(summary.suspects.size(), 3U);
+    EXPECT_EQ(summary.suspects[0].contact.index, 2);
+    EXPECT_EQ(summary.suspects[1].contact.index, 3);
+    // A contact suspect in two ways is one row with both reasons.
+    EXPECT_EQ(summary.suspects[2].contact.index, 4);
+    EXPECT_EQ(summary.suspects[2].reasons,
+              "podobny do SP2KKK (nr 3), ta sama wymiana; powiat QQ nieznany w POWIATY.DAT");
+    const std::string page = pc.files.ReadFile("TEST.HTML");
+    const std::size_t listed = page.find("PODEJRZANE QSO");
+    ASSERT_NE(listed, std::string::npos);
+    EXPECT_NE(page.find("<td>2</td><td class=\"l\">SP1ABD</td>", listed), std::string::npos);
+    EXPECT_NE(page.find("podobny do SP1ABC (nr 1), ta sama wymiana", listed), std::string::npos);
+    EXPECT_NE(page.find("powiat QQ nieznany w POWIATY.DAT", listed), std::string::npos);
+}

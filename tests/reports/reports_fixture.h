@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,27 @@ inline std::vector<std::string> Lines(const std::string& file) {
         lines.push_back(file.substr(start, end - start));
         start = end + 2;
     }
+    return lines;
+}
+
+// The output lines of a shell command (stderr included), the exit status in status: how the
+// tests run the readers of tests/tools.
+inline std::vector<std::string> CommandLines(const std::string& command, int& status) {
+    std::vector<std::string> lines;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        status = -1;
+        return lines;
+    }
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        std::string line(buffer);
+        if (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    status = pclose(pipe);
     return lines;
 }
 

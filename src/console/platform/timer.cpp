@@ -3,6 +3,8 @@
 #include <atomic>
 #include <thread>
 
+#include "console/platform/startup_notice.h"
+
 namespace platform {
 namespace {
 
@@ -86,5 +88,13 @@ void NoteTickPageChange() {
         notifier();
     }
 }
+
+namespace {
+StartupNotice timerNotice;
+} // namespace
+
+void SetTimerNotice(std::string_view notice) { timerNotice.Set(notice); }
+
+std::string_view TimerNotice() { return timerNotice.View(); }
 
 } // namespace platform

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <string_view>
 
 namespace platform {
 
@@ -57,6 +58,11 @@ private:
 };
 
 extern TickLock tickLock;
+
+// Said once at start-up when the timer's thread cannot have real-time priority, so that the
+// operator knows the keying may come late under load; empty when it can.
+void SetTimerNotice(std::string_view notice);
+std::string_view TimerNotice();
 using HoldTicks = std::lock_guard<TickLock>;
 
 // How many of the coming timer ticks are quiet: they key nothing, change no shown screen

@@ -159,6 +159,15 @@ bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, char* reason,
                 return false;
             }
             options.masterCalls = std::string(value);
+        } else if (name == "cabrillo") {
+            if (!takeValue()) {
+                return false;
+            }
+            if (value != "2.0" && value != "3.0") {
+                return FormatReason(reason, reasonSize, "--cabrillo takes 2.0 or 3.0, not \"%.*s\"",
+                                    static_cast<int>(value.size()), value.data());
+            }
+            options.cabrillo3 = value == "3.0";
         } else if (name == "summary") {
             if (!takeValue()) {
                 return false;

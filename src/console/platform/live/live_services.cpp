@@ -54,6 +54,7 @@ struct LiveServiceSet {
 
 LiveServiceSet* live = nullptr;
 
+
 void RestoreTerminal(ExitReason reason) {
     if (reason == ExitReason::Crash) {
         // The transmitter is never left keyed: a voice message's PTT is released first.
@@ -206,6 +207,7 @@ bool InstallLiveServices(const LiveOptions& options, char* reason, std::size_t r
         return false;
     }
     SetExitTimer(&live->timer);
+
     ResetTextPage();
     ResetTextOutput();
     return true;

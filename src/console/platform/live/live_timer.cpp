@@ -211,20 +211,45 @@ void* LiveTimer::ThreadMain(void* self) {
     return nullptr;
 }
 
-void LiveTimer::AskForRealTime() {
+namespace {
+
+// SCHED_FIFO at the timer's priority for the calling thread, or at the highest that
+// RLIMIT_RTPRIO allows a user without CAP_SYS_NICE (the limit that a limits file of group
+// audio gives); false when the system refuses both.
+bool TakeRealTimePriority(int wanted) {
     sched_param param{};
-    param.sched_priority = RealTimePriority;
+    param.sched_priority = wanted;
     int error = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
     if (error == EPERM) {
-        // Without CAP_SYS_NICE the soft limit of RLIMIT_RTPRIO is the highest allowed.
         rlimit limit{};
         if (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur > 0) {
             param.sched_priority =
-                static_cast<int>(std::min<rlim_t>(limit.rlim_cur, RealTimePriority));
+                static_cast<int>(std::min<rlim_t>(limit.rlim_cur, static_cast<rlim_t>(wanted)));
             error = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
         }
     }
-    realTime_.store(error == 0);
+    return error == 0;
+}
+
+void* ProbeRealTime(void* answer) {
+    *static_cast<bool*>(answer) = TakeRealTimePriority(LiveTimer::RealTimePriority);
+    return nullptr;
+}
+
+} // namespace
+
+bool LiveTimer::RealTimePriorityAllowed() {
+    bool answer = false;
+    pthread_t probe{};
+    if (pthread_create(&probe, nullptr, ProbeRealTime, &answer) != 0) {
+        return false;
+    }
+    pthread_join(probe, nullptr);
+    return answer;
+}
+
+void LiveTimer::AskForRealTime() {
+    realTime_.store(TakeRealTimePriority(RealTimePriority));
 }
 
 void LiveTimer::AskForShortSlice() {

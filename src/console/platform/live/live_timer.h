@@ -93,6 +93,9 @@ public:
     std::uint64_t DroppedTickCount() const { return droppedTicks_.load(); }
     // Whether the thread got SCHED_FIFO; known once the thread has started.
     bool HasRealTimePriority() const { return realTime_.load(); }
+    // Whether a thread of this process would get it, asked the same way by a thread made
+    // for the question alone: known before the timer's own thread has asked.
+    static bool RealTimePriorityAllowed();
     // Whether the thread at normal priority got its short slice.
     bool HasShortSlice() const { return shortSlice_.load(); }
     // Times the thread woke from a wait (for a deadline, or from sleeping through ticks).
