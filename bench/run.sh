@@ -8,6 +8,8 @@
 #     program's first output settles) with 0, 1000 and 2000 contacts, an 80-county
 #     POWIATY.DAT and a 3000-line TL_HF.DAT with the database option on: the median and the
 #     range of BENCH_RUNS (5) runs, and the peak resident set;
+#   - the check list with a master call file of 50,000 calls (bench/master_calls_timing.cpp):
+#     the file's load, and one keystroke's check list over a full log and database;
 #   - terminal bytes per typed character (call field), per Backspace, per page change (PgUp,
 #     PgDn) and per whole-page redraw (and per help page, once Alt-H opens them);
 #   - idle: CPU of one core and wake-ups a second (context switches of all threads) over
@@ -46,7 +48,8 @@ periodNs="4992532.4" # 5957 / 1193182 s
 
 cmake --preset release -S "$root" >/dev/null
 cmake --build "$build" --target talmir talmir_pty_probe talmir_bench_data talmir_keying_error \
-    talmir_port_shim talmir_spot_burst_echo bandmap_bench talmir_timer_floor timer_bench >/dev/null
+    talmir_port_shim talmir_spot_burst_echo bandmap_bench talmir_timer_floor timer_bench \
+    talmir_master_calls_timing >/dev/null
 
 talmir="$build/src/talmir"
 probe="$build/bench/talmir_pty_probe"
@@ -121,6 +124,15 @@ for contacts in 0 1000 2000; do
     done
     row "start-up, $contacts contacts (median of $runs)" "$(spread "${times[@]}") ms, peak RSS $((rss / 1024)).$(((rss % 1024) * 10 / 1024)) MB"
 done
+
+# --- The check list with a master call file of 50,000 calls ---------------------------------
+masterOut="$("$build/bench/talmir_master_calls_timing")"
+masterLoad="$(grep '^load ' <<<"$masterOut")"
+masterKey="$(grep '^keystroke ' <<<"$masterOut")"
+row "master call file of $(field calls "$masterLoad") calls: load (median, max)" \
+    "$(field median_ms "$masterLoad") ms, $(field max_ms "$masterLoad") ms"
+row "check list per keystroke (p50, p99, max)" \
+    "$(field p50_us "$masterKey") us, $(field p99_us "$masterKey") us, $(field max_us "$masterKey") us"
 
 # --- Terminal bytes and idle ----------------------------------------------------------------
 freshContest 1000

@@ -28,11 +28,13 @@ namespace {
 
 constexpr std::string_view ExactNames[] = {"ADIF",  "QRB",   "CZAS",      "LISTA", "KONIEC",
                                            "MNOZ",  "DB",    "RTS",       "SPR",   "SKR",
-                                           "FIXSP", "POMOC", "DRUKUJLOG", "PAM"};
+                                           "FIXSP", "POMOC", "DRUKUJLOG", "PAM",
+                                           "ENTER"};
 constexpr std::string_view PrefixNames[] = {"/", "COM", "LPT", "DZW", "QRQ", "CQCQ"};
 // The commands whose answer on screen is the command line's own (panel, message line, bar).
 constexpr std::string_view OwnOutputPrefixes[] = {"DB",  "SPR", "SKR", "DZW", "QRQ",      "CQCQ",
-                                                  "PAM", "COM", "LPT", "RTS", "DRUKUJLOG"};
+                                                  "PAM", "COM", "LPT", "RTS", "DRUKUJLOG",
+                                                  "ENTER"};
 
 bool IsCommandText(std::string_view text) {
     for (std::string_view name : ExactNames) {

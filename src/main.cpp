@@ -20,6 +20,7 @@
 #include "core/startup.h"
 #include "reports/cabrillo.h"
 #include "reports/summary_run.h"
+#include "scoring/master_calls.h"
 #include "voice/voice_keyer.h"
 
 namespace {
@@ -49,6 +50,8 @@ constexpr const char* Usage =
     "                            audio, wav:FILE or none\n"
     "  --key-test                show the PC name and code of each key pressed\n"
     "                            (Esc three times leaves)\n"
+    "  --master FILE             the master call file of the check list (one call a\n"
+    "                            line, # comments), in the contest's directory\n"
     "  --cabrillo VERSION        the Cabrillo version DRUKUJLOG writes: 2.0 (the\n"
     "                            default) or 3.0\n"
     "  --summary NAME            write NAME.HTML, a summary page of the contest NAME\n"
@@ -148,6 +151,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "talmir: %s\n", reason);
         return platform::ExitCannotStart;
     }
+    SetMasterCallsFile(options.masterCalls);
     if (options.spotAgeMinutes != 0) {
         SetSpotAgeMinutes(options.spotAgeMinutes);
     }

@@ -92,6 +92,13 @@ template <bool ProgramState::*Option, int Column> CommandResult Switch(std::stri
     return CommandResult::Done;
 }
 
+// Enter that sends, shown at the top right of the panel, outside its box.
+CommandResult EnterSends(std::string_view /*text*/) {
+    programState.enterSends = !programState.enterSends;
+    DrawEnterSendsField();
+    return CommandResult::Done;
+}
+
 CommandResult ComPort(std::string_view text) {
     SelectComPort(PortDigit(text));
     return CommandResult::Done;
@@ -200,6 +207,7 @@ constexpr Command Commands[] = {
     {"DRUKUJLOG3", Match::Exact, CabrilloLog},
     {"CQCQ",      Match::Prefix, AutoCq},
     {"PAM",       Match::Exact,  FreeSpace},
+    {"ENTER",     Match::Exact,  EnterSends},
 };
 // clang-format on
 

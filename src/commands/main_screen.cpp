@@ -13,6 +13,7 @@
 #include "core/program_state.h"
 #include "editor/field_editors.h"
 #include "editor/log_page.h"
+#include "keyer/keyer_display.h"
 #include "keyer/keyer_settings.h"
 #include "keyer/keying_driver.h"
 #include "reports/keyer_config_dialogs.h"
@@ -78,12 +79,18 @@ constexpr std::string_view HelpText[] = {
     "Alt-A              -  mapa pasma (strzalki, Enter - strojenie, Esc)",
     "Alt-Z              -  znak z pola CALL na mape pasma",
     "Alt-R              -  obrot anteny na azymut lokatora (UKF)",
+    // The tools for a pile-up.
+    " N O W E :",
+    "ENTER              -  Enter nadaje F1 / F10 / F3 WLACZ/WYLACZ",
+    "SPR + --master     -  lista: log, baza, plik znakow; 1 ZNAK: o znak obok",
+    "10' 60' MX         -  QSO/h z 10 i 60 min, najwiecej w 60 min (ramka)",
+    "NAZWA.KEY          -  ustawienia klucza z konca zawodow na ich starcie",
     // The project gives no web address of its own yet; the README says where to look.
     "Najnowsze wersje programu na :         see README",
 };
 constexpr int HelpLineCount = static_cast<int>(std::size(HelpText));
 constexpr int HelpPageRows = 23;
-static_assert(HelpLineCount == 54);
+static_assert(HelpLineCount == 59);
 static_assert(std::all_of(std::begin(HelpText), std::end(HelpText),
                           [](std::string_view line) { return line.size() <= 72; }));
 
@@ -161,6 +168,7 @@ void DrawStatusPanel(const LenStr<4>& keyingPort, const LenStr<12>& configName) 
         WriteText(dot == std::string_view::npos ? std::string_view() : name.substr(0, dot));
         WriteText("    ");
     }
+    DrawEnterSendsField();
     voice::ShowPlayingMessage();
     SelectLogWindow();
 }
@@ -173,6 +181,11 @@ void LoadKeyerConfig() {
         DrawStatusPanel(portName, loaded);
         ReturnToLogWindow(x, y);
     }
+}
+
+void DrawEnterSendsField() {
+    WritePanelField(55, 1, "ENT:");
+    WritePanelField(55, 2, programState.enterSends ? "WL. " : "WYL.");
 }
 
 void ShowHelp() {

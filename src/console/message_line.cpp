@@ -14,6 +14,15 @@ constexpr int MessageRow = 25, MessageLeft = 3;
 constexpr int BarRow = 21, BarLeft = 14;
 constexpr int Green = 2, Magenta = 5, Brown = 6, White = 15;
 
+// How far the last message reached: a shorter one after it clears that far too, so that no
+// tail of the longer one stays behind it.
+struct MessageLineState {
+    int clearedTo = 0;
+    bool keeping = false;
+    KeptMessages kept;
+};
+MessageLineState messageLine;
+
 } // namespace
 
 void LogWindowCursor(int& x, int& y) {
@@ -34,9 +43,17 @@ void ReturnToLogWindow(int cursorX, int cursorY) {
 void ShowMessageLine(std::string_view text, int lastColumn) {
     int x = 1, y = 1;
     LogWindowCursor(x, y);
-    platform::SetWindow(MessageLeft, MessageRow, lastColumn, MessageRow);
     platform::SetTextBackground(Brown);
     platform::SetTextColor(White);
+    if (messageLine.clearedTo > lastColumn) {
+        platform::SetWindow(lastColumn + 1, MessageRow, messageLine.clearedTo, MessageRow);
+        platform::ClearWindow();
+    }
+    messageLine.clearedTo = lastColumn;
+    if (messageLine.keeping && messageLine.kept.count < MaxKeptMessages) {
+        messageLine.kept.texts[messageLine.kept.count++] = text;
+    }
+    platform::SetWindow(MessageLeft, MessageRow, lastColumn, MessageRow);
     platform::ClearWindow();
     // One cell is kept free: writing into the last one would scroll the one-row window.
     const int room = lastColumn - MessageLeft;
@@ -55,6 +72,18 @@ bool MessageLineShows(std::string_view text, int lastColumn) {
         }
     }
     return true;
+}
+
+void ResetMessageLine() { messageLine = MessageLineState{}; }
+
+void StartKeepingMessages() {
+    messageLine.keeping = true;
+    messageLine.kept = KeptMessages{};
+}
+
+KeptMessages StopKeepingMessages() {
+    messageLine.keeping = false;
+    return messageLine.kept;
 }
 
 void ShowMessageBar(std::string_view text) {

@@ -13,6 +13,7 @@
 #include "editor/log_page.h"
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
+#include "reports/kept_keyer_settings.h"
 #include "scoring/call_database.h"
 
 namespace {
@@ -25,6 +26,7 @@ bool Confirms(KeyCode key) {
 // already stopped by the exit path when this runs.
 void SaveFilesHook(platform::ExitReason) {
     WriteParams(workTicks);
+    SaveKeptKeyerSettings();
     WriteWholeLog();
     // The cluster's latest spots, which wait up to 10 s for the file otherwise.
     SaveBandMapFile(BandMapNowSeconds(), true);
@@ -65,6 +67,7 @@ void ShutDown() {
     // from records that are being released.
     platform::SetExitHook(platform::ExitStage::SaveFiles, nullptr);
     WriteParams(workTicks);
+    SaveKeptKeyerSettings();
     WriteWholeLog();
     SaveBandMapFile(BandMapNowSeconds(), true);
     ReleaseLog();

@@ -19,7 +19,9 @@
 #include "scoring/call_database.h"
 #include "scoring/duplicates.h"
 #include "rig/rig_follow.h"
+#include "scoring/multiplier_mark.h"
 #include "scoring/points.h"
+#include "shared/key_code.h"
 #include "voice/voice_keyer.h"
 
 namespace {
@@ -44,6 +46,11 @@ CommandResult RunCommandOnLine(QsoRecord& line, bool olderLine) {
         DrawLogLine(logTable.current, logTable.cursorRow);
     }
     return RunCommand(typed);
+}
+
+// Enter sends only on the new line: correcting an older contact keys nothing.
+bool SendsOnEnter() {
+    return programState.enterSends && logTable.current == logTable.newIndex;
 }
 
 // A callsign has been typed: warning, duplicate check and database lookup.
@@ -103,6 +110,9 @@ EntryState CallField() {
         // The editor may have moved to another line: from here on that one is current.
         QsoRecord& line = logTable.Current();
         if (result != EditResult::Quit && line.call.Empty()) {
+            if (result == EditResult::Enter && SendsOnEnter()) {
+                voice::SendMessageKey(scan::F1);
+            }
             continue;
         }
         WriteOnCursorRow(log_column::Call, line.call);
@@ -127,6 +137,13 @@ EntryState CallField() {
                 continue;
             }
             AcceptCallsign();
+            if (result == EditResult::Enter && SendsOnEnter()) {
+                // On a duplicate the check has sent its notice instead.
+                if (!programState.dupeFlag) {
+                    voice::SendMessageKey(scan::F10);
+                }
+                return EntryState::ExchangeField;
+            }
             return result == EditResult::Enter ? EntryState::ReportSentField
                                                : EntryState::ExchangeField;
         }
@@ -198,7 +215,7 @@ EntryState ExchangeField() {
     QsoRecord& line = logTable.Current();
     WriteOnCursorRow(log_column::Exchange, line.exchange);
     switch (result) {
-    case EditResult::Enter:
+    case EditResult::Enter: {
         // The line behind a full log is neither scored nor stored.
         if (logTable.current > logTable.capacity) {
             ShowLogFullMessage();
@@ -206,13 +223,23 @@ EntryState ExchangeField() {
         }
         // A 2 m exchange without a valid locator is refused: the loop stays here, and the
         // message line says why.
+        const ExchangeMark mark = TakeMarkBeforeScoring();
+        // Enter that sends thanks as '+' does, for an exchange that was typed.
+        if (SendsOnEnter() && !line.exchange.Empty()) {
+            programState.sendAfterFinish = true;
+        }
         if (!ScoreContact(line)) {
             ShowMessageLine("  Ostatnie 6 znakow to nie lokator (np. 001JO90AB)", 60);
+            StartNextFieldAtEnd();
             SelectLogWindow();
             return EntryState::ExchangeField;
         }
+        // Before the line is stored, so that what storing it says (the database learning)
+        // is written over it, not hidden.
+        ShowLoggedMark(mark);
         FinishLine();
         return EntryState::CallField;
+    }
     case EditResult::Back:
         return EntryState::ReportReceivedField;
     case EditResult::Jump:

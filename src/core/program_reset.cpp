@@ -11,12 +11,17 @@
 #include "core/program_state.h"
 #include "editor/field_editors.h"
 #include "keyer/cw_buffers.h"
+#include "console/message_line.h"
+#include "keyer/keyer_display.h"
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
 #include "reports/cabrillo.h"
 #include "rig/rig_follow.h"
+#include "reports/kept_keyer_settings.h"
 #include "scoring/call_database.h"
 #include "scoring/locator.h"
+#include "scoring/master_calls.h"
+#include "scoring/multiplier_mark.h"
 #include "scoring/multipliers.h"
 #include "scoring/statistics.h"
 #include "voice/voice_keyer.h"
@@ -28,10 +33,14 @@ void ResetProgram() {
     ResetFieldEditors();
     ResetMorseEngine();
     ResetKeyingDriver();
+    ResetMessageLine();
     ResetCwBuffers();
     ResetLocatorState();
     ResetMultipliers();
     ResetStatistics();
+    ResetMultiplierMark();
+    ResetMasterCalls();
+    ResetKeptKeyerSettings();
     ResetCallDatabase();
     ResetRigFollow();
     ResetCabrillo();

@@ -18,6 +18,7 @@ struct ProgramState {
     bool databaseUse = false;  // "DB"
     bool partialCheck = false; // "SPR"
     bool insertMode = false;   // Alt-I; false is overwrite
+    bool enterSends = false;   // "ENTER": Enter also sends F1, F10 or F3 on the new line
 };
 
 extern ProgramState programState;

@@ -20,6 +20,7 @@
 #include "platform/sound/speaker.h"
 #include "platform/terminal/text_output.h"
 #include "platform/time/timer.h"
+#include "platform/process/reason.h"
 #include "console/text_utils.h"
 #include "console/window_stack.h"
 #include "core/clock_texts.h"
@@ -37,8 +38,10 @@
 #include "keyer/keying_driver.h"
 #include "keyer/morse_engine.h"
 #include "reports/contest_archive_chooser.h"
+#include "reports/kept_keyer_settings.h"
 #include "scoring/call_database.h"
 #include "scoring/duplicates.h"
+#include "scoring/master_calls.h"
 #include "scoring/multipliers.h"
 #include "scoring/statistics.h"
 #include "voice/voice_keyer.h"
@@ -204,7 +207,7 @@ void RequireContestLock() {
 // program writes whole: the contest's own, the callsign databases and the keyer set-ups.
 void RemoveStaleTemporaryFiles() {
     for (const std::string_view extension :
-         {".LOG", ".PAR", ".FRQ", ".BMP", ".CBR", ".ADI", ".HTML", ".BAK"}) {
+         {".LOG", ".PAR", ".FRQ", ".KEY", ".BMP", ".CBR", ".ADI", ".HTML", ".BAK"}) {
         LenStr<13> name = programState.contestName;
         name.Append(extension);
         platform::RemoveStaleTemporaries(name.View());
@@ -235,6 +238,46 @@ void RequireWritableContestFiles() {
             RefuseStart(first, "Plik nie zostal zmieniony. Wykonanie programu wstrzymane.",
                         platform::ExitContestFileUnwritable, explanation);
         }
+    }
+}
+
+// The message line holds one notice; when the start said more, they are all shown together
+// in a window over the log while the time is confirmed, so that none is lost behind the next.
+// The last stays on the message line.
+void ConfirmTimeWithNotices(const KeptMessages& notices) {
+    if (notices.count < 2) {
+        TimeDialog();
+        return;
+    }
+    static DialogSlot noticesSlot;
+    platform::SetTextBackground(6);
+    OpenDialog(1, 9, 61, 10 + notices.count, " UWAGI ", DoubleFrame, noticesSlot);
+    platform::ClearWindow();
+    platform::SetTextColor(15);
+    for (int i = 0; i < notices.count; ++i) {
+        platform::GoTo(1, i + 1);
+        platform::WriteText(notices.texts[i].View());
+    }
+    TimeDialog();
+    CloseDialog(noticesSlot);
+}
+
+// The master call file of the option, when one is named: a file that does not load is said
+// at the start, and the check list goes on without it.
+LenStr<80> masterCallsNotice;
+
+void LoadMasterCallFile() {
+    masterCallsNotice.Clear();
+    if (MasterCallsFile().empty()) {
+        return;
+    }
+    char reason[platform::ReasonSize];
+    if (!LoadMasterCalls(MasterCallsFile(), reason, sizeof reason)) {
+        masterCallsNotice = "  BLAD ";
+        masterCallsNotice.Append(MasterCallsFile().substr(0, 24));
+        masterCallsNotice.Append(": ");
+        masterCallsNotice.Append(std::string_view(reason).substr(0, 24));
+        masterCallsNotice.Append("; lista bez niego");
     }
 }
 
@@ -282,6 +325,7 @@ void RunProgram() {
     DrawLogFrame();
     if (platform::FileExists(ParamFileName())) {
         ReadParams();
+        LoadKeptKeyerSettings();
         if (platform::FileExists(LogFileName())) {
             LoadLog();
             ShowLastPage();
@@ -290,6 +334,7 @@ void RunProgram() {
     SaveFilesOnSignal();
 
     LoadCallDatabase();
+    LoadMasterCallFile();
     LoadBandMapFile(BandMapNowSeconds());
     voice::LoadVoiceMessages();
     DrawStatusPanel(IdentifyPort(), {});
@@ -300,6 +345,7 @@ void RunProgram() {
     }
     RunCommand("POMOC");
     CheckDuplicate("SP", "", "");
+    StartKeepingMessages();
     // Said once, on the message line below the duplicate window: what a terminal multiplexer
     // needs set for the keys (the notices after it matter more and write over it), and that
     // a machine without sound works silently.
@@ -318,6 +364,12 @@ void RunProgram() {
         ShowMessageLine(voice::VoiceNotice(), 60);
     }
     ShowCallDatabaseNotice();
+    if (!KeptSettingsNotice().empty()) {
+        ShowMessageLine(KeptSettingsNotice(), 60);
+    }
+    if (!masterCallsNotice.Empty()) {
+        ShowMessageLine(masterCallsNotice.View(), 60);
+    }
     if (!LogRepairNotice().empty()) {
         ShowMessageLine(LogRepairNotice(), 60);
     }
@@ -325,7 +377,7 @@ void RunProgram() {
     if (!KeyingPortNotice().empty()) {
         ShowMessageLine(KeyingPortNotice(), 60);
     }
-    TimeDialog();
+    ConfirmTimeWithNotices(StopKeepingMessages());
     InstallKeyer();
     SelectLogWindow();
     RunEntryLoop();

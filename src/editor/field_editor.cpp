@@ -17,6 +17,8 @@
 #include "editor/hot_keys.h"
 #include "keyer/morse_engine.h"
 #include "scoring/call_database.h"
+#include "scoring/check_list.h"
+#include "scoring/multiplier_mark.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ struct FieldEditorState {
     // The editing position, 1-based: the character under the cursor; length + 1 is behind
     // the text. Shared by the three editors; each sets it when it starts.
     std::uint8_t cursorPos = 1;
+    bool nextAtEnd = false; // StartNextFieldAtEnd: once, for the next report or exchange
 };
 
 FieldEditorState editor;
@@ -69,14 +72,15 @@ public:
             }
             return;
         }
-        editor.cursorPos = 1;
+        const bool atEnd = std::exchange(editor.nextAtEnd, false);
+        editor.cursorPos = static_cast<std::uint8_t>(atEnd ? std::min(length + 1, capacity_) : 1);
         platform::GoTo(column_, row_);
         if (length > 0) {
             platform::WriteText(text_.View());
         } else {
             WriteBlanks(capacity_);
         }
-        platform::GoTo(column_, row_);
+        MoveCursor();
     }
 
     // Acts on an editing key of this field; false for every other key.
@@ -251,14 +255,17 @@ void RunEditor(FieldKind kind, int column, std::uint8_t& row, int capacity, LenS
             HandleHotKey(key, field.Place(), result);
         }
         if constexpr (N == 14) {
-            if (field.TakeChanged() && programState.partialCheck && logTable.newIndex > 1 &&
-                text.Length() > 2) {
-                ShowPrefixMatches(text);
+            if (field.TakeChanged() && programState.partialCheck && text.Length() > 2) {
+                ShowCheckList(text);
                 ReturnToField(field.Place());
             }
         }
         // The bearing follows the locator as it is typed and the line as the cursor moves.
         DrawAntennaLine(false);
+        // The message line keeps the cursor where it stands in the field.
+        if constexpr (N == 9) {
+            ShowExchangeMark(text);
+        }
         // The report editor returns after a message or keyer key too; the other two go on.
         const bool goOn =
             result == EditResult::None || (result == EditResult::Keep && kind != FieldKind::Report);
@@ -285,6 +292,10 @@ void EditReport(int column, std::uint8_t& row, int capacity, LenStr<3>& text, Ed
 void EditExchange(int column, std::uint8_t& row, int capacity, LenStr<9>& text,
                   EditResult& result) {
     RunEditor(FieldKind::Exchange, column, row, capacity, text, result);
+}
+
+void StartNextFieldAtEnd() {
+    editor.nextAtEnd = true;
 }
 
 void ResetFieldEditors() {

@@ -13,6 +13,9 @@
 void EditCall(int column, std::uint8_t& row, int capacity, LenStr<14>& text, EditResult& result);
 void EditReport(int column, std::uint8_t& row, int capacity, LenStr<3>& text, EditResult& result);
 void EditExchange(int column, std::uint8_t& row, int capacity, LenStr<9>& text, EditResult& result);
+// The next report or exchange editor starts with the cursor behind its text instead of on its
+// first character: after a refused exchange the operator types what is missing.
+void StartNextFieldAtEnd();
 
 // Alt-F1, Alt-F2, Alt-F3: the mode of the new line, or of a saved line with its reports.
 void SetModeKey(std::uint8_t scanCode);

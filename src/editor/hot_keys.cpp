@@ -9,9 +9,10 @@
 #include "platform/terminal/text_output.h"
 #include "platform/time/timer.h"
 #include "platform/ports/ports.h"
-#include "console/screen_saver.h"
+#include "platform/terminal/keyboard.h"
 #include "platform/net/cluster.h"
 #include "platform/net/rotator.h"
+#include "console/screen_saver.h"
 #include "core/clock_texts.h"
 #include "core/contest_params.h"
 #include "core/line_corrections.h"
@@ -27,6 +28,7 @@
 #include "reports/keyer_config_dialogs.h"
 #include "scoring/call_database.h"
 #include "scoring/duplicates.h"
+#include "scoring/statistics.h"
 #include "voice/voice_keyer.h"
 #include "keyer/cw_buffer_editor.h"
 #include "keyer/keyboard_cw.h"
@@ -306,7 +308,11 @@ static_assert(platform::PortEventScan != platform::RigEventScan &&
               platform::PortEventScan != platform::net::RotatorEventScan &&
               platform::net::ClusterEventScan != platform::net::RotatorEventScan &&
               platform::net::ClusterEventScan != platform::RigEventScan &&
-              platform::net::RotatorEventScan != platform::RigEventScan,
+              platform::net::RotatorEventScan != platform::RigEventScan &&
+              platform::MinuteEventScan != platform::RigEventScan &&
+              platform::MinuteEventScan != platform::PortEventScan &&
+              platform::MinuteEventScan != platform::net::ClusterEventScan &&
+              platform::MinuteEventScan != platform::net::RotatorEventScan,
               "two events share a scan code");
 
 void HandleHotKey(KeyCode key, const FieldPlace& place, EditResult& result) {
@@ -315,6 +321,11 @@ void HandleHotKey(KeyCode key, const FieldPlace& place, EditResult& result) {
         return;
     }
     const std::uint8_t scanCode = ScanCodeOf(key);
+    if (scanCode == platform::MinuteEventScan) {
+        DrawRates();
+        ReturnToField(place);
+        return;
+    }
     if (IsBandMapEvent(key)) {
         if (HandleBandMapEvent(key, place.kind == FieldKind::Call)) {
             // The line being typed shows the radio's band, mode and reports at once.

@@ -10,6 +10,7 @@
 #include "platform/sound/speaker.h"
 #include "platform/terminal/text_page.h"
 #include "platform/time/timer.h"
+#include "platform/terminal/keyboard.h"
 #include "console/text_utils.h"
 #include "core/clock_texts.h"
 #include "core/log_table.h"
@@ -164,13 +165,19 @@ bool HandOverCharacter(char character) {
 void DrawScreenClock() {
     const LenStr<8> text = ClockText();
     bool changed = false;
+    bool minuteTurned = false;
     for (std::size_t i = 0; i < text.Length(); ++i) {
         const int cell = ClockFirstCell + static_cast<int>(i);
         const auto character = static_cast<std::uint8_t>(text.At(i + 1));
         if (platform::PageCell(cell).character != character) {
             platform::SetPageCharacter(cell, character);
             changed = true;
+            // "hh:mm:ss": a change before the seconds is a new minute.
+            minuteTurned = minuteTurned || i < 5;
         }
+    }
+    if (minuteTurned) {
+        platform::NoteMinuteTurn();
     }
     if (changed) {
         platform::NoteTickPageChange();

@@ -22,16 +22,6 @@ namespace {
 
 constexpr int MinutesPerDay = 24 * 60;
 
-bool TwoDigits(std::string_view text, std::size_t at, int& value) {
-    const char high = text[at];
-    const char low = text[at + 1];
-    if (high < '0' || high > '9' || low < '0' || low > '9') {
-        return false;
-    }
-    value = (high - '0') * 10 + (low - '0');
-    return true;
-}
-
 // Days from 1970-01-01 to 2000-01-01: the summary counts its minutes from 2000.
 constexpr std::int64_t DaysTo2000 = 10'957;
 
@@ -88,23 +78,6 @@ std::vector<RateBucket> Buckets(const Timeline& timed, int lengthMinutes) {
     return buckets;
 }
 
-// The most contacts whose minutes lie within lengthMinutes of the window's first contact.
-BestRate BestWindow(const Timeline& timed, int lengthMinutes) {
-    BestRate best;
-    std::size_t start = 0;
-    for (std::size_t end = 0; end < timed.size(); ++end) {
-        while (timed[end].minute - timed[start].minute >= lengthMinutes) {
-            ++start;
-        }
-        const auto count = static_cast<std::uint32_t>(end - start + 1);
-        if (count > best.contacts) {
-            best.contacts = count;
-            best.startMinute = timed[start].minute;
-        }
-    }
-    return best;
-}
-
 ListedContact Listed(std::uint16_t line) {
     const QsoRecord& record = logTable.Record(line);
     return {line, record.call, record.band, record.mode, record.date, record.time};
@@ -152,8 +125,13 @@ void TakeTimeline(ContestSummary& summary, const Timeline& timed, std::uint16_t 
     }
     summary.tenMinutes = Buckets(drawn, 10);
     summary.hours = Buckets(drawn, 60);
-    summary.best10 = BestWindow(drawn, 10);
-    summary.best60 = BestWindow(drawn, 60);
+    std::vector<std::int64_t> drawnMinutes;
+    drawnMinutes.reserve(drawn.size());
+    for (const TimedContact& contact : drawn) {
+        drawnMinutes.push_back(contact.minute);
+    }
+    summary.best10 = BestWindow(drawnMinutes.data(), drawnMinutes.size(), 10);
+    summary.best60 = BestWindow(drawnMinutes.data(), drawnMinutes.size(), 60);
     for (std::uint16_t line = 1; line <= last; ++line) {
         if (!isDrawn[line]) {
             summary.notDrawn.push_back(Listed(line));
@@ -212,26 +190,6 @@ void CollectSquares(ContestSummary& summary) {
 }
 
 } // namespace
-
-bool ContactMinute(const LenStr<6>& date, const LenStr<4>& time, std::int64_t& minute) {
-    if (date.Length() != 6 || time.Length() != 4) {
-        return false;
-    }
-    int day = 0, month = 0, year = 0, hour = 0, minutes = 0;
-    const std::string_view d = date.View();
-    const std::string_view t = time.View();
-    if (!TwoDigits(d, 0, day) || !TwoDigits(d, 2, month) || !TwoDigits(d, 4, year) ||
-        !TwoDigits(t, 0, hour) || !TwoDigits(t, 2, minutes)) {
-        return false;
-    }
-    year += 2000;
-    if (month < 1 || month > 12 || day < 1 || day > platform::DaysInMonth(year, month) || hour > 23 ||
-        minutes > 59) {
-        return false;
-    }
-    minute = (platform::DaysFromCivil(year, month, day) - DaysTo2000) * MinutesPerDay + hour * 60 + minutes;
-    return true;
-}
 
 std::string StampText(std::int64_t minute) {
     const platform::CalendarDate date = platform::CivilFromDays(minute / MinutesPerDay + DaysTo2000);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "scoring/rates.h"
 #include "shared/len_str.h"
 
 struct SummaryTotals {
@@ -21,12 +22,6 @@ struct RateBucket {
     std::int64_t startMinute = 0; // minutes since 2000-01-01 00:00 UTC
     std::array<std::uint32_t, 4> contacts{};
     std::uint32_t Total() const { return contacts[1] + contacts[2] + contacts[3]; }
-};
-
-// The most contacts in any window of a given length, and where the window starts.
-struct BestRate {
-    std::uint32_t contacts = 0;
-    std::int64_t startMinute = 0;
 };
 
 struct CountyWorked {
@@ -95,10 +90,6 @@ struct ContestSummary {
     std::vector<ListedContact> duplicates;
     std::vector<SuspectContact> suspects; // as the check of the log lists them, in log order
 };
-
-// Minutes since 2000-01-01 00:00 of a stored DDMMYY date and hhmm time (years 2000..2099);
-// false when either is not a valid stamp.
-bool ContactMinute(const LenStr<6>& date, const LenStr<4>& time, std::int64_t& minute);
 
 // "YYYY-MM-DD hh:mm" of such a minute.
 std::string StampText(std::int64_t minute);

@@ -61,8 +61,9 @@ std::size_t ChooseConfigFile(const ConfigFileList& list) {
     return static_cast<std::size_t>(row + 1);
 }
 
-// The message line names the file and what is wrong with it; nothing was taken over.
-void ShowUnreadFile(std::string_view name, const ConfigReadFault& fault) {
+} // namespace
+
+LenStr<80> UnreadFileText(std::string_view name, const ConfigReadFault& fault) {
     char what[32];
     switch (fault.kind) {
     case ConfigReadFault::Kind::MissingLine:
@@ -78,7 +79,14 @@ void ShowUnreadFile(std::string_view name, const ConfigReadFault& fault) {
     char message[80];
     std::snprintf(message, sizeof message, "  BLAD %.*s: %s; nie wczytano",
                   static_cast<int>(name.size()), name.data(), what);
-    ShowMessageLine(message, 60);
+    return LenStr<80>(std::string_view(message));
+}
+
+namespace {
+
+// The message line names the file and what is wrong with it; nothing was taken over.
+void ShowUnreadFile(std::string_view name, const ConfigReadFault& fault) {
+    ShowMessageLine(UnreadFileText(name, fault).View(), 60);
 }
 
 } // namespace

@@ -209,6 +209,11 @@ std::string DistanceChart(const std::vector<std::uint32_t>& distancesKm) {
     return svg;
 }
 
+namespace {
+constexpr std::string_view OwnColour = "#f2d43d";
+constexpr std::string_view WorkedFill = "#3f9e4d";
+} // namespace
+
 std::string SquareChart(const ContestSummary& summary) {
     if (!summary.ownSquareValid && summary.squares.empty()) {
         return "<p>Brak <span class=\"en\">(no big squares)</span></p>\n";
@@ -234,12 +239,15 @@ std::string SquareChart(const ContestSummary& summary) {
                 summary.squares.begin(), summary.squares.end(),
                 [column, row](const BigSquare& s) { return s.column == column && s.row == row; });
             const bool own = summary.ownSquareValid && dx == 0 && dy == 0;
-            const std::string_view fill = own                            ? "#f2d43d"
-                                          : worked != summary.squares.end() ? "#3f9e4d"
-                                                                           : "#ffffff";
+            const bool isWorked = worked != summary.squares.end();
+            // The own square worked is green like every worked one, framed in the own colour.
+            const std::string_view fill = isWorked ? WorkedFill : own ? OwnColour : "#ffffff";
+            const std::string stroke = own && isWorked
+                                           ? "\" stroke=\"" + std::string(OwnColour) +
+                                                 "\" stroke-width=\"4\"/>\n"
+                                           : std::string("\" stroke=\"#bbb\"/>\n");
             svg += "<rect x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" width=\"" + Num(cell) +
-                   "\" height=\"" + Num(cell) + "\" fill=\"" + std::string(fill) +
-                   "\" stroke=\"#bbb\"/>\n";
+                   "\" height=\"" + Num(cell) + "\" fill=\"" + std::string(fill) + stroke;
             const std::string name = SquareName(column, row);
             if (!name.empty()) {
                 svg += Text(x + cell / 2, y + cell / 2 + 3, name, "middle",
@@ -249,7 +257,9 @@ std::string SquareChart(const ContestSummary& summary) {
     }
     svg += "</svg>\n<p class=\"legend\"><span style=\"background:#f2d43d\"></span>"
            "wlasny <span class=\"en\">(own square)</span><span style=\"background:#3f9e4d\">"
-           "</span>zrobiony <span class=\"en\">(worked)</span></p>\n";
+           "</span>zrobiony <span class=\"en\">(worked)</span><span style=\"background:#3f9e4d;"
+           "outline:3px solid #f2d43d\"></span>wlasny, zrobiony <span class=\"en\">(own square, "
+           "worked)</span></p>\n";
     svg += BeyondTheMap(summary.squares, centre, reach);
     return svg;
 }

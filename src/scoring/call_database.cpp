@@ -268,34 +268,6 @@ void SearchDatabase() {
     PopWindow();
 }
 
-void ShowPrefixMatches(const LenStr<14>& call) {
-    const int cursorX = platform::WhereX();
-    const int cursorY = platform::WhereY();
-    platform::SetTextBackground(1);
-    SelectLowerArea();
-    platform::ClearWindow();
-    platform::SetTextColor(15);
-    constexpr int LastColumn = 46;
-    int column = 3;
-    int row = 1;
-    const unsigned last = std::min<unsigned>(logTable.newIndex, MaxLogRecords + 1);
-    for (unsigned i = 1; i < last && column <= LastColumn; ++i) {
-        const QsoRecord* record = logTable.records[i];
-        if (i == logTable.current || record == nullptr ||
-            !record->call.View().starts_with(call.View())) {
-            continue;
-        }
-        platform::GoTo(column, row);
-        platform::WriteText(record->call.View());
-        if (++row > 5) {
-            row = 1;
-            column += 14;
-        }
-    }
-    SelectLogWindow();
-    platform::GoTo(cursorX, cursorY);
-}
-
 void ListPartialMatches(const LenStr<14>& call) {
     SelectLowerArea();
     platform::ClearWindow();

@@ -40,8 +40,6 @@ void LookupCall(const LenStr<14>& call, std::uint8_t kind);
 void LearnCall(const LenStr<14>& call, std::string_view exchange);
 // Alt-D: lists the lines of the database file that contain a typed text.
 void SearchDatabase();
-// "SPR": the logged calls that begin with the typed call, in four columns of five.
-void ShowPrefixMatches(const LenStr<14>& call);
 // Alt-P: the logged contacts whose call contains the typed call, five at a time.
 void ListPartialMatches(const LenStr<14>& call);
 

@@ -177,6 +177,36 @@ void MarkBigSquare(std::string_view square) {
     }
 }
 
+bool IsCountyWorked(std::string_view code, std::uint8_t band) {
+    if (band < 1 || band > 2 || code.empty()) {
+        return false;
+    }
+    for (int i = 1; i <= WorkedRowEntries; ++i) {
+        const LenStr<5>& entry = workedTable.rows[band][i];
+        if (entry.Empty()) {
+            return false;
+        }
+        if (entry == code) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsBigSquareWorked(std::string_view square) {
+    const std::string_view key = square.substr(0, 4);
+    for (int i = 1; i <= MaxBigSquares && !key.empty(); ++i) {
+        const LenStr<5>& entry = workedTable.Entry(i);
+        if (entry.Empty()) {
+            return false;
+        }
+        if (entry == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void ShowCountyList() {
     HideCursor();
     OpenDialog(53, 2, 77, 25, " MNOZNIKI ", DoubleFrame, sharedDialogSlot);

@@ -38,6 +38,9 @@ bool CountyFileHasCounties();
 void SetCounty(int index, std::string_view code, std::string_view name);
 void MarkWorkedCounty(std::string_view code, std::uint8_t band);
 void MarkBigSquare(std::string_view square);
+// Whether a county counts already on the band (1 or 2), and a big square on 2 m.
+bool IsCountyWorked(std::string_view code, std::uint8_t band);
+bool IsBigSquareWorked(std::string_view square);
 void ClearWorkedTable();
 void ShowCountyList();
 void ShowCounty(std::string_view code);

@@ -116,24 +116,39 @@ bool IsPolishCall(std::string_view call) {
     return false;
 }
 
-void ScoreCounty(std::string_view text, std::uint8_t band, std::int16_t& points) {
+std::string_view CountyKey(std::string_view text) {
     // A county code followed by '/' and more (GD/M) counts by its first two characters.
-    const std::string_view key =
-        text.find('/') != std::string_view::npos ? FirstChars(text, 2) : text;
-    bool found = false;
+    return text.find('/') != std::string_view::npos ? FirstChars(text, 2) : text;
+}
+
+bool IsListedCounty(std::string_view key) {
     for (int i = 1; i <= 80; ++i) {
         const LenStr<2>& code = countyTable.counties[i].code;
         if (code.Empty()) {
-            break; // counties after a blank line of the file never count
+            return false; // counties after a blank line of the file never count
         }
         // A code of any other length than two (a short line of the file) never matches.
         if (code.Length() == 2 && code == key) {
-            found = true;
-            break;
+            return true;
         }
     }
+    return false;
+}
+
+bool LocatorSquareOf(const LenStr<9>& exchange, LenStr<4>& square) {
+    LenStr<9> padded = exchange;
+    PadWithZeros(padded, 9);
+    if (!IsValidLocator(CharsOf(padded.View(), 4, 9))) {
+        return false;
+    }
+    square = CharsOf(padded.View(), 4, 7);
+    return true;
+}
+
+void ScoreCounty(std::string_view text, std::uint8_t band, std::int16_t& points) {
+    const std::string_view key = CountyKey(text);
     points = text.size() >= 3 && text[2] == '/' ? 2 : 1;
-    if (found) {
+    if (IsListedCounty(key)) {
         MarkWorkedCounty(key, band);
     }
 }

@@ -8,16 +8,24 @@
 #include "platform/terminal/text_output.h"
 #include "platform/time/timer.h"
 #include "console/text_utils.h"
+#include "platform/terminal/text_page.h"
+#include "core/clock_texts.h"
 #include "core/contest_params.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
 #include "keyer/morse_engine.h"
 #include "scoring/call_database.h"
 #include "scoring/multipliers.h"
+#include "scoring/rates.h"
 
 std::uint16_t modeCount[4] = {};
 std::int32_t modePoints[4] = {};
 std::uint16_t odx = 0;
+
+namespace {
+// The contacts the last refresh counted (lines 1 .. countedLines), which the rates take too.
+unsigned countedLines = 0;
+} // namespace
 
 namespace {
 
@@ -29,6 +37,11 @@ constexpr std::int32_t TicksPerHour = 65535;
 constexpr std::int32_t TicksPerMinute = 1094;
 constexpr std::uint8_t HighlightMask = 0x50;
 constexpr int PanelWidth = 19;
+// The rates stand on the bottom line of the log frame (row 20), from column RatesColumn up
+// to column 24: on 2 m the antenna line takes the columns from 25 on.
+constexpr int RatesRow = 20;
+constexpr int RatesColumn = 2;
+constexpr std::uint8_t RatesColor = 11;
 
 const std::string_view Rule =
     "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD";
@@ -164,6 +177,7 @@ void RefreshStatistics(std::uint16_t lines, std::uint8_t excludeLast) {
     DrawLayout(hf, ticks);
 
     const int counted = static_cast<int>(logTable.newIndex) - excludeLast;
+    countedLines = counted > 0 ? static_cast<unsigned>(counted) : 0U;
     TallyStatistics(excludeLast);
 
     for (int k = 1; k <= ModeCount; ++k) {
@@ -219,6 +233,33 @@ void RefreshStatistics(std::uint16_t lines, std::uint8_t excludeLast) {
     platform::SetTextBackground(2);
     platform::SetWindow(2, 9, 60, 19);
     platform::GoTo(cursorX, cursorY);
+    DrawRates();
+}
+
+void DrawRates() {
+    std::int64_t now = 0;
+    LogRates rates;
+    if (ContactMinute(RtcDate(), BiosTime(), now)) {
+        rates = CurrentLogRates(now, countedLines);
+    }
+    char text[80];
+    // Contacts an hour over the last 10 and 60 minutes, and the most of any 60 minutes.
+    std::snprintf(text, sizeof text, " 10'%4u 60'%4u MX%4u", rates.last10PerHour,
+                  rates.last60PerHour, rates.best60);
+
+    const platform::WindowRect window = platform::CurrentWindow();
+    const int x = platform::WhereX();
+    const int y = platform::WhereY();
+    const std::uint8_t attribute = platform::TextAttribute();
+    // On the frame's own background, in the colour of the log header's labels.
+    const std::uint8_t frame =
+        platform::PageCell((RatesRow - 1) * platform::ScreenColumns + RatesColumn - 1).attribute;
+    platform::SetWindow(1, 1, platform::ScreenColumns, platform::ScreenRows);
+    platform::SetTextAttribute(static_cast<std::uint8_t>((frame & 0x70) | RatesColor));
+    At(RatesColumn, RatesRow, text);
+    platform::SetWindowRect(window);
+    platform::SetTextAttribute(attribute);
+    platform::GoTo(x, y);
 }
 
 void SetStatisticsHidden(bool hidden) { statisticsHidden = hidden; }
@@ -230,4 +271,5 @@ void ResetStatistics() {
         modePoints[k] = 0;
     }
     odx = 0;
+    countedLines = 0;
 }

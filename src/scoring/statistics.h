@@ -14,6 +14,10 @@ void RefreshStatistics(std::uint16_t lines, std::uint8_t excludeLast);
 // WYNIK as the panel shows it, from the sums of the last refresh and the multipliers: on
 // 80 m and 40 m the points times the multipliers, on 2 m the points plus 500 a big square.
 std::int32_t PanelScore();
+// The rates of the last 10 and 60 minutes and the best 60 minutes of the contacts the last
+// refresh counted, on the bottom line of the log frame; redrawn with the statistics and when
+// the clock's minute turns.
+void DrawRates();
 // While hidden (the band map covers the column), a refresh only tallies.
 void SetStatisticsHidden(bool hidden);
 void ResetStatistics();

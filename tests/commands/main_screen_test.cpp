@@ -24,7 +24,7 @@ using platform::test::ScreenText;
 namespace {
 
 // The help pages as the operator sees them: the first page (lines 1 to 23) and the last
-// (lines 32 to 54), the frame and its title around them.
+// (lines 37 to 59), the frame and its title around them.
 constexpr const char* FirstHelpPage =
     "╔═════════════════════════════════ P O M O C ══════════════════════════════════╗\n"
     "║      K O M E N D Y                STRONA1               ESC,↑,↓              ║\n"
@@ -54,11 +54,6 @@ constexpr const char* FirstHelpPage =
 
 constexpr const char* LastHelpPage =
     "╔═════════════════════════════════ P O M O C ══════════════════════════════════╗\n"
-    "║     Alt-K              -  CW z klawiatury WLACZ / WYLACZ                     ║\n"
-    "║     Alt-F              -  zmiana DATY i CZASU w zapisanym QSO                ║\n"
-    "║     Alt-P              -  czesciowe sprawdzanie znaku                        ║\n"
-    "║     Alt-F8,Alt-W,F11   -  usuniecie biezacego zapisu                         ║\n"
-    "║     Ctr-Home,Ctr-End   -  przejscie kursora na POCZATEK / KONIEC logu        ║\n"
     "║     Home,End           -  skok kursora na POCZATEK / KONIEC pola             ║\n"
     "║     Alt-B,Alt-E        -  skok na POCZATEK / KONIEC logu                     ║\n"
     "║     Alt-1              -  skok do #QSO                                       ║\n"
@@ -76,6 +71,11 @@ constexpr const char* LastHelpPage =
     "║     Alt-A              -  mapa pasma (strzalki, Enter - strojenie, Esc)      ║\n"
     "║     Alt-Z              -  znak z pola CALL na mape pasma                     ║\n"
     "║     Alt-R              -  obrot anteny na azymut lokatora (UKF)              ║\n"
+    "║      N O W E :                                                               ║\n"
+    "║     ENTER              -  Enter nadaje F1 / F10 / F3 WLACZ/WYLACZ            ║\n"
+    "║     SPR + --master     -  lista: log, baza, plik znakow; 1 ZNAK: o znak obok ║\n"
+    "║     10' 60' MX         -  QSO/h z 10 i 60 min, najwiecej w 60 min (ramka)    ║\n"
+    "║     NAZWA.KEY          -  ustawienia klucza z konca zawodow na ich starcie   ║\n"
     "║     Najnowsze wersje programu na :         see README                        ║\n"
     "╚══════════════════════════════════════════════════════════════════════════════╝";
 
@@ -166,8 +166,8 @@ TEST_F(MainScreenTest, UpAndDownScrollByOneLineWithinTheFiftyFourLines) {
         {"Up on the first page does nothing",             {KeyUp, KeyUp}, 1 },
         {"Down moves one line",                           downs(1),       2 },
         {"Up moves back",                                 downUp,         5 },
-        {"31 times Down reach the last page",             downs(31),      32},
-        {"Down on the last page does nothing",            downs(40),      32},
+        {"36 times Down reach the last page",             downs(36),      37},
+        {"Down on the last page does nothing",            downs(40),      37},
         {"other keys only redraw, H and P are no arrows", otherKeys,      2 },
     };
     for (const Row& row : rows) {
@@ -177,7 +177,7 @@ TEST_F(MainScreenTest, UpAndDownScrollByOneLineWithinTheFiftyFourLines) {
         const int first = row.firstLine;
         if (first == 1) {
             EXPECT_EQ(RowText(2), HelpRow(FirstHelpPage, 2));
-        } else if (first == 32) {
+        } else if (first == 37) {
             EXPECT_EQ(ScreenText(), LastHelpPage);
         } else {
             // Line n of the first page moved up by first - 1 rows.
@@ -251,9 +251,10 @@ TEST_F(MainScreenTest, TheStatusPanelShowsTheContestStationAndOptions) {
     keyerSettings.cutNumbers = true;
     keyerSettings.speedWpm = 28;
     DrawStatusPanel("LPT1", "CONTEST.SET");
+    // Beside the box at the top right: Enter that sends, off.
     EXPECT_EQ(ScreenText(1, 7),
-              "     ╔════════════════════════════════════════════════╗       Czas -\n"
-              "     ║     Z A W O D Y  T A L M I R  ver 1.5ß         ║\n"
+              "     ╔════════════════════════════════════════════════╗ENT:   Czas -\n"
+              "     ║     Z A W O D Y  T A L M I R  ver 1.5ß         ║WYL.\n"
               "     ╚════════════════════════════════════════════════╝\n"
               "     P L I K   :   TEST          DB / SPR  :  WL. / WYL.\n"
               "     Z N A K   :   SP9TAL        TON/SKR   :  600 Hz / WL.\n"

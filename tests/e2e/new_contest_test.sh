@@ -72,7 +72,7 @@ done
 
 # --- the help pages: paged to the last line and back, left with Esc ------------------------------
 wait_for "K O M E N D Y                STRONA1               ESC,↑,↓"
-for _ in $(seq 1 33); do send_keys Down; done
+for _ in $(seq 1 40); do send_keys Down; done
 wait_for "Najnowsze wersje programu na :         see README"
 wait_for "+ (na koncu linii) -  zapisanie QSO + nadanie F3"
 screen | grep -qF "K O M E N D Y" && fail "the first line still shows on the last page"

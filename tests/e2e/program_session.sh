@@ -84,6 +84,16 @@ wait_for() {
     fail "the screen never showed: $wanted"
 }
 
+# Waits until screen row n (1-based) shows the text (a fixed string).
+wait_for_on_row() {
+    local n="$1" wanted="$2"
+    for _ in $(seq 1 300); do
+        screen 2>/dev/null | sed -n "${n}p" | grep -qF -- "$wanted" && return 0
+        sleep 0.1
+    done
+    fail "row $n never showed: $wanted"
+}
+
 # Waits until the screen no longer shows the text.
 wait_until_gone() {
     local text="$1"

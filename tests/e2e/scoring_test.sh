@@ -181,6 +181,10 @@ sleep 0.5
 screen | sed -n 11p | grep -q "      3" && fail "the line without a locator was finished"
 [[ "$(stat -c %s "$work/VHFTEST.LOG")" == 58 ]] || fail "the refused line reached the log"
 expect_statistics "after the refused exchange" "RAZEM    1   337"
+# The cursor stands behind the text kept: what is typed completes it.
+tmux -L "$socket" send-keys -t main -l AB
+keys Enter
+wait_for_row 10 "^║      2 $hhmm SP3XYZ +2   59  59  012JO90AB  S "
 quit
 
 echo "PASS: points, duplicates, multipliers and the statistics of 80 m and 2 m contacts"

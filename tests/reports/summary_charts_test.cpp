@@ -168,6 +168,32 @@ TEST(SummaryChartsTest, SquaresBeyondTheMapAreNamedBelowIt) {
     EXPECT_EQ(SquareChart(summary).find("Poza mapa"), std::string::npos) << "all on the map";
 }
 
+// The own square is yellow while it is not worked; worked, it is green like the others and
+// framed in yellow, so the map shows it worked.
+TEST(SummaryChartsTest, TheOwnSquareWorkedIsDrawnAsWorked) {
+    ContestSummary summary;
+    summary.vhf = true;
+    summary.ownSquareValid = true;
+    summary.ownSquare = Square("JO90");
+    summary.squares = {Square("JO91")};
+    // The first cell of the map's centre: the rect just before the text of its name.
+    const auto cellOf = [](const std::string& svg, const char* name) {
+        const std::size_t text = svg.find(std::string(">") + name + "</text>");
+        const std::size_t rect = svg.rfind("<rect", text);
+        return svg.substr(rect, svg.find('\n', rect) - rect);
+    };
+    std::string own = cellOf(SquareChart(summary), "JO90");
+    EXPECT_NE(own.find("fill=\"#f2d43d\" stroke=\"#bbb\""), std::string::npos) << own;
+
+    summary.squares.push_back(Square("JO90"));
+    own = cellOf(SquareChart(summary), "JO90");
+    EXPECT_NE(own.find("fill=\"#3f9e4d\" stroke=\"#f2d43d\" stroke-width=\"4\""),
+              std::string::npos)
+        << own;
+    EXPECT_NE(cellOf(SquareChart(summary), "JO91").find("fill=\"#3f9e4d\" stroke=\"#bbb\""),
+              std::string::npos);
+}
+
 TEST(SummaryChartsTest, TheBandKeyShowsTheBandsOfTheLog) {
     ContestSummary hf;
     hf.byBand[1].contacts = 20;

@@ -359,7 +359,9 @@ TEST_F(CallDatabaseTest, LearningPast3000GoesOnlyToTheFileAndSaysSoOnce) {
     EXPECT_EQ(pc.files.ReadFile("TL_HF.DAT"),
               database + DbLine("SP1ABC", "GD") + DbLine("SP2XYZ", "KR"));
     EXPECT_EQ(callDatabase.lineCount, 3000);
-    EXPECT_EQ(MessageLine(), ""); // the second line learned says nothing
+    // The second line learned says nothing of the database: the line keeps what the contact
+    // itself said, its new multiplier.
+    EXPECT_EQ(MessageLine(), "  QSO: nowy mnoznik KR (80m)");
     // A learned call memory has no room for is not found in this run.
     Type("SP1ABC\r");
     RunUntilIdle();
@@ -521,7 +523,8 @@ TEST_F(CallDatabaseTest, TheSwitchesTurnTheLookupAndThePrefixCheckOn) {
     EXPECT_EQ(logTable.Current().exchange, "GD");
     EXPECT_EQ(LookupRow(), " GD");
 
-    // SPR: typing the third character lists the logged calls that begin with the text.
+    // SPR: typing the third character lists the logged calls that contain the text, the
+    // worked ones marked.
     const std::string log = RecordImage(Contact(1, "SP1ABC")) + RecordImage(Contact(2, "SP2XYZ")) +
                             RecordImage(Contact(3, "SP1XYZ"));
     Contest(Hf, false, "", log);
@@ -534,5 +537,5 @@ TEST_F(CallDatabaseTest, TheSwitchesTurnTheLookupAndThePrefixCheckOn) {
     Type("SPR\r");
     Type("SP1");
     RunUntilIdle();
-    EXPECT_EQ(Rows(21, 25, 1, 61), "  SP1ABC\n  SP1XYZ");
+    EXPECT_EQ(Rows(21, 25, 1, 61), "  SP1ABC*\n  SP1XYZ*");
 }

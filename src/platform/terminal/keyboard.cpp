@@ -2,6 +2,7 @@
 
 #include "platform/process/services.h"
 #include "platform/process/startup_notice.h"
+#include <atomic>
 
 namespace platform {
 namespace {
@@ -73,7 +74,18 @@ std::uint8_t ReadKeyOrRigEvent() {
     return SplitKey(services.keyboard->WaitKeyOrRigEvent());
 }
 
-void ResetKeyboardState() { keyboardState = KeyboardState{}; }
+namespace {
+std::atomic<bool> minuteTurned{false};
+} // namespace
+
+void NoteMinuteTurn() { minuteTurned.store(true); }
+
+bool TakeMinuteTurn() { return minuteTurned.exchange(false); }
+
+void ResetKeyboardState() {
+    keyboardState = KeyboardState{};
+    minuteTurned.store(false);
+}
 
 namespace {
 StartupNotice keyboardNotice;

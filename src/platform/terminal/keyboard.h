@@ -21,14 +21,26 @@ public:
     // beside the keys (the DX cluster, the rotator); only the
     // field editors and the band map wait this way, so no dialog ever sees such a change as
     // a key.
+    // While it waits, the turn of the clock's minute (NoteMinuteTurn) ends the wait as
+    // MinuteEventKey.
     virtual KeyCode WaitKeyOrRigEvent() { return WaitKey(); }
 };
+
+// The key code of a turn of the screen clock's minute, for the field editors only (they
+// redraw what depends on the time); no key of the keyboard has scan code F3h.
+constexpr std::uint8_t MinuteEventScan = 0xF3;
+constexpr KeyCode MinuteEventKey = ExtendedKey(MinuteEventScan);
+// Set by the clock routine when the minute shown turns (from the tick level: lock-free);
+// TakeMinuteTurn answers true once for it.
+void NoteMinuteTurn();
+bool TakeMinuteTurn();
 
 // Over the installed keyboard, with the PC's split of an extended key into 0 and scan code.
 bool KeyPressed();
 std::uint8_t ReadKey();
 // ReadKey that also returns (0 and then RigEventScan) on a change of the radio followed,
-// and (0 and then PortEventScan) on a port device's event.
+// (0 and then PortEventScan) on a port device's event, and (0 and then MinuteEventScan) on a
+// turn of the minute.
 std::uint8_t ReadKeyOrRigEvent();
 // Gives a character read back: the next ReadKey returns it, and KeyPressed is true until then.
 // For a key that ended one prompt and belongs to the next.

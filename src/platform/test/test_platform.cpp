@@ -26,9 +26,14 @@ bool TestKeyboard::KeyWaiting() {
 }
 
 KeyCode TestKeyboard::WaitKey() {
-    if (beforeKey_) {
+    if (beforeKey_ && !timePassed_) {
         beforeKey_();
     }
+    return TakeScripted();
+}
+
+KeyCode TestKeyboard::TakeScripted() {
+    timePassed_ = false;
     if (script_.empty()) {
         throw KeyScriptExhausted();
     }
@@ -36,6 +41,18 @@ KeyCode TestKeyboard::WaitKey() {
     const KeyCode key = script_.front();
     script_.pop_front();
     return key;
+}
+
+// The time before a key passes once for it, however many minute events come before it.
+KeyCode TestKeyboard::WaitKeyOrRigEvent() {
+    if (beforeKey_ && !timePassed_) {
+        beforeKey_();
+    }
+    timePassed_ = true;
+    if (TakeMinuteTurn()) {
+        return MinuteEventKey;
+    }
+    return TakeScripted();
 }
 
 void TestKeyboard::Press(std::initializer_list<KeyCode> keys) {

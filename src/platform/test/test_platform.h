@@ -37,6 +37,8 @@ class TestKeyboard final : public Keyboard {
 public:
     bool KeyWaiting() override;
     KeyCode WaitKey() override;
+    // WaitKey, or MinuteEventKey when the test's ticks turned the clock's minute before it.
+    KeyCode WaitKeyOrRigEvent() override;
 
     void Press(KeyCode key) { script_.push_back(key); }
     void Press(std::initializer_list<KeyCode> keys);
@@ -46,7 +48,11 @@ public:
     // that runs until a key is waiting makes count rounds first.
     void HoldBackPolls(int count) { heldPolls_ = count; }
     std::size_t Remaining() const { return script_.size(); }
-    void Clear() { script_.clear(); heldPolls_ = 0; }
+    void Clear() {
+        script_.clear();
+        heldPolls_ = 0;
+        timePassed_ = false;
+    }
     // Runs before every key is taken, as time that passes while the program waits for the
     // operator (a test runs timer ticks there); nullptr removes it.
     void SetBeforeKeyHook(std::function<void()> hook) { beforeKey_ = std::move(hook); }
@@ -55,6 +61,9 @@ private:
     std::deque<KeyCode> script_;
     int heldPolls_ = 0;
     std::function<void()> beforeKey_;
+    bool timePassed_ = false; // the hook ran for the next key already
+
+    KeyCode TakeScripted();
 };
 
 // Atomic, since a test's ticking thread reads it while the foreground sleeps on it.

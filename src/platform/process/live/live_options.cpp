@@ -154,6 +154,11 @@ bool ParseLiveOptions(int argc, char** argv, LiveOptions& options, char* reason,
             if (!flag(options.keyTest)) {
                 return false;
             }
+        } else if (name == "master") {
+            if (!takeValue()) {
+                return false;
+            }
+            options.masterCalls = std::string(value);
         } else if (name == "cabrillo") {
             if (!takeValue()) {
                 return false;

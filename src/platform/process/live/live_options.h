@@ -35,6 +35,7 @@ struct LiveOptions {
     bool help = false;         // --help
     bool version = false;      // --version
     std::string summary;       // --summary NAME: write NAME.HTML and print the totals
+    std::string masterCalls;   // --master FILE: the master call file of the check list
     bool cabrillo3 = false;    // --cabrillo 2.0|3.0: the version DRUKUJLOG writes
     RigTarget rig;             // --rigctld HOST[:PORT] or --rig MODEL:DEVICE[:BAUD]
     bool rigModelGiven = false; // --rig: its model is checked against the library at start

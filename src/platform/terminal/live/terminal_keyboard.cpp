@@ -152,7 +152,7 @@ bool TerminalKeyboard::WatchInput(int fd, KeyCode key) {
     return false;
 }
 
-KeyCode TerminalKeyboard::Wait(bool rigEvents) {
+KeyCode TerminalKeyboard::Wait(bool events) {
     FlushDisplay(nowMicros_());
     for (;;) {
         ServiceSignals();
@@ -161,14 +161,17 @@ KeyCode TerminalKeyboard::Wait(bool rigEvents) {
             return decoder_.TakeKey(now);
         }
         // Keys first: a change of the radio waits behind what the operator typed.
-        if (rigEvents && rigEventPending_) {
+        if (events && rigEventPending_) {
             rigEventPending_ = false;
             return RigEventKey;
         }
-        if (rigEvents && TakePortEvent()) {
+        if (events && TakePortEvent()) {
             return PortEventKey;
         }
-        if (rigEvents) {
+        if (events && TakeMinuteTurn()) {
+            return MinuteEventKey;
+        }
+        if (events) {
             for (WatchedInput& input : inputs_) {
                 if (input.pending) {
                     input.pending = false;
@@ -180,7 +183,7 @@ KeyCode TerminalKeyboard::Wait(bool rigEvents) {
         // radio or a page change.
         const std::int64_t deadline = decoder_.DeadlineMicros();
         if (ReadInput(deadline >= 0 ? std::max<std::int64_t>(deadline - now, 0) : -1,
-                      rigEvents)) {
+                      events)) {
             FlushDisplay(nowMicros_());
         }
     }

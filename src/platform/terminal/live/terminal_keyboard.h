@@ -46,7 +46,8 @@ private:
     // Wait answers a port device's event as PortEventKey). True
     // when the page changed or a signal came meanwhile.
     bool ReadInput(std::int64_t timeoutMicros, bool rigEvents = false);
-    KeyCode Wait(bool rigEvents);
+    // With events, a change of the radio followed and a turn of the minute end the wait too.
+    KeyCode Wait(bool events);
     void FlushDisplay(std::int64_t nowMicros);
 
     int inputFd_;

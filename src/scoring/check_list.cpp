@@ -1,0 +1,196 @@
+#include "scoring/check_list.h"
+
+#include <string_view>
+
+#include "platform/terminal/text_output.h"
+#include "core/log_table.h"
+#include "core/program_state.h"
+#include "core/qso_record.h"
+#include "scoring/call_database.h"
+#include "scoring/master_calls.h"
+
+namespace {
+
+constexpr std::size_t PartialRows = 4;
+constexpr std::size_t PartialColumns = 4;
+constexpr std::size_t MaxPartial = PartialRows * PartialColumns;
+constexpr std::size_t MaxNear = 8;
+constexpr int ColumnWidth = 14;
+constexpr int NearRow = 5;
+constexpr int LastColumn = 60;
+constexpr std::uint8_t Background = 1, PlainColor = 15, WorkedColor = 14, DuplicateColor = 12;
+
+enum class Seen : std::uint8_t { Master, Database, Worked, Duplicate };
+
+struct Entry {
+    LenStr<14> call;
+    Seen seen = Seen::Master;
+};
+
+// What the list holds: each call once, the partial matches and the near ones apart.
+struct CheckList {
+    Entry partial[MaxPartial];
+    std::size_t partialCount = 0;
+    Entry near[MaxNear];
+    std::size_t nearCount = 0;
+};
+
+bool Holds(const Entry* entries, std::size_t count, std::string_view call) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (entries[i].call.View() == call) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Contains(std::string_view call, std::string_view text) {
+    return call.find(text) != std::string_view::npos;
+}
+
+// Whether a call can be listed at all: it holds the text or is one character away from it.
+// Most calls fail at once, before anything else is looked at.
+bool Candidate(std::string_view call, std::string_view text) {
+    return Contains(call, text) || OneCharacterApart(text, call);
+}
+
+// A call goes to the partial matches when it contains the text, else to the near ones; a
+// call listed already keeps its first place. Full lists take no more.
+void Offer(CheckList& list, std::string_view call, std::string_view text, Seen seen) {
+    if (call.empty() || Holds(list.partial, list.partialCount, call) ||
+        Holds(list.near, list.nearCount, call)) {
+        return;
+    }
+    if (Contains(call, text)) {
+        if (list.partialCount < MaxPartial) {
+            list.partial[list.partialCount++] = {LenStr<14>(call), seen};
+        }
+    } else if (list.nearCount < MaxNear && OneCharacterApart(text, call)) {
+        list.near[list.nearCount++] = {LenStr<14>(call), seen};
+    }
+}
+
+// The logged call is a duplicate of the new line: the rule of the duplicate check, with the
+// band and mode in force.
+bool DuplicateOfNewLine(const QsoRecord& record) {
+    const std::uint8_t band = programState.currentBand;
+    if (!(record.mode.View() == ModeLetters[programState.currentMode])) {
+        return false;
+    }
+    return band == 3 || record.band.View() == BandNames[band];
+}
+
+void MarkDuplicate(Entry* entries, std::size_t count, std::string_view call) {
+    for (std::size_t k = 0; k < count; ++k) {
+        if (entries[k].call.View() == call) {
+            entries[k].seen = Seen::Duplicate;
+        }
+    }
+}
+
+// The calls as they were logged; one worked on the band and in the mode of the new line is
+// marked a duplicate wherever it first appears.
+void OfferLog(CheckList& list, std::string_view text) {
+    const unsigned last = std::min<unsigned>(logTable.newIndex, MaxLogRecords + 1);
+    for (unsigned i = 1; i < last; ++i) {
+        const QsoRecord* record = logTable.records[i];
+        if (i == logTable.current || record == nullptr) {
+            continue;
+        }
+        const std::string_view call = record->call.View();
+        if (!Candidate(call, text)) {
+            continue;
+        }
+        Offer(list, call, text, Seen::Worked);
+        if (DuplicateOfNewLine(*record)) {
+            MarkDuplicate(list.partial, list.partialCount, call);
+            MarkDuplicate(list.near, list.nearCount, call);
+        }
+    }
+}
+
+void OfferDatabase(CheckList& list, std::string_view text) {
+    if (!programState.databaseUse || callDatabase.lines == nullptr) {
+        return;
+    }
+    for (std::uint16_t i = 0; i < callDatabase.lineCount; ++i) {
+        const std::string_view line = callDatabase.lines[i].View();
+        const std::string_view call =
+            line.substr(0, std::min({line.find(' '), line.size(), DatabaseCallWidth}));
+        if (Candidate(call, text)) {
+            Offer(list, call, text, Seen::Database);
+        }
+    }
+}
+
+void OfferMaster(CheckList& list, std::string_view text) {
+    std::string_view calls[MaxPartial + MaxNear];
+    const std::size_t partial = MasterCallsContaining(text, calls, std::size(calls));
+    for (std::size_t i = 0; i < partial; ++i) {
+        Offer(list, calls[i], text, Seen::Master);
+    }
+    const std::size_t near = MasterCallsNear(text, calls, std::size(calls));
+    for (std::size_t i = 0; i < near; ++i) {
+        Offer(list, calls[i], text, Seen::Master);
+    }
+}
+
+void WriteEntry(const Entry& entry) {
+    platform::SetTextColor(entry.seen == Seen::Duplicate ? DuplicateColor
+                           : entry.seen == Seen::Worked  ? WorkedColor
+                                                         : PlainColor);
+    platform::WriteText(entry.call.View());
+    if (entry.seen == Seen::Worked || entry.seen == Seen::Duplicate) {
+        platform::WriteChar('*');
+    }
+}
+
+void Draw(const CheckList& list) {
+    for (std::size_t i = 0; i < list.partialCount; ++i) {
+        platform::GoTo(3 + static_cast<int>(i / PartialRows) * ColumnWidth,
+                       1 + static_cast<int>(i % PartialRows));
+        WriteEntry(list.partial[i]);
+    }
+    if (list.nearCount == 0) {
+        return;
+    }
+    platform::GoTo(1, NearRow);
+    platform::SetTextColor(PlainColor);
+    platform::WriteText("1 ZNAK:");
+    int column = 9;
+    for (std::size_t i = 0; i < list.nearCount; ++i) {
+        const int width = static_cast<int>(list.near[i].call.Length()) + 2;
+        // The last cell of the window stays free: writing there would scroll it.
+        if (column + width > LastColumn) {
+            break;
+        }
+        platform::GoTo(column, NearRow);
+        WriteEntry(list.near[i]);
+        column += width;
+    }
+}
+
+} // namespace
+
+void ShowCheckList(const LenStr<14>& call) {
+    const int cursorX = platform::WhereX();
+    const int cursorY = platform::WhereY();
+    const platform::WindowRect window = platform::CurrentWindow();
+    const std::uint8_t attribute = platform::TextAttribute();
+
+    CheckList list;
+    const std::string_view text = call.View();
+    OfferLog(list, text);
+    OfferDatabase(list, text);
+    OfferMaster(list, text);
+
+    platform::SetTextBackground(Background);
+    platform::SetTextColor(PlainColor);
+    platform::SetWindow(1, 21, 61, 25);
+    platform::ClearWindow();
+    Draw(list);
+
+    platform::SetWindowRect(window);
+    platform::SetTextAttribute(attribute);
+    platform::GoTo(cursorX, cursorY);
+}
