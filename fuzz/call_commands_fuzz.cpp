@@ -26,10 +26,11 @@
 
 namespace {
 
-constexpr std::string_view ExactNames[] = {"ADIF",  "QRB",   "CZAS",      "LISTA", "KONIEC",
-                                           "MNOZ",  "DB",    "RTS",       "SPR",   "SKR",
-                                           "FIXSP", "POMOC", "DRUKUJLOG", "PAM",
-                                           "ENTER"};
+constexpr std::string_view ExactNames[] = {"ADIF",       "ADIF3", "QRB",       "CZAS",
+                                           "LISTA",      "KONIEC", "MNOZ",     "DB",
+                                           "RTS",        "SPR",   "SKR",       "FIXSP",
+                                           "POMOC",      "DRUKUJLOG", "DRUKUJLOG2",
+                                           "DRUKUJLOG3", "PAM",   "ENTER"};
 constexpr std::string_view PrefixNames[] = {"/", "COM", "LPT", "DZW", "QRQ", "CQCQ"};
 // The commands whose answer on screen is the command line's own (panel, message line, bar).
 constexpr std::string_view OwnOutputPrefixes[] = {"DB",  "SPR", "SKR", "DZW", "QRQ",      "CQCQ",

@@ -19,6 +19,10 @@ done
 
 scratch="$(mktemp -d)"
 socket="talmir-package-$$-$RANDOM"
+# The package tools' temporary files (lintian's among them) and tmux's socket lie in the
+# scratch folder too, so that nothing stays behind.
+mkdir "$scratch/tmp" "$scratch/tmux"
+export TMPDIR="$scratch/tmp" TMUX_TMPDIR="$scratch/tmux"
 cleanup() {
     tmux -L "$socket" kill-server >/dev/null 2>&1 || true
     rm -rf "$scratch"

@@ -107,7 +107,10 @@ wait_for "WinKeyer wstrzymany (XOFF)"
 # The keyer goes away (the cable pulled): said like a port that cannot open, and the panel
 # shows BRAK.
 fault hangup
-wait_for "COM1 przerwany: $work/keyer: blad wejscia" # cut at column 60
+# The message line shows 57 characters from column 3 (the text begins with two blanks): a
+# long work directory cuts the reason off.
+hang_up_text="  COM1 przerwany: $work/keyer: blad wejscia"
+wait_for "${hang_up_text:2:55}"
 screen | grep -q "PORT/RTS  :   BRAK" || fail "the panel does not show BRAK: $(screen)"
 
 # Plugged in again behind the link, but its version comes too late: given up on, its host
@@ -117,7 +120,8 @@ start_emulator "$control"
 ln -sfn "$(cat "$work/pty")" "$work/keyer"
 fault "version-delay 1100"
 type_command COM1
-wait_for "COM1 nie otwarty: $work/keyer: WinKeyer n" # cut at column 60
+late_text="  COM1 nie otwarty: $work/keyer: WinKeyer n"
+wait_for "${late_text:2:55}"
 wait_for_record " close$"
 grep -A3 " open$" "$record" | grep -q " close$" || fail "no host close after the late version: $(cat "$record")"
 wait_for_record " late version$"
