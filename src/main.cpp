@@ -147,6 +147,12 @@ int main(int argc, char** argv) {
         std::fputs(NormalPriorityWarning, stderr);
         platform::SetTimerNotice(NormalPriorityNotice);
     }
+    // Each voice message file refused, named with its reason where the shell keeps it; the
+    // message line lists them again at start-up.
+    if (!options.keyTest) {
+        platform::live::InstallHeadlessServices({});
+        std::fputs(voice::VoiceRefusalLines().c_str(), stderr);
+    }
     if (!platform::live::InstallLiveServices(options, reason, sizeof reason)) {
         std::fprintf(stderr, "talmir: %s\n", reason);
         return platform::ExitCannotStart;

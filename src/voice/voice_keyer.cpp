@@ -199,22 +199,35 @@ void MakeNotice(bool messagesWithoutOutput) {
     state.notice = std::string_view(text, length);
 }
 
+// The file of one message read into bytes and checked: why it cannot be played, or null
+// (missing then tells whether there is a file at all).
+const platform::WavRefusal* ReadMessage(int number, std::vector<std::uint8_t>& bytes,
+                                        platform::WavFormat& format, bool& missing) {
+    const platform::VoiceFileRead read = platform::ReadVoiceFile(number, bytes);
+    missing = read == platform::VoiceFileRead::Missing;
+    if (missing) {
+        return nullptr;
+    }
+    if (read == platform::VoiceFileRead::Failed) {
+        return &Unreadable;
+    }
+    const platform::WavRefusal* refusal = platform::ReadWavFormat(bytes, format);
+    if (refusal == nullptr &&
+        format.frames > std::uint64_t{MaxMessageSeconds} * format.sampleRateHz) {
+        refusal = &TooLong;
+    }
+    return refusal;
+}
+
 // One message read, checked and converted; false when its file cannot be played, with
 // why in the refusals.
 bool LoadMessage(int number, std::vector<std::uint8_t>& bytes, bool& found) {
     found = false;
-    const platform::VoiceFileRead read = platform::ReadVoiceFile(number, bytes);
-    if (read == platform::VoiceFileRead::Missing) {
-        return true;
-    }
     platform::WavFormat format;
-    const platform::WavRefusal* refusal = &Unreadable;
-    if (read != platform::VoiceFileRead::Failed) {
-        refusal = platform::ReadWavFormat(bytes, format);
-    }
-    if (refusal == nullptr &&
-        format.frames > std::uint64_t{MaxMessageSeconds} * format.sampleRateHz) {
-        refusal = &TooLong;
+    bool missing = false;
+    const platform::WavRefusal* refusal = ReadMessage(number, bytes, format, missing);
+    if (missing) {
+        return true;
     }
     state.refusals[static_cast<std::size_t>(number)] = refusal;
     if (refusal != nullptr) {
@@ -267,6 +280,23 @@ std::string VoiceFileList() {
         list += line;
     }
     return list;
+}
+
+std::string VoiceRefusalLines() {
+    std::string lines;
+    std::vector<std::uint8_t> bytes;
+    for (int number = 1; number <= MessageCount; ++number) {
+        platform::WavFormat format;
+        bool missing = false;
+        if (const platform::WavRefusal* refusal = ReadMessage(number, bytes, format, missing)) {
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "talmir: voice message VOICE/F%d.WAV is refused: %s (its key keys CW)\n",
+                          number, refusal->english);
+            lines += line;
+        }
+    }
+    return lines;
 }
 
 const platform::WavRefusal* VoiceFileRefusal(int number) {

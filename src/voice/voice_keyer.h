@@ -32,6 +32,10 @@ const platform::WavRefusal* VoiceFileRefusal(int number);
 // one line for each file, "VOICE/F2.WAV: refused: 8-bit samples (...)", "VOICE/F1.WAV:
 // taken" or "VOICE/F5.WAV: none".
 std::string VoiceFileList();
+// Said on stderr before the terminal is taken, with the files service installed: one line
+// for each file refused, "talmir: voice message VOICE/F2.WAV is refused: 8-bit samples
+// (...) (its key keys CW)"; empty when none is. Reads the files without keeping them.
+std::string VoiceRefusalLines();
 // Whether message number 1..10 plays when its key is pressed in a spoken mode.
 bool MessageLoaded(int number);
 

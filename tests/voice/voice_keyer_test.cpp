@@ -327,6 +327,7 @@ TEST_F(VoiceKeyerTest, NoFolderNothingToSay) {
     platform::InstallVoiceOutput(&output);
     voice::LoadVoiceMessages();
     EXPECT_EQ(voice::VoiceNotice(), "");
+    EXPECT_EQ(voice::VoiceRefusalLines(), "");
     platform::InstallVoiceOutput(nullptr);
     voice::LoadVoiceMessages();
     EXPECT_EQ(voice::VoiceNotice(), "") << "no messages: the missing output is not worth a word";
@@ -403,6 +404,16 @@ TEST_F(VoiceKeyerTest, TheRefusedFilesAreListedAsFarAsTheMessageLineHoldsThem) {
               "VOICE/F8.WAV: refused: not a WAV file\n"
               "VOICE/F9.WAV: none\n"
               "VOICE/F10.WAV: none\n");
+    // stderr at start names every one with its reason, and no file that plays.
+    EXPECT_EQ(voice::VoiceRefusalLines(),
+              "talmir: voice message VOICE/F2.WAV is refused: 8-bit samples (16, 24, 32-bit or "
+              "float taken) (its key keys CW)\n"
+              "talmir: voice message VOICE/F4.WAV is refused: longer than 60 s (its key keys CW)\n"
+              "talmir: voice message VOICE/F5.WAV is refused: not mono or stereo (its key keys "
+              "CW)\n"
+              "talmir: voice message VOICE/F6.WAV is refused: sample rate out of range (its key "
+              "keys CW)\n"
+              "talmir: voice message VOICE/F8.WAV is refused: not a WAV file (its key keys CW)\n");
 }
 
 TEST_F(VoiceKeyerTest, PttNoneKeysNothing) {
