@@ -82,7 +82,7 @@ constexpr std::string_view HelpText[] = {
     // The tools for a pile-up.
     " N O W E :",
     "ENTER              -  Enter nadaje F1 / F10 / F3 WLACZ/WYLACZ",
-    "SPR + --master     -  lista: log, baza, plik znakow; 1 ZNAK: o znak obok",
+    "SPR/Alt-P --master -  lista: log, baza, plik znakow; 1 ZNAK: o znak obok",
     "10' 60' MX         -  QSO/h z 10 i 60 min, najwiecej w 60 min (ramka)",
     "NAZWA.KEY          -  ustawienia klucza z konca zawodow na ich starcie",
     // The project gives no web address of its own yet; the README says where to look.

@@ -22,6 +22,7 @@
 #include "editor/field_editors.h"
 #include "editor/log_page.h"
 #include "keyer/keyer_display.h"
+#include "scoring/check_list.h"
 #include "scoring/duplicates.h"
 
 CallDatabase callDatabase;
@@ -90,20 +91,81 @@ void WriteColored(std::string_view text, int color) {
     platform::WriteText(text);
 }
 
-// One contact of the Alt-P list, the matching part of its call highlighted.
-void WritePartialMatch(const QsoRecord& record, std::size_t position, std::size_t length) {
-    const std::string_view call = record.call.View();
+// The most calls Alt-P lists: twelve pages of five, then the calls one character away.
+constexpr std::size_t ListedMax = 60;
+constexpr std::size_t ListedNearMax = 8;
+constexpr int ListedPageLines = 5;
+
+// The last contact of the log with the call, the line being edited left out.
+const QsoRecord* LastContactWith(std::string_view call) {
+    const unsigned last = std::min<unsigned>(logTable.newIndex, MaxLogRecords + 1);
+    for (unsigned i = last; i-- > 1;) {
+        const QsoRecord* record = logTable.records[i];
+        if (i != logTable.current && record != nullptr && record->call.View() == call) {
+            return record;
+        }
+    }
+    return nullptr;
+}
+
+// One call of the Alt-P list: a worked one with its last contact and '*', the part matching
+// the typed call highlighted, the rest of the call in the colour of its mark.
+void WriteListedCall(const CheckEntry& entry, std::string_view typed) {
+    const std::string_view call = entry.call.View();
+    const QsoRecord* record = Logged(entry.mark) ? LastContactWith(call) : nullptr;
+    const int color = CheckMarkColor(entry.mark);
     platform::WriteChar(' ');
-    platform::WriteText(record.serial.View());
-    platform::WriteText("  ");
-    platform::WriteText(record.time.View());
-    platform::WriteChar(' ');
-    WriteColored(call.substr(0, position - 1), 15);
-    WriteColored(call.substr(position - 1, length), 11);
-    WriteColored(call.substr(std::min(call.size(), position - 1 + length)), 15);
-    platform::WriteChar(' ');
-    WriteReportsAndMode(record);
-    platform::WriteNumber(record.Points());
+    if (record != nullptr) {
+        platform::WriteText(record->serial.View());
+        platform::WriteText("  ");
+        platform::WriteText(record->time.View());
+        platform::WriteChar(' ');
+    }
+    const std::size_t position = PositionIn(call, typed);
+    if (position == 0) {
+        WriteColored(call, color);
+    } else {
+        WriteColored(call.substr(0, position - 1), color);
+        WriteColored(call.substr(position - 1, typed.size()), 11);
+        WriteColored(call.substr(std::min(call.size(), position - 1 + typed.size())), color);
+    }
+    if (record == nullptr) {
+        return;
+    }
+    WriteColored("*", color);
+    WriteColored(" ", 15);
+    WriteReportsAndMode(*record);
+    platform::WriteNumber(record->Points());
+}
+
+// Ends a line of the Alt-P list; after every fifth waits for a key and clears the window.
+// False when that key is Esc.
+bool NextListedLine(int& shown) {
+    if (++shown != ListedPageLines) {
+        platform::EndLine();
+        return true;
+    }
+    shown = 0;
+    const KeyCode key = ReadKeyCode();
+    platform::ClearWindow();
+    return key != KeyEsc;
+}
+
+void WriteListedCalls(const CheckCalls& calls, std::string_view typed) {
+    int shown = 0;
+    for (std::size_t i = 0; i < calls.partialCount; ++i) {
+        WriteListedCall(calls.partial[i], typed);
+        if (!NextListedLine(shown)) {
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < calls.nearCount; ++i) {
+        WriteColored("1 ZNAK:", 15);
+        WriteListedCall(calls.near[i], typed);
+        if (!NextListedLine(shown)) {
+            return;
+        }
+    }
 }
 
 LenStr<20> AskSearchText() {
@@ -271,29 +333,13 @@ void SearchDatabase() {
 void ListPartialMatches(const LenStr<14>& call) {
     SelectLowerArea();
     platform::ClearWindow();
-    int shown = 0;
-    const unsigned last = std::min<unsigned>(logTable.newIndex, MaxLogRecords + 1);
-    for (unsigned i = 1; i < last; ++i) {
-        const QsoRecord* record = logTable.records[i];
-        if (record == nullptr) {
-            continue;
-        }
-        const std::size_t position = PositionIn(record->call.View(), call.View());
-        if (position == 0) {
-            continue;
-        }
-        ++shown;
-        WritePartialMatch(*record, position, call.Length());
-        if (shown != 5) {
-            platform::EndLine();
-            continue;
-        }
-        shown = 0;
-        const KeyCode key = ReadKeyCode();
-        platform::ClearWindow();
-        if (key == KeyEsc) {
-            break;
-        }
+    // An empty call is in no call.
+    if (!call.Empty()) {
+        CheckEntry partial[ListedMax];
+        CheckEntry near[ListedNearMax];
+        CheckCalls calls{partial, ListedMax, 0, near, ListedNearMax, 0};
+        GatherCheckCalls(call.View(), calls);
+        WriteListedCalls(calls, call.View());
     }
     FlushKeys();
     platform::SetWindow(2, 9, 60, 19);

@@ -40,7 +40,9 @@ void LookupCall(const LenStr<14>& call, std::uint8_t kind);
 void LearnCall(const LenStr<14>& call, std::string_view exchange);
 // Alt-D: lists the lines of the database file that contain a typed text.
 void SearchDatabase();
-// Alt-P: the logged contacts whose call contains the typed call, five at a time.
+// Alt-P: the calls of the check list for the typed call, each once, five at a time: a worked
+// one with its last contact, then those of the database and the master call file, then the
+// calls one character away.
 void ListPartialMatches(const LenStr<14>& call);
 
 void ResetCallDatabase();

@@ -1,5 +1,6 @@
 #include "scoring/check_list.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/terminal/text_output.h"
@@ -15,27 +16,14 @@ constexpr std::size_t PartialRows = 4;
 constexpr std::size_t PartialColumns = 4;
 constexpr std::size_t MaxPartial = PartialRows * PartialColumns;
 constexpr std::size_t MaxNear = 8;
+// The most calls the master file is asked for at once.
+constexpr std::size_t MaxMasterAsked = 96;
 constexpr int ColumnWidth = 14;
 constexpr int NearRow = 5;
 constexpr int LastColumn = 60;
-constexpr std::uint8_t Background = 1, PlainColor = 15, WorkedColor = 14, DuplicateColor = 12;
+constexpr std::uint8_t Background = 1, PlainColor = 15;
 
-enum class Seen : std::uint8_t { Master, Database, Worked, Duplicate };
-
-struct Entry {
-    LenStr<14> call;
-    Seen seen = Seen::Master;
-};
-
-// What the list holds: each call once, the partial matches and the near ones apart.
-struct CheckList {
-    Entry partial[MaxPartial];
-    std::size_t partialCount = 0;
-    Entry near[MaxNear];
-    std::size_t nearCount = 0;
-};
-
-bool Holds(const Entry* entries, std::size_t count, std::string_view call) {
+bool Holds(const CheckEntry* entries, std::size_t count, std::string_view call) {
     for (std::size_t i = 0; i < count; ++i) {
         if (entries[i].call.View() == call) {
             return true;
@@ -56,16 +44,16 @@ bool Candidate(std::string_view call, std::string_view text) {
 
 // A call goes to the partial matches when it contains the text, else to the near ones; a
 // call listed already keeps its first place. Full lists take no more.
-void Offer(CheckList& list, std::string_view call, std::string_view text, Seen seen) {
+void Offer(CheckCalls& list, std::string_view call, std::string_view text, CheckMark seen) {
     if (call.empty() || Holds(list.partial, list.partialCount, call) ||
         Holds(list.near, list.nearCount, call)) {
         return;
     }
     if (Contains(call, text)) {
-        if (list.partialCount < MaxPartial) {
+        if (list.partialCount < list.partialMax) {
             list.partial[list.partialCount++] = {LenStr<14>(call), seen};
         }
-    } else if (list.nearCount < MaxNear && OneCharacterApart(text, call)) {
+    } else if (list.nearCount < list.nearMax && OneCharacterApart(text, call)) {
         list.near[list.nearCount++] = {LenStr<14>(call), seen};
     }
 }
@@ -80,17 +68,17 @@ bool DuplicateOfNewLine(const QsoRecord& record) {
     return band == 3 || record.band.View() == BandNames[band];
 }
 
-void MarkDuplicate(Entry* entries, std::size_t count, std::string_view call) {
+void MarkDuplicate(CheckEntry* entries, std::size_t count, std::string_view call) {
     for (std::size_t k = 0; k < count; ++k) {
         if (entries[k].call.View() == call) {
-            entries[k].seen = Seen::Duplicate;
+            entries[k].mark = CheckMark::Duplicate;
         }
     }
 }
 
 // The calls as they were logged; one worked on the band and in the mode of the new line is
 // marked a duplicate wherever it first appears.
-void OfferLog(CheckList& list, std::string_view text) {
+void OfferLog(CheckCalls& list, std::string_view text) {
     const unsigned last = std::min<unsigned>(logTable.newIndex, MaxLogRecords + 1);
     for (unsigned i = 1; i < last; ++i) {
         const QsoRecord* record = logTable.records[i];
@@ -101,7 +89,7 @@ void OfferLog(CheckList& list, std::string_view text) {
         if (!Candidate(call, text)) {
             continue;
         }
-        Offer(list, call, text, Seen::Worked);
+        Offer(list, call, text, CheckMark::Worked);
         if (DuplicateOfNewLine(*record)) {
             MarkDuplicate(list.partial, list.partialCount, call);
             MarkDuplicate(list.near, list.nearCount, call);
@@ -109,7 +97,7 @@ void OfferLog(CheckList& list, std::string_view text) {
     }
 }
 
-void OfferDatabase(CheckList& list, std::string_view text) {
+void OfferDatabase(CheckCalls& list, std::string_view text) {
     if (!programState.databaseUse || callDatabase.lines == nullptr) {
         return;
     }
@@ -118,34 +106,33 @@ void OfferDatabase(CheckList& list, std::string_view text) {
         const std::string_view call =
             line.substr(0, std::min({line.find(' '), line.size(), DatabaseCallWidth}));
         if (Candidate(call, text)) {
-            Offer(list, call, text, Seen::Database);
+            Offer(list, call, text, CheckMark::Database);
         }
     }
 }
 
-void OfferMaster(CheckList& list, std::string_view text) {
-    std::string_view calls[MaxPartial + MaxNear];
-    const std::size_t partial = MasterCallsContaining(text, calls, std::size(calls));
+void OfferMaster(CheckCalls& list, std::string_view text) {
+    std::string_view calls[MaxMasterAsked];
+    const std::size_t asked = std::min(std::size(calls), list.partialMax + list.nearMax);
+    const std::size_t partial = MasterCallsContaining(text, calls, asked);
     for (std::size_t i = 0; i < partial; ++i) {
-        Offer(list, calls[i], text, Seen::Master);
+        Offer(list, calls[i], text, CheckMark::Master);
     }
-    const std::size_t near = MasterCallsNear(text, calls, std::size(calls));
+    const std::size_t near = MasterCallsNear(text, calls, asked);
     for (std::size_t i = 0; i < near; ++i) {
-        Offer(list, calls[i], text, Seen::Master);
+        Offer(list, calls[i], text, CheckMark::Master);
     }
 }
 
-void WriteEntry(const Entry& entry) {
-    platform::SetTextColor(entry.seen == Seen::Duplicate ? DuplicateColor
-                           : entry.seen == Seen::Worked  ? WorkedColor
-                                                         : PlainColor);
+void WriteEntry(const CheckEntry& entry) {
+    platform::SetTextColor(CheckMarkColor(entry.mark));
     platform::WriteText(entry.call.View());
-    if (entry.seen == Seen::Worked || entry.seen == Seen::Duplicate) {
+    if (Logged(entry.mark)) {
         platform::WriteChar('*');
     }
 }
 
-void Draw(const CheckList& list) {
+void Draw(const CheckCalls& list) {
     for (std::size_t i = 0; i < list.partialCount; ++i) {
         platform::GoTo(3 + static_cast<int>(i / PartialRows) * ColumnWidth,
                        1 + static_cast<int>(i % PartialRows));
@@ -172,17 +159,29 @@ void Draw(const CheckList& list) {
 
 } // namespace
 
+void GatherCheckCalls(std::string_view text, CheckCalls& list) {
+    OfferLog(list, text);
+    OfferDatabase(list, text);
+    OfferMaster(list, text);
+}
+
+std::uint8_t CheckMarkColor(CheckMark mark) {
+    constexpr std::uint8_t WorkedColor = 14, DuplicateColor = 12;
+    return mark == CheckMark::Duplicate ? DuplicateColor
+           : mark == CheckMark::Worked  ? WorkedColor
+                                        : PlainColor;
+}
+
 void ShowCheckList(const LenStr<14>& call) {
     const int cursorX = platform::WhereX();
     const int cursorY = platform::WhereY();
     const platform::WindowRect window = platform::CurrentWindow();
     const std::uint8_t attribute = platform::TextAttribute();
 
-    CheckList list;
-    const std::string_view text = call.View();
-    OfferLog(list, text);
-    OfferDatabase(list, text);
-    OfferMaster(list, text);
+    CheckEntry partial[MaxPartial];
+    CheckEntry near[MaxNear];
+    CheckCalls list{partial, MaxPartial, 0, near, MaxNear, 0};
+    GatherCheckCalls(call.View(), list);
 
     platform::SetTextBackground(Background);
     platform::SetTextColor(PlainColor);

@@ -73,7 +73,7 @@ constexpr const char* LastHelpPage =
     "║     Alt-R              -  obrot anteny na azymut lokatora (UKF)              ║\n"
     "║      N O W E :                                                               ║\n"
     "║     ENTER              -  Enter nadaje F1 / F10 / F3 WLACZ/WYLACZ            ║\n"
-    "║     SPR + --master     -  lista: log, baza, plik znakow; 1 ZNAK: o znak obok ║\n"
+    "║     SPR/Alt-P --master -  lista: log, baza, plik znakow; 1 ZNAK: o znak obok ║\n"
     "║     10' 60' MX         -  QSO/h z 10 i 60 min, najwiecej w 60 min (ramka)    ║\n"
     "║     NAZWA.KEY          -  ustawienia klucza z konca zawodow na ich starcie   ║\n"
     "║     Najnowsze wersje programu na :         see README                        ║\n"

@@ -10,6 +10,7 @@
 #include "platform/files/files.h"
 #include "core/logging_fixture.h"
 #include "scoring/call_database.h"
+#include "scoring/master_calls.h"
 
 using logging_test::Contact;
 using logging_test::Ext;
@@ -462,18 +463,45 @@ TEST_F(CallDatabaseTest, AltPListsTheLoggedCallsContainingTheTypedOne) {
     Type("abc");
     Press(Ext(scan::AltP));
     RunUntilIdle();
-    EXPECT_EQ(Rows(21, 25, 1, 61), "    1  1200 SP1ABC 59  59  GD SSB 1\n"
-                                         "    3  1202 DL2ABC 599 599 001 CW  1");
-    // The matching part of each call is highlighted: colour 11, the rest 15.
-    for (int column = 13; column <= 18; ++column) {
+    EXPECT_EQ(Rows(21, 25, 1, 61), "    1  1200 SP1ABC* 59  59  GD SSB 1\n"
+                                         "    3  1202 DL2ABC* 599 599 001 CW  1");
+    // The matching part of each call is highlighted, colour 11; the rest of the call is in
+    // the colour of its mark: yellow for a worked one, light red for one the new CW line on
+    // 80 m would duplicate.
+    for (int column = 13; column <= 19; ++column) {
         SCOPED_TRACE(column);
-        const int expected = column >= 16 ? 11 : 15;
-        EXPECT_EQ(Foreground(column, 21), expected);
-        EXPECT_EQ(Foreground(column, 22), expected);
+        EXPECT_EQ(Foreground(column, 21), column == 19 ? 14 : column >= 16 ? 11 : 14);
+        EXPECT_EQ(Foreground(column, 22), column == 19 ? 12 : column >= 16 ? 11 : 12);
     }
-    EXPECT_EQ(Foreground(20, 21), 15);
+    EXPECT_EQ(Foreground(21, 21), 15);
     // The call field keeps the typed text.
     EXPECT_EQ(logTable.Current().call, "ABC");
+}
+
+// Each call once, as the check list gathers them: a call worked twice with its last contact,
+// then the database's calls (DB on) and the master call file's not logged, then the calls one
+// character away.
+TEST_F(CallDatabaseTest, AltPListsEachCallOnceFromTheLogTheDatabaseAndTheMasterFile) {
+    // The new line takes the band and mode of the last contact: 40 m, CW.
+    const std::string log = RecordImage(Contact(1, "SP1ABC", "GD", "80 ", "S", "1200", 1)) +
+                            RecordImage(Contact(2, "DL2ABC", "KR", "80 ", "C", "1201", 1)) +
+                            RecordImage(Contact(3, "SP3XYZ", "KR", "80 ", "C", "1202", 1)) +
+                            RecordImage(Contact(4, "SP1ABC", "GD", "40 ", "C", "1203", 1));
+    Contest(Hf, true, DbLine("SP1ABC", "GD") + DbLine("SP5ABC", "KR"), log);
+    pc.files.WriteFile("MASTER.SCP", "# calls\r\nSP1ABC\r\nOK1ABC\r\nSP5ABC\r\nXBC\r\n");
+    SetMasterCallsFile("MASTER.SCP");
+    Type("abc");
+    Press(Ext(scan::AltP));
+    RunUntilIdle();
+    EXPECT_EQ(Rows(21, 25, 1, 61), "    4  1203 SP1ABC* 599 599 GD CW  1\n"
+                                   "    2  1201 DL2ABC* 599 599 KR CW  1\n"
+                                   " SP5ABC\n"
+                                   " OK1ABC\n"
+                                   "1 ZNAK: XBC");
+    EXPECT_EQ(Foreground(13, 21), 12) << "SP1ABC worked in CW on 40 m: a duplicate, light red";
+    EXPECT_EQ(Foreground(13, 22), 14) << "DL2ABC worked on 80 m only: yellow";
+    EXPECT_EQ(Foreground(2, 23), 15) << "a call not logged: white";
+    EXPECT_EQ(Foreground(5, 23), 11) << "the matching part highlighted";
 }
 
 TEST_F(CallDatabaseTest, AltPWaitsForAKeyAfterEveryFiveMatches) {
@@ -490,14 +518,14 @@ TEST_F(CallDatabaseTest, AltPWaitsForAKeyAfterEveryFiveMatches) {
     };
     const Row rows[] = {
         {"the first five, then a wait", {},
-         "    1  1200 SP1ABC 59  59  GD SSB 1\n"
-         "    2  1200 SP2ABC 59  59  GD SSB 1\n"
-         "    3  1200 SP3ABC 59  59  GD SSB 1\n"
-         "    4  1200 SP4ABC 59  59  GD SSB 1\n"
-         "    5  1200 SP5ABC 59  59  GD SSB 1"},
+         "    1  1200 SP1ABC* 59  59  GD SSB 1\n"
+         "    2  1200 SP2ABC* 59  59  GD SSB 1\n"
+         "    3  1200 SP3ABC* 59  59  GD SSB 1\n"
+         "    4  1200 SP4ABC* 59  59  GD SSB 1\n"
+         "    5  1200 SP5ABC* 59  59  GD SSB 1"},
         {"a key clears the window and lists the rest", {KeySpace},
-         "    6  1200 SP6ABC 59  59  GD SSB 1\n"
-         "    7  1200 SP7ABC 59  59  GD SSB 1"},
+         "    6  1200 SP6ABC* 59  59  GD SSB 1\n"
+         "    7  1200 SP7ABC* 59  59  GD SSB 1"},
         {"Esc at the stop clears the window and ends the list", {KeyEsc}, ""},
     };
     for (const Row& row : rows) {
