@@ -57,6 +57,7 @@ static_assert(LogHeader.size() == 51);
 
 void StartValues() {
     programState = ProgramState{};
+    LinkKeyingDrivers();
     platform::HoldTicks hold(platform::tickLock);
     typeAhead.Clear();
     typeAheadOn = false;

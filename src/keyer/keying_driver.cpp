@@ -10,8 +10,8 @@
 #include "keyer/device_speed.h"
 #include "keyer/keyer_display.h"
 #include "keyer/keyer_settings.h"
-#include "keyer/morse_engine.h"
 #include "keyer/message_player.h"
+#include "keyer/sending_engine.h"
 
 std::uint8_t comCount = 0;
 std::uint8_t lptCount = 0;
@@ -82,16 +82,13 @@ void ToneAfterElement(bool dash) {
 // The resets every StopSending shares, after its key-up writes.
 void StopResets() {
     platform::NoSound();
-    RestartCharacter();
-    sendQueue = " ";
-    cqCounter = 0;
-    cqSuspended = true;
+    StopEngineHeld();
 }
 
 void ComElement(std::uint16_t lengthTicks, bool dash) {
     SetRegisterBit(DtrBit);
     ToneForElement();
-    if (AdvanceElement(lengthTicks)) {
+    if (AdvanceEngineElementHeld(lengthTicks)) {
         ClearRegisterBit(DtrBit);
         ToneAfterElement(dash);
     }
@@ -117,7 +114,7 @@ void ComStop() {
 void LptElement(std::uint16_t lengthTicks, bool dash) {
     ClearRegisterBit(SelectInBit);
     ToneForElement();
-    if (AdvanceElement(lengthTicks)) {
+    if (AdvanceEngineElementHeld(lengthTicks)) {
         SetRegisterBit(SelectInBit);
         ToneAfterElement(dash);
     }
@@ -143,7 +140,7 @@ void LptStop() {
 
 void NullElement(std::uint16_t lengthTicks, bool dash) {
     ToneForElement();
-    if (AdvanceElement(lengthTicks)) {
+    if (AdvanceEngineElementHeld(lengthTicks)) {
         ToneAfterElement(dash);
     }
 }
@@ -412,7 +409,7 @@ void ReleaseKeyingAtExit(platform::ExitReason reason) {
         ReleaseForComHeld();
         ReleaseForLptHeld();
         platform::tickLock.unlock();
-        RemoveKeyer();
+        RemoveEngine();
     } else {
         ReleaseWithoutLock();
     }
@@ -574,12 +571,6 @@ void StopSendingHeld() {
 void StopSending() {
     platform::HoldTicks hold(platform::tickLock);
     StopSendingHeld();
-}
-
-void StopSendingAfterElementHeld(std::string_view text) {
-    ReplaceQueueAfterElementHeld(text);
-    cqCounter = 0;
-    cqSuspended = true;
 }
 
 void ResetKeyingDriver() {

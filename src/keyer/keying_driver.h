@@ -79,10 +79,6 @@ void ReleaseForLpt();
 void StopSending();
 // The same for a caller that already holds the ticks off.
 void StopSendingHeld();
-// With the ticks held off, the stop of a key that replaces the queue with text of its own:
-// what StopSending does to the automatic CQ, but the element being keyed runs to its end and
-// its character ends there (ReplaceQueueAfterElementHeld), so that no mark is cut short.
-void StopSendingAfterElementHeld(std::string_view text);
 
 // No ports, no driver, and the exit hook of the keying stage registered.
 void ResetKeyingDriver();

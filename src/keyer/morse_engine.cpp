@@ -20,6 +20,7 @@
 #include "keyer/morse_code.h"
 #include "keyer/step_machine.h"
 #include "keyer/message_player.h"
+#include "keyer/sending_engine.h"
 
 KeyerSettings keyerSettings;
 KeyerTiming keyerTiming;
@@ -258,6 +259,20 @@ std::int64_t TimerTicksToEngineTick(std::int64_t engineTick) {
     return beforeFirmware + 1 + after + (after - 1) / (TicksPerFirmwareTick - 1);
 }
 
+// A stop's automatic CQ: it waits until the operator starts it again.
+void StopCqHeld() {
+    cqCounter = 0;
+    cqSuspended = true;
+}
+
+// What every driver's stop leaves of the engine, after its key-up: the character starts
+// afresh, the queue holds a word space, and the automatic CQ waits.
+void StopEngineStateHeld() {
+    RestartCharacter();
+    sendQueue = " ";
+    StopCqHeld();
+}
+
 } // namespace
 
 void AppendToSendQueue(std::string_view text) {
@@ -283,6 +298,11 @@ bool SendQueueEmpty() {
 char SendQueueLastChar() {
     platform::HoldTicks hold(platform::tickLock);
     return sendQueue.Empty() ? '\0' : sendQueue.At(sendQueue.Length());
+}
+
+void StopSendingAfterElementHeld(std::string_view text) {
+    ReplaceQueueAfterElementHeld(text);
+    StopCqHeld();
 }
 
 void RestartCharacter() {
@@ -528,7 +548,13 @@ std::uint32_t QuietTimerTicks() {
     return static_cast<std::uint32_t>(std::min<std::int64_t>(visibleTick - 1, 0xFFFF'FFFF));
 }
 
+void LinkKeyingDrivers() {
+    platform::HoldTicks hold(platform::tickLock);
+    SetSendingEngine(SendingEngine{AdvanceElement, StopEngineStateHeld, RemoveKeyer});
+}
+
 void ResetMorseEngine() {
+    LinkKeyingDrivers();
     platform::HoldTicks hold(platform::tickLock);
     keyerSettings = KeyerSettings{};
     ComputeTiming(keyerSettings.speedWpm);

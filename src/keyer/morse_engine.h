@@ -61,6 +61,10 @@ char SendQueueLastChar(); // '\0' when empty
 // the gap being counted) and ends after it, with its letter gap; the text follows. With no
 // character under way (the queue empty, a word space being counted) the text starts afresh.
 void ReplaceQueueAfterElementHeld(std::string_view text);
+// With the ticks held off, the stop of a key that replaces the queue with text of its own:
+// what StopSending does to the automatic CQ, but the element being keyed runs to its end and
+// its character ends there (ReplaceQueueAfterElementHeld), so that no mark is cut short.
+void StopSendingAfterElementHeld(std::string_view text);
 // With the ticks held off: the step counters of a character that starts afresh.
 void RestartCharacter();
 
@@ -92,5 +96,9 @@ void ClockTickHandler();
 
 // The keyer's start values (the defaults of start-up): settings and timing, the engine's
 // counters, an empty queue, the CQ and working-time state, and engineVector from
-// FindFreeVector. Forgets an installation (the vectors are not touched).
+// FindFreeVector. Forgets an installation (the vectors are not touched). Installs the engine
+// for the keying drivers, as LinkKeyingDrivers does.
 void ResetMorseEngine();
+// The engine's routines for the keying drivers (SetSendingEngine): called at start-up before
+// a driver can key or stop, and by ResetMorseEngine.
+void LinkKeyingDrivers();

@@ -9,6 +9,7 @@
 #include "platform/time/interrupts.h"
 #include "platform/test/screen_reader.h"
 #include "keyer_test_support.h"
+#include "keyer/sending_engine.h"
 #include "commands/keyer_commands.h"
 
 namespace {
@@ -257,6 +258,30 @@ TEST_F(KeyingDriverTest, StopSendingOfEachDriver) {
         EXPECT_EQ(TraceText(), "U8 D9 U31");
         RemoveKeyer();
     }
+}
+
+// The drivers reach the engine only through what it linked: with nothing linked no element
+// keeps the key down past its tick, and a stop releases the key and leaves the engine alone.
+TEST_F(KeyingDriverTest, WithoutTheEngineLinkedAnElementEndsAtItsTick) {
+    UsePort(1, 0, Com1Register);
+    ReplaceSendQueue("T");
+    SetSendingEngine(SendingEngine{});
+    {
+        platform::HoldTicks hold(platform::tickLock);
+        ComDriver.KeyDash();
+    }
+    EXPECT_EQ(platform::PortIn(Com1Register), 0x00) << "the key up again";
+    EXPECT_EQ(LinesOf(pc.com[0].Events()), "DTR1 DTR0");
+    cqCounter = 40;
+    StopSending();
+    EXPECT_EQ(sendQueue, "T") << "the queue is the engine's";
+    EXPECT_EQ(cqCounter, 40);
+
+    LinkKeyingDrivers();
+    Install();
+    ReplaceSendQueue("E");
+    EXPECT_EQ(TraceText(), "D9 U31") << "linked again, the element is counted";
+    RemoveKeyer();
 }
 
 TEST_F(KeyingDriverTest, RtsTogglesOnASerialPortOnly) {
