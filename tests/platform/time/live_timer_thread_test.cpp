@@ -378,6 +378,31 @@ TEST_F(LiveTimerTest, QuietTicksAreSleptThroughAndRunBeforeTheForegroundLooks) {
     EXPECT_GE(timer.SleptTickCount(), seen / 2);
 }
 
+// Makes a change of the foreground in a hold of the tick lock taken while the thread sleeps
+// through quiet ticks (a hold that finds it between ticks is given back and taken again), as
+// the foreground's changes come. Returns the timer's woken sleeps as the hold saw them, false
+// when the thread never slept within two seconds.
+template <typename Change>
+bool ChangeWhileAsleep(const LiveTimer& timer, Change change, std::uint64_t& wokenBefore) {
+    const auto waitUntil = std::chrono::steady_clock::now() + 2s;
+    while (std::chrono::steady_clock::now() < waitUntil) {
+        {
+            platform::HoldTicks hold(platform::tickLock);
+            if (timer.SleepingHeld()) {
+                wokenBefore = timer.WokenSleepCount();
+                change();
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
+// Whether the first tick after a change was woken for, and not run at the planned end of the
+// sleep, is told by the timer's count of woken sleeps rather than by the clock: on a busy
+// machine without real-time priority a thread at low priority can wait as long for a core
+// after its wake-up as the sleep would have lasted.
 TEST_F(LiveTimerTest, AForegroundChangeWakesTheSleeperForTheNextTickOfTheGrid) {
     {
         platform::HoldTicks hold(platform::tickLock);
@@ -386,37 +411,37 @@ TEST_F(LiveTimerTest, AForegroundChangeWakesTheSleeperForTheNextTickOfTheGrid) {
     }
     LiveTimer timer(RecordTick, true, TestQuietTicks);
     Start(timer, EngineDivisor);
-    std::this_thread::sleep_for(120ms);
     std::int64_t heldNs = 0;
     int before = 0;
-    {
-        platform::HoldTicks hold(platform::tickLock);
-        quietState.idle = false; // as text queued for sending
-        heldNs = NowNs();
-        before = record.count.load();
-    }
-    // The hold's end wakes the sleeper; a busy machine may keep this thread from getting there
-    // for a while after the change.
-    const std::int64_t releasedNs = NowNs();
+    std::uint64_t wokenBefore = 0;
+    ASSERT_TRUE(ChangeWhileAsleep(
+        timer,
+        [&] {
+            quietState.idle = false; // as text queued for sending
+            heldNs = NowNs();
+            before = record.count.load();
+        },
+        wokenBefore))
+        << "the thread never slept through quiet ticks";
     const auto waitUntil = std::chrono::steady_clock::now() + 2s;
     while (record.count.load() <= before && std::chrono::steady_clock::now() < waitUntil) {
         std::this_thread::sleep_for(1ms);
     }
+    const std::uint64_t wokenAfter = timer.WokenSleepCount();
     timer.Stop();
     const std::vector<std::int64_t> times = Times();
     ASSERT_GT(times.size(), static_cast<std::size_t>(before));
-    // The first tick after the change is the next one of the same grid, on its deadline or,
-    // where that had passed when the hold ended, as soon as it ended. The margin is for a busy
-    // machine: without the wake-up the tick would come up to 380 ms later, at the end of the
-    // sleep.
+    // The hold's end woke the sleeper: without that wake the tick would run at the end of the
+    // sleep, up to half a second later.
+    EXPECT_EQ(wokenAfter, wokenBefore + 1) << "the sleeper was not woken";
+    // The first tick after the change is the next one of the same grid, not before its
+    // deadline.
     const auto tick = static_cast<std::uint64_t>(before) + 1;
     const std::int64_t deadlineNs =
         timer.ScheduleStartNs() + LiveTimer::TickOffsetNs(EngineDivisor, tick);
     const std::int64_t periodNs = LiveTimer::TickOffsetNs(EngineDivisor, 1);
     EXPECT_LE(deadlineNs, heldNs + periodNs) << "the next deadline after the change";
-    const std::int64_t ranNs = times[static_cast<std::size_t>(before)];
-    EXPECT_GE(ranNs, deadlineNs) << "a tick before its deadline";
-    EXPECT_LT(ranNs - std::max(deadlineNs, releasedNs), 50'000'000) << "the sleeper was not woken";
+    EXPECT_GE(times[static_cast<std::size_t>(before)], deadlineNs) << "a tick before its deadline";
 }
 
 // The quiet ticks up to an event at a tick of the grid (1-based), as the keyer counts them up
@@ -436,35 +461,32 @@ TEST_F(LiveTimerTest, AnEventMovedEarlierWakesTheSleeperForItsTick) {
     }
     LiveTimer timer(RecordTick, true, QuietUntilEvent);
     Start(timer, EngineDivisor);
-    // Once the thread has run its first tick it sleeps for as long as a sleep may last.
-    const auto firstWait = std::chrono::steady_clock::now() + 2s;
-    while (record.count.load() < 1 && std::chrono::steady_clock::now() < firstWait) {
-        std::this_thread::sleep_for(1ms);
-    }
-    ASSERT_GE(record.count.load(), 1) << "no first tick";
-    std::this_thread::sleep_for(20ms);
+    // The event comes much closer, but not to the next tick (an interval shortened): the
+    // sleeper is woken to plan anew, not only when the next tick itself is wanted.
     std::uint64_t moved = 0;
-    {
-        // The event comes much closer, but not to the next tick (an interval shortened): the
-        // sleeper is woken to plan anew, not only when the next tick itself is wanted.
-        platform::HoldTicks hold(platform::tickLock);
-        moved = DeadlinesPassed(timer, NowNs()) + 10;
-        eventTick = moved;
-    }
+    std::uint64_t wokenBefore = 0;
+    ASSERT_TRUE(ChangeWhileAsleep(
+        timer,
+        [&] {
+            moved = DeadlinesPassed(timer, NowNs()) + 10;
+            eventTick = moved;
+        },
+        wokenBefore))
+        << "the thread never slept through quiet ticks";
     const auto waitUntil = std::chrono::steady_clock::now() + 2s;
     while (static_cast<std::uint64_t>(record.count.load()) < moved &&
            std::chrono::steady_clock::now() < waitUntil) {
         std::this_thread::sleep_for(1ms);
     }
+    const std::uint64_t wokenAfter = timer.WokenSleepCount();
     timer.Stop();
     const std::vector<std::int64_t> times = Times();
     ASSERT_GE(times.size(), moved) << "the event's tick never ran";
+    // Without the new plan the sleep would end as first planned, up to half a second late.
+    EXPECT_EQ(wokenAfter, wokenBefore + 1) << "the sleeper was not woken to plan anew";
     const std::int64_t deadlineNs =
         timer.ScheduleStartNs() + LiveTimer::TickOffsetNs(EngineDivisor, moved);
-    const std::int64_t lateNs = times[moved - 1] - deadlineNs;
-    EXPECT_GE(lateNs, 0);
-    // Without the new plan it would run with the end of the sleep, up to 450 ms late.
-    EXPECT_LT(lateNs, 50'000'000) << "the event's tick ran " << lateNs / 1'000'000 << " ms late";
+    EXPECT_GE(times[moved - 1], deadlineNs) << "the event's tick before its deadline";
 }
 
 TEST_F(LiveTimerTest, StoppingRunsTheTicksSleptThrough) {

@@ -317,9 +317,19 @@ void LiveTimer::SleepThroughQuietTicks(std::unique_lock<std::mutex>& lock, Sched
     sleeping_ = true;
     const std::chrono::steady_clock::time_point wakeAt{
         std::chrono::nanoseconds(schedule.DeadlineNs(plannedWakeTick_))};
-    wakeUp_.wait_until(lock, wakeAt, [&] {
+    const auto wakeWanted = [&] {
         return stopping_.load() || replan_ || catchUpWanted_ || divisor_.load() != divisor;
-    });
+    };
+    // A wake-up from a notification counts even when the scheduler lets the thread run only
+    // after the planned end; one at the planned end does not.
+    while (!wakeWanted()) {
+        if (wakeUp_.wait_until(lock, wakeAt) == std::cv_status::timeout) {
+            break;
+        }
+        if (wakeWanted()) {
+            wokenSleeps_.fetch_add(1);
+        }
+    }
     sleeping_ = false;
     wakes_.fetch_add(1);
     RunDueTicksHeld(schedule, plannedWakeTick_);

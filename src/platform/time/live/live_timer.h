@@ -102,6 +102,11 @@ public:
     std::uint64_t WakeCount() const { return wakes_.load(); }
     // Ticks run at a wake-up after they had been slept through.
     std::uint64_t SleptTickCount() const { return sleptTicks_.load(); }
+    // Sleeps through quiet ticks that a wake-up from the foreground ended before their planned
+    // end (a change that moved the first tick that is not quiet, a new divisor, stopping).
+    std::uint64_t WokenSleepCount() const { return wokenSleeps_.load(); }
+    // Whether the thread sleeps through quiet ticks now; tick lock held.
+    bool SleepingHeld() const { return sleeping_; }
 
     // The nanoseconds from the start of a schedule to its tick k, exactly as the thread
     // counts them.
@@ -152,6 +157,7 @@ private:
     std::atomic<bool> shortSlice_{false};
     std::atomic<std::uint64_t> wakes_{0};
     std::atomic<std::uint64_t> sleptTicks_{0};
+    std::atomic<std::uint64_t> wokenSleeps_{0};
 
     // The sleep, shared with the foreground under the tick lock's mutex.
     std::condition_variable wakeUp_;   // the thread waits on it while it sleeps
