@@ -81,17 +81,17 @@ table=(
     "Ctrl-PgUp|ctrl+Prior" "Ctrl-PgDn|ctrl+Next"
 )
 # The second bindings, and the keypad digits (NumLock on), which give no key of the table.
-seconds=(shift+F12 ctrl+F10 ctrl+F11 ctrl+shift+F10 ctrl+shift+F1 ctrl+shift+F2 ctrl+shift+F3
-         ctrl+shift+F4 ctrl+Up ctrl+Down KP_0 KP_1 KP_2 KP_3 KP_4 KP_5 KP_6 KP_7 KP_8 KP_9
-         KP_Decimal)
-seconds_seen="F1 F10 Shift-F10 Alt-F1 Alt-F2 Alt-F3 Alt-F4 Ctrl-PgUp Ctrl-PgDn"
+seconds=(shift+F12 shift+F11 ctrl+F10 ctrl+F11 ctrl+shift+F10 ctrl+shift+F1 ctrl+shift+F2
+         ctrl+shift+F3 ctrl+shift+F4 ctrl+Up ctrl+Down KP_0 KP_1 KP_2 KP_3 KP_4 KP_5 KP_6 KP_7
+         KP_8 KP_9 KP_Decimal)
+seconds_seen="F1 Shift-F1 F10 Shift-F10 Alt-F1 Alt-F2 Alt-F3 Alt-F4 Ctrl-PgUp Ctrl-PgDn"
 # The keypad with NumLock off; its centre key (KP_Begin) gives nothing.
 keypad=(KP_Home KP_Up KP_Prior KP_Left KP_Begin KP_Right KP_End KP_Down KP_Next KP_Insert
         KP_Delete KP_Enter)
 keypad_seen="Home Up PgUp Left Right End Down PgDn Insert Delete Enter"
 # The second bindings without the digits, for a run with the keypad: xdotool leaves NumLock
 # on after a digit.
-second_presses=("${seconds[@]:0:10}")
+second_presses=("${seconds[@]:0:11}")
 
 failures=0
 fail() {
@@ -264,7 +264,7 @@ if available st; then
     # Delete and keypad Delete give Delete alone: F1 would send CQ.
     gone st || run st-delete-is-no-f1 "$(all_but "Delete")" st -g 80x25 -e -- Delete KP_Delete
     gone st || run st-second-bindings-keypad \
-        "$(all_but "F1 F10 Ctrl-PgUp Ctrl-PgDn $keypad_seen")" st -g 80x25 -e -- \
+        "$(all_but "F1 Shift-F1 F10 Ctrl-PgUp Ctrl-PgDn $keypad_seen")" st -g 80x25 -e -- \
         "${second_presses[@]}" "${keypad[@]}"
 fi
 
@@ -291,8 +291,8 @@ xfce=(xfce4-terminal --disable-server --geometry=80x25 -x)
 if available xfce4-terminal; then
     run xfce4-terminal-table "$xfce_takes" "${xfce[@]}" -- $(presses_but "$xfce_takes")
     gone xfce4-terminal || run xfce4-terminal-second-bindings-keypad \
-        "$(all_but "F1 F10 Alt-F1 Alt-F2 Alt-F3 Alt-F4 Ctrl-PgUp Ctrl-PgDn $keypad_seen")" \
-        "${xfce[@]}" -- shift+F12 ctrl+F10 ctrl+F11 ctrl+shift+F1 ctrl+shift+F2 ctrl+shift+F3 \
+        "$(all_but "F1 Shift-F1 F10 Alt-F1 Alt-F2 Alt-F3 Alt-F4 Ctrl-PgUp Ctrl-PgDn $keypad_seen")" \
+        "${xfce[@]}" -- shift+F12 shift+F11 ctrl+F10 ctrl+F11 ctrl+shift+F1 ctrl+shift+F2 ctrl+shift+F3 \
         ctrl+shift+F4 ctrl+Up ctrl+Down "${keypad[@]}"
 fi
 
@@ -320,8 +320,8 @@ kitty=(kitty -o remember_window_size=no -o initial_window_width=80c
 if available kitty; then
     run kitty-table "" "${kitty[@]}" -- "${table_presses[@]}"
     gone kitty || run kitty-second-bindings-keypad \
-        "$(all_but "F1 F10 Alt-F3 Alt-F4 Ctrl-PgUp Ctrl-PgDn $keypad_seen")" \
-        "${kitty[@]}" -- shift+F12 ctrl+F10 ctrl+F11 ctrl+shift+F3 ctrl+shift+F4 ctrl+Up \
+        "$(all_but "F1 Shift-F1 F10 Alt-F3 Alt-F4 Ctrl-PgUp Ctrl-PgDn $keypad_seen")" \
+        "${kitty[@]}" -- shift+F12 shift+F11 ctrl+F10 ctrl+F11 ctrl+shift+F3 ctrl+shift+F4 ctrl+Up \
         ctrl+Down "${keypad[@]}"
 fi
 
