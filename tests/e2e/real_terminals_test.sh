@@ -2,7 +2,8 @@
 # The key test in real terminal emulators under Xvfb, the keys typed by xdotool as a keyboard
 # would: xterm with its default resources, rxvt-unicode as Debian ships it, without the
 # extension that takes Alt-S, and with the resources the README gives it; st, mlterm,
-# xfce4-terminal, lxterminal, kitty and alacritty as Debian ships them; tmux and GNU screen
+# xfce4-terminal, lxterminal, kitty, alacritty and Konsole (menu bar hidden) as Debian ships
+# them; tmux and GNU screen
 # inside a default xterm, with and without the README's settings, and tmux inside
 # rxvt-unicode with them. Every key of the README's
 # key table that the terminal can send arrives as its PC key, and the key test's report at the
@@ -332,6 +333,22 @@ if available alacritty; then
     gone alacritty || run alacritty-second-bindings-keypad \
         "$(all_but "$seconds_seen $keypad_seen")" "${alacritty[@]}" -- \
         "${second_presses[@]}" "${keypad[@]}"
+fi
+
+# Konsole takes Shift-F1 ("What's This?"), F11 (full screen) and Ctrl-Shift-F10 even with its
+# menu bar hidden; those are not pressed, and Shift-F11, Shift-F1's second binding, comes.
+konsole_takes="Shift-F1 F11"
+konsole=(konsole --hide-menubar --hide-tabbar -p TerminalColumns=80 -p TerminalRows=25 -e)
+if available konsole; then
+    # Qt's run-time directory in the work directory too, not /tmp/runtime-USER.
+    mkdir -m 700 "$work/runtime"
+    export XDG_RUNTIME_DIR="$work/runtime"
+    run konsole-table "$konsole_takes" "${konsole[@]}" -- $(presses_but "$konsole_takes")
+    gone konsole || run konsole-second-bindings-keypad \
+        "$(all_but "F1 Shift-F1 F10 Alt-F1 Alt-F2 Alt-F3 Alt-F4 Ctrl-PgUp Ctrl-PgDn $keypad_seen")" \
+        "${konsole[@]}" -- shift+F12 shift+F11 ctrl+F10 ctrl+F11 ctrl+shift+F1 ctrl+shift+F2 \
+        ctrl+shift+F3 ctrl+shift+F4 ctrl+Up ctrl+Down "${keypad[@]}"
+    unset XDG_RUNTIME_DIR
 fi
 
 # tmux and GNU screen inside a default xterm: xterm sends Alt with a letter as a Latin-1
