@@ -31,7 +31,7 @@ packages=(g++ cmake ninja-build pkg-config libncurses-dev portaudio19-dev libham
 # and check the Debian package (scripts/package-test.sh).
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux sox multimon-ng libhamlib-utils
                xvfb xterm rxvt-unicode xdotool xfonts-base fonts-dejavu-core
-               stterm mlterm xfce4-terminal lxterminal kitty alacritty screen ncurses-term
+               stterm mlterm xfce4-terminal lxterminal kitty alacritty konsole screen ncurses-term
                chromium kbd clang strace
                trustedqsl python3 dpkg-dev debhelper lintian)
 ((tests)) && packages+=("${test_packages[@]}")

@@ -29,7 +29,7 @@ keys=(
     "S-F1|Shift-F1  5400h" "S-F2|Shift-F2  5500h" "S-F3|Shift-F3  5600h"
     "S-F4|Shift-F4  5700h" "S-F5|Shift-F5  5800h" "S-F6|Shift-F6  5900h"
     "S-F7|Shift-F7  5A00h" "S-F8|Shift-F8  5B00h" "S-F9|Shift-F9  5C00h"
-    "S-F10|Shift-F10  5D00h" "S-F11|Shift-F11  8700h"
+    "S-F10|Shift-F10  5D00h"
     "C-F1|Ctrl-F1  5E00h" "C-F2|Ctrl-F2  5F00h" "C-F3|Ctrl-F3  6000h" "C-F4|Ctrl-F4  6100h"
     "C-F5|Ctrl-F5  6200h" "C-F9|Ctrl-F9  6600h" "C-F12|Ctrl-F12  8A00h"
     "M-F1|Alt-F1  6800h" "M-F2|Alt-F2  6900h" "M-F3|Alt-F3  6A00h" "M-F4|Alt-F4  6B00h"
@@ -41,7 +41,7 @@ keys=(
     "C-Left|Ctrl-Left  7300h" "C-Right|Ctrl-Right  7400h" "C-Home|Ctrl-Home  7700h"
     "C-End|Ctrl-End  7500h" "C-PPage|Ctrl-PgUp  8400h" "C-NPage|Ctrl-PgDn  7600h"
     # The second bindings.
-    "S-F12|F1  3B00h" "C-S-F1|Alt-F1  6800h" "C-S-F2|Alt-F2  6900h" "C-S-F3|Alt-F3  6A00h"
+    "S-F12|F1  3B00h" "S-F11|Shift-F1  5400h" "C-S-F1|Alt-F1  6800h" "C-S-F2|Alt-F2  6900h" "C-S-F3|Alt-F3  6A00h"
     "C-S-F4|Alt-F4  6B00h" "C-Up|Ctrl-PgUp  8400h" "C-Down|Ctrl-PgDn  7600h"
     "C-F10|F10  4400h" "C-F11|Ctrl-F11  8900h" "C-S-F10|Shift-F10  5D00h"
 )

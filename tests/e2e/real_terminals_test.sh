@@ -2,7 +2,8 @@
 # The key test in real terminal emulators under Xvfb, the keys typed by xdotool as a keyboard
 # would: xterm with its default resources, rxvt-unicode as Debian ships it, without the
 # extension that takes Alt-S, and with the resources the README gives it; st, mlterm,
-# xfce4-terminal, lxterminal, kitty and alacritty as Debian ships them; tmux and GNU screen
+# xfce4-terminal, lxterminal, kitty, alacritty and Konsole (menu bar hidden) as Debian ships
+# them; tmux and GNU screen
 # inside a default xterm, with and without the README's settings, and tmux inside
 # rxvt-unicode with them. Every key of the README's
 # key table that the terminal can send arrives as its PC key, and the key test's report at the
@@ -81,17 +82,17 @@ table=(
     "Ctrl-PgUp|ctrl+Prior" "Ctrl-PgDn|ctrl+Next"
 )
 # The second bindings, and the keypad digits (NumLock on), which give no key of the table.
-seconds=(shift+F12 ctrl+F10 ctrl+F11 ctrl+shift+F10 ctrl+shift+F1 ctrl+shift+F2 ctrl+shift+F3
-         ctrl+shift+F4 ctrl+Up ctrl+Down KP_0 KP_1 KP_2 KP_3 KP_4 KP_5 KP_6 KP_7 KP_8 KP_9
-         KP_Decimal)
-seconds_seen="F1 F10 Shift-F10 Alt-F1 Alt-F2 Alt-F3 Alt-F4 Ctrl-PgUp Ctrl-PgDn"
+seconds=(shift+F12 shift+F11 ctrl+F10 ctrl+F11 ctrl+shift+F10 ctrl+shift+F1 ctrl+shift+F2
+         ctrl+shift+F3 ctrl+shift+F4 ctrl+Up ctrl+Down KP_0 KP_1 KP_2 KP_3 KP_4 KP_5 KP_6 KP_7
+         KP_8 KP_9 KP_Decimal)
+seconds_seen="F1 Shift-F1 F10 Shift-F10 Alt-F1 Alt-F2 Alt-F3 Alt-F4 Ctrl-PgUp Ctrl-PgDn"
 # The keypad with NumLock off; its centre key (KP_Begin) gives nothing.
 keypad=(KP_Home KP_Up KP_Prior KP_Left KP_Begin KP_Right KP_End KP_Down KP_Next KP_Insert
         KP_Delete KP_Enter)
 keypad_seen="Home Up PgUp Left Right End Down PgDn Insert Delete Enter"
 # The second bindings without the digits, for a run with the keypad: xdotool leaves NumLock
 # on after a digit.
-second_presses=("${seconds[@]:0:10}")
+second_presses=("${seconds[@]:0:11}")
 
 failures=0
 fail() {
@@ -264,7 +265,7 @@ if available st; then
     # Delete and keypad Delete give Delete alone: F1 would send CQ.
     gone st || run st-delete-is-no-f1 "$(all_but "Delete")" st -g 80x25 -e -- Delete KP_Delete
     gone st || run st-second-bindings-keypad \
-        "$(all_but "F1 F10 Ctrl-PgUp Ctrl-PgDn $keypad_seen")" st -g 80x25 -e -- \
+        "$(all_but "F1 Shift-F1 F10 Ctrl-PgUp Ctrl-PgDn $keypad_seen")" st -g 80x25 -e -- \
         "${second_presses[@]}" "${keypad[@]}"
 fi
 
@@ -291,8 +292,8 @@ xfce=(xfce4-terminal --disable-server --geometry=80x25 -x)
 if available xfce4-terminal; then
     run xfce4-terminal-table "$xfce_takes" "${xfce[@]}" -- $(presses_but "$xfce_takes")
     gone xfce4-terminal || run xfce4-terminal-second-bindings-keypad \
-        "$(all_but "F1 F10 Alt-F1 Alt-F2 Alt-F3 Alt-F4 Ctrl-PgUp Ctrl-PgDn $keypad_seen")" \
-        "${xfce[@]}" -- shift+F12 ctrl+F10 ctrl+F11 ctrl+shift+F1 ctrl+shift+F2 ctrl+shift+F3 \
+        "$(all_but "F1 Shift-F1 F10 Alt-F1 Alt-F2 Alt-F3 Alt-F4 Ctrl-PgUp Ctrl-PgDn $keypad_seen")" \
+        "${xfce[@]}" -- shift+F12 shift+F11 ctrl+F10 ctrl+F11 ctrl+shift+F1 ctrl+shift+F2 ctrl+shift+F3 \
         ctrl+shift+F4 ctrl+Up ctrl+Down "${keypad[@]}"
 fi
 
@@ -320,8 +321,8 @@ kitty=(kitty -o remember_window_size=no -o initial_window_width=80c
 if available kitty; then
     run kitty-table "" "${kitty[@]}" -- "${table_presses[@]}"
     gone kitty || run kitty-second-bindings-keypad \
-        "$(all_but "F1 F10 Alt-F3 Alt-F4 Ctrl-PgUp Ctrl-PgDn $keypad_seen")" \
-        "${kitty[@]}" -- shift+F12 ctrl+F10 ctrl+F11 ctrl+shift+F3 ctrl+shift+F4 ctrl+Up \
+        "$(all_but "F1 Shift-F1 F10 Alt-F3 Alt-F4 Ctrl-PgUp Ctrl-PgDn $keypad_seen")" \
+        "${kitty[@]}" -- shift+F12 shift+F11 ctrl+F10 ctrl+F11 ctrl+shift+F3 ctrl+shift+F4 ctrl+Up \
         ctrl+Down "${keypad[@]}"
 fi
 
@@ -332,6 +333,22 @@ if available alacritty; then
     gone alacritty || run alacritty-second-bindings-keypad \
         "$(all_but "$seconds_seen $keypad_seen")" "${alacritty[@]}" -- \
         "${second_presses[@]}" "${keypad[@]}"
+fi
+
+# Konsole takes Shift-F1 ("What's This?"), F11 (full screen) and Ctrl-Shift-F10 even with its
+# menu bar hidden; those are not pressed, and Shift-F11, Shift-F1's second binding, comes.
+konsole_takes="Shift-F1 F11"
+konsole=(konsole --hide-menubar --hide-tabbar -p TerminalColumns=80 -p TerminalRows=25 -e)
+if available konsole; then
+    # Qt's run-time directory in the work directory too, not /tmp/runtime-USER.
+    mkdir -m 700 "$work/runtime"
+    export XDG_RUNTIME_DIR="$work/runtime"
+    run konsole-table "$konsole_takes" "${konsole[@]}" -- $(presses_but "$konsole_takes")
+    gone konsole || run konsole-second-bindings-keypad \
+        "$(all_but "F1 Shift-F1 F10 Alt-F1 Alt-F2 Alt-F3 Alt-F4 Ctrl-PgUp Ctrl-PgDn $keypad_seen")" \
+        "${konsole[@]}" -- shift+F12 shift+F11 ctrl+F10 ctrl+F11 ctrl+shift+F1 ctrl+shift+F2 \
+        ctrl+shift+F3 ctrl+shift+F4 ctrl+Up ctrl+Down "${keypad[@]}"
+    unset XDG_RUNTIME_DIR
 fi
 
 # tmux and GNU screen inside a default xterm: xterm sends Alt with a letter as a Latin-1

@@ -114,6 +114,7 @@ KeyName Named(std::string_view text) {
 
 constexpr SecondBinding Seconds[] = {
     {KeyF(1), "Shift-F12"},
+    {KeyShiftF(1), "Shift-F11"},
     {KeyShiftF(10), "Ctrl-Shift-F10"},
     {KeyAltF(1), "Ctrl-Shift-F1"},
     {KeyAltF(2), "Ctrl-Shift-F2"},

@@ -44,10 +44,10 @@ KeyCode FunctionKeyCode(int n, unsigned modifiers) {
         return Scan(eleven ? scan::CtrlF11 : scan::CtrlF12);
     }
     if (shift) {
-        // Second binding: desktop terminals take F1 for their help, Shift-F12 gives it. Not
+        // Second bindings: desktop terminals take F1 for their help, Shift-F12 gives it (not
         // F12: rxvt-unicode and the Linux console send Shift-F2 as F12, and F1 keys the
-        // transmitter.
-        return eleven ? Scan(scan::ShiftF11) : KeyF(1);
+        // transmitter); Konsole takes Shift-F1 for "What's This?", Shift-F11 gives it.
+        return eleven ? KeyShiftF(1) : KeyF(1);
     }
     return Scan(eleven ? scan::F11 : scan::F12);
 }

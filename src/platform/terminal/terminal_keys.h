@@ -23,7 +23,7 @@ enum class TerminalKey : std::uint8_t {
 
 // The PC key code of a terminal key with modifiers, as the PC keyboard gives it (Alt before
 // Ctrl before Shift), with the second bindings of keys that desktops take for themselves:
-// Shift-F12 gives F1, Ctrl-Shift-F1..F4 give Alt-F1..F4, Ctrl-Shift-F10 gives Shift-F10,
+// Shift-F12 gives F1, Shift-F11 gives Shift-F1, Ctrl-Shift-F1..F4 give Alt-F1..F4, Ctrl-Shift-F10 gives Shift-F10,
 // Ctrl-Up and Ctrl-Down give Ctrl-PgUp and Ctrl-PgDn, Ctrl-F10 gives F10. 0 when the PC has
 // no such key.
 KeyCode PcKeyCode(TerminalKey key, unsigned modifiers);

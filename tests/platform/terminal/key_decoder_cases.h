@@ -79,7 +79,6 @@ inline const std::vector<SequenceCase> XtermKeys = {
     {"F12", "\033[24~", K(0x86)},
     {"Shift-F1", "\033[1;2P", K(0x54)},
     {"Shift-F10", "\033[21;2~", K(0x5D)},
-    {"Shift-F11", "\033[23;2~", K(0x87)},
     {"Ctrl-F1", "\033[1;5P", K(0x5E)},
     {"Ctrl-F4", "\033[1;5S", K(0x61)},
     {"Ctrl-F9", "\033[20;5~", K(0x66)},
@@ -109,6 +108,7 @@ inline const std::vector<SequenceCase> XtermKeys = {
     {"Shift-Tab", "\033[Z", K(0x0F)},
     // Second bindings of the keys that desktops take.
     {"Shift-F12 gives F1", "\033[24;2~", K(0x3B)},
+    {"Shift-F11 gives Shift-F1", "\033[23;2~", K(0x54)},
     {"Ctrl-Shift-F1 gives Alt-F1", "\033[1;6P", K(0x68)},
     {"Ctrl-Shift-F4 gives Alt-F4", "\033[1;6S", K(0x6B)},
     {"Ctrl-Up gives Ctrl-PgUp", "\033[1;5A", K(0x84)},

@@ -64,7 +64,7 @@ TEST(KeyDecoderTest, RxvtUnicodeKeys) {
         {"F12", "\033[24~", K(0x86)},
         {"Shift-F3", "\033[25~", K(0x56)},
         {"Shift-F10", "\033[34~", K(0x5D)},
-        {"Shift-F11", "\033[23$", K(0x87)},
+        {"Shift-F11 gives Shift-F1", "\033[23$", K(0x54)},
         {"Shift-F12 gives F1", "\033[24$", K(0x3B)},
         {"Ctrl-F1", "\033[11^", K(0x5E)},
         {"Ctrl-F4", "\033[14^", K(0x61)},
@@ -212,8 +212,9 @@ TEST(KeyDecoderTest, TheConsoleKeymapGivesEveryKeyItNames) {
             ++checked;
         }
     }
-    // Ctrl-F1..F4, Shift-F1/F2, Alt-F1..F4, Ctrl with six cursor keys, Shift-F12 for F1.
-    EXPECT_EQ(checked, 17);
+    // Ctrl-F1..F4, Shift-F1/F2, Alt-F1..F4, Ctrl with six cursor keys, Shift-F12 for F1,
+    // Shift-F11 for Shift-F1.
+    EXPECT_EQ(checked, 18);
 }
 
 TEST(KeyDecoderTest, EveryFunctionKeyWithEveryModifier) {
@@ -248,6 +249,9 @@ TEST(KeyDecoderTest, EveryFunctionKeyWithEveryModifier) {
                 expected = K(static_cast<std::uint8_t>(base + n - 11));
                 if (name == "Shift-F12") {
                     expected = K(0x3B); // second binding of F1
+                }
+                if (name == "Shift-F11") {
+                    expected = K(0x54); // second binding of Shift-F1
                 }
             }
             SCOPED_TRACE(name);

@@ -65,6 +65,7 @@ TEST(PcKeyNamesTest, SecondBindingsReachTheirKeys) {
     // What each documented second binding is as a terminal key.
     const Press presses[] = {
         {"Shift-F12", TerminalKey::F12, ModShift},
+        {"Shift-F11", TerminalKey::F11, ModShift},
         {"Ctrl-Shift-F10", TerminalKey::F10, ModCtrl | ModShift},
         {"Ctrl-Shift-F1", TerminalKey::F1, ModCtrl | ModShift},
         {"Ctrl-Shift-F2", TerminalKey::F2, ModCtrl | ModShift},
