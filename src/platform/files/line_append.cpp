@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,6 +128,14 @@ int AppendLine(std::string_view name, std::string_view text) {
     const int fd = OpenForAppend(name, error);
     if (fd < 0) {
         return error;
+    }
+    // Another program appending to the same file (two contests learning into one call
+    // database) waits for this line: the look at the file's last byte, the write and a take
+    // back then see the file as this program left it. A reader of the file can see a line
+    // of the other program half written (the size grows page by page), which would put a
+    // stray line end first. Where the file system has no locks, the one write still keeps
+    // the lines whole.
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
     struct stat info{};
     fstat(fd, &info);
