@@ -9,6 +9,8 @@
 #include "platform/process/services.h"
 #include "platform/test/screen_reader.h"
 #include "core/program_state.h"
+#include "editor/hot_keys.h"
+#include "platform/terminal/keyboard.h"
 #include "rig/test_rig.h"
 #include "scoring/scoring_fixture.h"
 
@@ -54,6 +56,16 @@ protected:
         }
         ADD_FAILURE() << call << " is not on the map";
         return -1;
+    }
+    // The map's row that shows the call, empty when none does.
+    static std::string RowOf(const char* call) {
+        for (int row = 3; row <= 23; ++row) {
+            const std::string text = platform::test::RowText(row, 62, 80);
+            if (text.find(call) != std::string::npos) {
+                return text;
+            }
+        }
+        return {};
     }
     TestRig rig;
 };
@@ -116,6 +128,45 @@ TEST_F(BandMapWalkTest, AltZStoresTheCallAtTheRadiosFrequencyAndClearsTheField) 
     EXPECT_EQ(result, EditResult::None);
     EXPECT_EQ(logTable.Current().call.View(), "SP9TWO");
     EXPECT_NE(platform::test::RowText(25).find("MAPA: radio nie stoi na pasmie zawodow"), std::string::npos);
+}
+
+TEST_F(BandMapWalkTest, TheMinuteOfTheClockAdvancesTheAgesAndAgesTheEntriesOut) {
+    ShowBandMap();
+    EXPECT_NE(RowOf("SP2BBB").find("SP2BBB    0"), std::string::npos) << RowOf("SP2BBB");
+    std::uint8_t row = 5;
+    const FieldPlace place{FieldKind::Call, 1, row, 1};
+    EditResult result = EditResult::None;
+
+    pc.clock.SetUtcMicros((Noon + 3 * 60) * 1'000'000);
+    HandleHotKey(platform::MinuteEventKey, place, result);
+    EXPECT_NE(RowOf("SP2BBB").find("SP2BBB    3"), std::string::npos) << RowOf("SP2BBB");
+    EXPECT_EQ(result, EditResult::None);
+
+    // Past the age limit the entries leave the table and the window at the minute.
+    pc.clock.SetUtcMicros((Noon + 31 * 60) * 1'000'000);
+    HandleHotKey(platform::MinuteEventKey, place, result);
+    EXPECT_EQ(bandMap.count, 0);
+    EXPECT_EQ(RowOf("SP2BBB"), "");
+    EXPECT_EQ(RowOf("SP1AAA"), "");
+    HideBandMap();
+}
+
+TEST_F(BandMapWalkTest, TheMinuteAgesTheEntriesOutWhileTheMapIsWalked) {
+    // Before the first key of the walk the clock passes the age limit and its minute turns.
+    pc.keyboard.SetBeforeKeyHook([&] {
+        pc.clock.SetUtcMicros((Noon + 31 * 60) * 1'000'000);
+        platform::NoteMinuteTurn();
+    });
+    pc.keyboard.Press({KeyEnter});
+    EditResult result = EditResult::None;
+    BandMapKey(result);
+    pc.keyboard.SetBeforeKeyHook(nullptr);
+    EXPECT_EQ(bandMap.count, 0);
+    EXPECT_EQ(RowOf("SP2BBB"), "");
+    // Enter found no entry to tune to.
+    EXPECT_TRUE(rig.tunings.empty());
+    EXPECT_EQ(result, EditResult::None);
+    HideBandMap();
 }
 
 } // namespace
