@@ -58,4 +58,9 @@ void UpdateBandMapOnField() {
     SaveBandMapFile(now, false);
 }
 
+void BandMapMinute() {
+    AgeBandMap(BandMapNowSeconds());
+    DrawBandMap();
+}
+
 void ResetBandMapEvents() { events = BandMapEventState{}; }

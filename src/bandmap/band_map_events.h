@@ -15,4 +15,8 @@ bool HandleBandMapEvent(KeyCode key, bool inCallField);
 // on the map, and the map's file is written when a change waits.
 void UpdateBandMapOnField();
 
+// At each minute of the clock: the entries past the age limit go and the map, when shown,
+// is drawn again, so that the ages it shows advance while nothing else happens.
+void BandMapMinute();
+
 void ResetBandMapEvents();

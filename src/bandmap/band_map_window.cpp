@@ -9,6 +9,7 @@
 #include "console/keys.h"
 #include "platform/rig/rig.h"
 #include "platform/process/services.h"
+#include "platform/terminal/keyboard.h"
 #include "platform/terminal/text_output.h"
 #include "core/log_table.h"
 #include "core/program_state.h"
@@ -168,12 +169,15 @@ bool WalkKey(KeyCode key, EditResult& result) {
     case KeyTab:
         return false;
     default:
-        if (IsBandMapEvent(key)) {
+        if (key == platform::MinuteEventKey) {
+            // The loop draws the map again after every key: its ages advance.
+            AgeBandMap(BandMapNowSeconds());
+        } else if (IsBandMapEvent(key)) {
             HandleBandMapEvent(key, false);
-            // An entry gone from the map: the walk goes on from the one nearest the radio.
-            if (window.selected >= bandMap.count) {
-                window.selected = NearestEntry(BandMapBand(), RadioHz());
-            }
+        }
+        // An entry gone from the map: the walk goes on from the one nearest the radio.
+        if (window.selected >= bandMap.count) {
+            window.selected = NearestEntry(BandMapBand(), RadioHz());
         }
         return true;
     }

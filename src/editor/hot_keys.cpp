@@ -323,6 +323,7 @@ void HandleHotKey(KeyCode key, const FieldPlace& place, EditResult& result) {
     const std::uint8_t scanCode = ScanCodeOf(key);
     if (scanCode == platform::MinuteEventScan) {
         DrawRates();
+        BandMapMinute();
         ReturnToField(place);
         return;
     }

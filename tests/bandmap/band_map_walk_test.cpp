@@ -2,6 +2,8 @@
 // with Up and Down, and Enter that tunes the radio and takes the call; Alt-Z's own entry.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "bandmap/band_map.h"
 #include "bandmap/band_map_events.h"
 #include "bandmap/band_map_keys.h"
@@ -9,7 +11,11 @@
 #include "platform/process/services.h"
 #include "platform/test/screen_reader.h"
 #include "core/program_state.h"
+#include "editor/hot_keys.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/text_output.h"
 #include "rig/test_rig.h"
+#include "scoring/statistics.h"
 #include "scoring/scoring_fixture.h"
 
 namespace {
@@ -54,6 +60,16 @@ protected:
         }
         ADD_FAILURE() << call << " is not on the map";
         return -1;
+    }
+    // The map's row that shows the call, empty when none does.
+    static std::string RowOf(const char* call) {
+        for (int row = 3; row <= 23; ++row) {
+            const std::string text = platform::test::RowText(row, 62, 80);
+            if (text.find(call) != std::string::npos) {
+                return text;
+            }
+        }
+        return {};
     }
     TestRig rig;
 };
@@ -116,6 +132,96 @@ TEST_F(BandMapWalkTest, AltZStoresTheCallAtTheRadiosFrequencyAndClearsTheField) 
     EXPECT_EQ(result, EditResult::None);
     EXPECT_EQ(logTable.Current().call.View(), "SP9TWO");
     EXPECT_NE(platform::test::RowText(25).find("MAPA: radio nie stoi na pasmie zawodow"), std::string::npos);
+}
+
+TEST_F(BandMapWalkTest, TheMinuteOfTheClockAdvancesTheAgesAndAgesTheEntriesOut) {
+    ShowBandMap();
+    EXPECT_NE(RowOf("SP2BBB").find("SP2BBB    0"), std::string::npos) << RowOf("SP2BBB");
+    std::uint8_t row = 5;
+    const FieldPlace place{FieldKind::Call, 1, row, 1};
+    EditResult result = EditResult::None;
+
+    pc.clock.SetUtcMicros((Noon + 3 * 60) * 1'000'000);
+    HandleHotKey(platform::MinuteEventKey, place, result);
+    EXPECT_NE(RowOf("SP2BBB").find("SP2BBB    3"), std::string::npos) << RowOf("SP2BBB");
+    EXPECT_EQ(result, EditResult::None);
+
+    // Past the age limit the entries leave the table and the window at the minute.
+    pc.clock.SetUtcMicros((Noon + 31 * 60) * 1'000'000);
+    HandleHotKey(platform::MinuteEventKey, place, result);
+    EXPECT_EQ(bandMap.count, 0);
+    EXPECT_EQ(RowOf("SP2BBB"), "");
+    EXPECT_EQ(RowOf("SP1AAA"), "");
+    HideBandMap();
+}
+
+TEST_F(BandMapWalkTest, TheMinuteAgesTheEntriesOutWhileTheMapIsWalked) {
+    // Before the first key of the walk the clock passes the age limit and its minute turns.
+    pc.keyboard.SetBeforeKeyHook([&] {
+        pc.clock.SetUtcMicros((Noon + 31 * 60) * 1'000'000);
+        platform::NoteMinuteTurn();
+    });
+    pc.keyboard.Press({KeyEnter});
+    EditResult result = EditResult::None;
+    BandMapKey(result);
+    pc.keyboard.SetBeforeKeyHook(nullptr);
+    EXPECT_EQ(bandMap.count, 0);
+    EXPECT_EQ(RowOf("SP2BBB"), "");
+    // Enter found no entry to tune to.
+    EXPECT_TRUE(rig.tunings.empty());
+    EXPECT_EQ(result, EditResult::None);
+    HideBandMap();
+}
+
+// The characters and attributes of the statistics column, cell by cell.
+std::vector<std::uint8_t> StatisticsColumnCells() {
+    std::vector<std::uint8_t> cells;
+    for (int row = 2; row <= 23; ++row) {
+        for (int column = 62; column <= 80; ++column) {
+            cells.push_back(platform::test::CharacterAt(column, row));
+            cells.push_back(platform::test::AttributeAt(column, row));
+        }
+    }
+    return cells;
+}
+
+TEST_F(BandMapWalkTest, ClosingTheMapGivesBackTheStatisticsColumnCellForCell) {
+    // The statistics clear their blanks in the colour in force (the log window's): the column
+    // is drawn and the map closed with the same one.
+    platform::SetWindow(1, 4, 60, 22);
+    platform::SetTextAttribute(0x2E);
+    RefreshStatistics(logTable.newIndex, 1);
+    platform::SetWindow(1, 4, 60, 22);
+    platform::SetTextAttribute(0x2E);
+    platform::GoTo(7, 3);
+    const std::vector<std::uint8_t> before = StatisticsColumnCells();
+
+    ShowBandMap();
+    EXPECT_NE(StatisticsColumnCells(), before);
+    EXPECT_NE(platform::test::RowText(2, 62, 80).find("MAPA 80 m"), std::string::npos);
+    // While the map is shown the statistics only tally: the map stays as drawn.
+    const std::vector<std::uint8_t> shown = StatisticsColumnCells();
+    RefreshStatistics(logTable.newIndex, 1);
+    EXPECT_EQ(StatisticsColumnCells(), shown);
+
+    // Closed with Alt-A from the walk: the column as it was, and the output where it was.
+    pc.keyboard.Press({ExtendedKey(scan::AltA)});
+    EditResult result = EditResult::None;
+    BandMapKey(result);
+    EXPECT_FALSE(BandMapShown());
+    const std::vector<std::uint8_t> after = StatisticsColumnCells();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i], before[i]) << "column " << 62 + i / 2 % 19 << " row " << 2 + i / 38
+                                       << (i % 2 == 0 ? " character" : " attribute");
+    }
+    const platform::WindowRect rect = platform::CurrentWindow();
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.top, 3);
+    EXPECT_EQ(rect.right, 59);
+    EXPECT_EQ(rect.bottom, 21);
+    EXPECT_EQ(platform::WhereX(), 7);
+    EXPECT_EQ(platform::WhereY(), 3);
+    EXPECT_EQ(platform::TextAttribute(), 0x2E);
 }
 
 } // namespace
