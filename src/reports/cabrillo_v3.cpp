@@ -46,19 +46,26 @@ LenStr<6> Frequency(const QsoRecord& record, std::uint32_t frequencyHz) {
     return edge.Empty() ? LenStr<6>("     ") : LenStr<6>(edge);
 }
 
+// An exchange column with nothing in it (no own county answered, nothing logged) holds "-":
+// readers split the line at blanks, and a gap would shift the worked call and the fields
+// behind it.
+void WriteExchange(platform::TextFile& file, std::string_view exchange, std::size_t width) {
+    WritePadded(file, exchange.empty() ? std::string_view("-") : exchange, width);
+}
+
 void WriteQsoLine(platform::TextFile& file, unsigned index) {
     const QsoRecord& record = logTable.Record(index);
     const std::size_t exchangeWidth = IsVhfContact(record) ? VhfExchangeWidth : HfExchangeWidth;
     file.Write("QSO: ");
     file.Write(Frequency(record, ContactFrequencyHz(index)).View());
     WriteQsoMiddle(file, record);
-    WritePadded(file, SentExchange(record).View(), exchangeWidth);
+    WriteExchange(file, SentExchange(record).View(), exchangeWidth);
     file.Write(" ");
     file.Write(PadCall(record.call.View()).View());
     file.Write(" ");
     file.Write(record.rstReceived.View());
     file.Write(" ");
-    WritePadded(file, ReceivedExchange(record).View(), exchangeWidth);
+    WriteExchange(file, ReceivedExchange(record).View(), exchangeWidth);
     file.WriteLine(" 0");
 }
 

@@ -13,7 +13,9 @@
 #include "reports/contest_period.h"
 #include "reports/contest_summary.h"
 #include "reports/field_text.h"
+#include "scoring/call_database.h"
 #include "scoring/duplicates.h"
+#include "scoring/master_calls.h"
 #include "scoring/multipliers.h"
 #include "scoring/points.h"
 
@@ -154,6 +156,23 @@ void CheckCounties(SuspectSink sink, void* context) {
     }
 }
 
+// Known as logged or as the duplicate rule compares it (SP1ABC for SP1ABC/P).
+bool CallKnown(std::string_view call) {
+    return MasterCallsKnow(call.data(), call.size()) || CallDatabaseKnows(call);
+}
+
+void CheckUnknownCalls(SuspectSink sink, void* context) {
+    if (MasterCallCount() == 0 && callDatabase.lineCount == 0) {
+        return;
+    }
+    for (std::uint16_t s = 1; s <= LastContact(); ++s) {
+        const LenStr<14> call = FirstWithoutBlanks<14>(RecordAt(s).call.View());
+        if (!call.Empty() && !CallKnown(call.View()) && !CallKnown(normalizedCalls[s].View())) {
+            sink({s, SuspectKind::UnknownCall, 0}, context);
+        }
+    }
+}
+
 void CheckPeriod(SuspectSink sink, void* context) {
     std::size_t count = 0;
     for (std::uint16_t i = 1; i <= LastContact(); ++i) {
@@ -213,6 +232,7 @@ void CheckLog(SuspectSink sink, void* context) {
     CheckSimilarCalls(sink, context);
     CheckChangedExchanges(sink, context);
     CheckCounties(sink, context);
+    CheckUnknownCalls(sink, context);
     CheckPeriod(sink, context);
     CheckScoredDuplicates(sink, context);
 }
@@ -244,6 +264,9 @@ LenStr<60> SuspectReason(const Suspect& suspect) {
         text = "powiat ";
         text.Append(FirstWithoutBlanks<9>(other.exchange.View()).View());
         text.Append(" nieznany w POWIATY.DAT");
+        break;
+    case SuspectKind::UnknownCall:
+        text = "nieznany w pliku znakow i bazie";
         break;
     case SuspectKind::OutsidePeriod:
         text = "poza czasem zawodow";

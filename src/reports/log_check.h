@@ -12,6 +12,7 @@ enum class SuspectKind : std::uint8_t {
     SimilarCallBand, // the same, worked on another band
     ExchangeChanged, // the station's exchange differs from its contact on another band or mode
     UnknownCounty,   // a county code POWIATY.DAT does not list
+    UnknownCall,     // neither the master call file nor the call database knows the call
     OutsidePeriod,   // outside the contest's period, or no valid date and time
     ScoredDuplicate, // a duplicate that scores points
 };
@@ -27,7 +28,9 @@ using SuspectSink = void (*)(const Suspect& suspect, void* context);
 
 // Checks the contacts 1 .. newIndex - 1 kind by kind, each kind in log order, and hands
 // every suspect to sink. Of two calls one character apart, the one worked fewer times (the
-// later one on a tie) is the suspect. Nothing is allocated.
+// later one on a tie) is the suspect. Unknown calls are looked for only while the master
+// call file or the call database holds calls: with neither, every call would be unknown.
+// Nothing is allocated.
 void CheckLog(SuspectSink sink, void* context);
 
 // The reason, in the program's Polish: "podobny do SP1ABC (nr 3), ta sama wymiana".

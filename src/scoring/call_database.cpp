@@ -286,6 +286,16 @@ void LookupCall(const LenStr<14>& call, std::uint8_t kind) {
     ShowTypingCursor();
 }
 
+bool CallDatabaseKnows(std::string_view call) {
+    const LenStr<21> key = PaddedCall(LenStr<14>(call.substr(0, 14)));
+    for (std::uint16_t i = 0; i < callDatabase.lineCount; ++i) {
+        if (callDatabase.lines[i].View().starts_with(key.View())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void LearnCall(const LenStr<14>& call, std::string_view exchange) {
     if (state.learningOff) {
         return;

@@ -38,6 +38,8 @@ void LookupCall(const LenStr<14>& call, std::uint8_t kind);
 // is room, to the lines in memory. A file that cannot take the line is said on the message
 // line and learning stops for the run; the contest goes on.
 void LearnCall(const LenStr<14>& call, std::string_view exchange);
+// Whether a line of the database held begins with the call (upper case, as logged).
+bool CallDatabaseKnows(std::string_view call);
 // Alt-D: lists the lines of the database file that contain a typed text.
 void SearchDatabase();
 // Alt-P: the calls of the check list for the typed call, each once, five at a time: a worked

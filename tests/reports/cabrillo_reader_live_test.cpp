@@ -41,6 +41,11 @@ protected:
         }
     }
 
+    static bool TqslReady() {
+        return std::filesystem::exists(TqslLibrary) &&
+               std::system("python3 --version >/dev/null 2>&1") == 0;
+    }
+
     std::string CbrPath() const { return std::string(pc.files.Root()) + "/TEST.CBR"; }
 
     // CALL|FREQ|BAND|MODE|QSO_DATE|TIME_ON of every contact as trustedqsl reads it; the
@@ -89,8 +94,7 @@ const GroupRow Groups[] = {
 } // namespace
 
 TEST_F(CabrilloReaderTest, TrustedqslReadsTheSameContactsFromBothVersions) {
-    if (!std::filesystem::exists(TqslLibrary) ||
-        std::system("python3 --version >/dev/null 2>&1") != 0) {
+    if (!TqslReady()) {
         GTEST_SKIP() << "trustedqsl's library or python3 is missing (apt-get install trustedqsl)";
     }
     for (const GroupRow& row : Groups) {
@@ -107,6 +111,20 @@ TEST_F(CabrilloReaderTest, TrustedqslReadsTheSameContactsFromBothVersions) {
         EXPECT_EQ(ReadWithTqsl(status), row.contacts);
         EXPECT_EQ(status, 0);
     }
+}
+
+// No own county answered: trustedqsl, which splits a QSO line at blanks, still finds the
+// worked call as the 8th field of the 3.0 file.
+TEST_F(CabrilloReaderTest, TrustedqslReadsThe3FileOfAStationWithoutItsCounty) {
+    if (!TqslReady()) {
+        GTEST_SKIP() << "trustedqsl's library or python3 is missing (apt-get install trustedqsl)";
+    }
+    LoadGroup("KF POZOST", {Hf1, Hf2, Hf3});
+    contestParams.sentReport = "";
+    WriteCabrillo3(100, "op@example.pl");
+    int status = 0;
+    EXPECT_EQ(ReadWithTqsl(status), HfContacts);
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(CabrilloReaderTest, TheCabrilloParserFindsEveryTagOfA3Header) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -532,4 +533,33 @@ TEST(CabrilloCategoriesTest, EachLineFollowsTheCategoryTheLogAndTheAnswers) {
     EXPECT_EQ(ContestGroup("KF QRP"), "GR3");
     EXPECT_EQ(ContestGroup("UKF"), "GR4");
     EXPECT_EQ(ContestGroup("DO KONTR.KF"), "");
+}
+
+// Version 3.0: an exchange column with nothing to write holds "-", so that a reader splitting
+// the line at blanks finds the worked call and the fields behind it where they belong.
+TEST_F(CabrilloTest, Version3MarksAnEmptyExchangeSoTheFieldsStayInPlace) {
+    struct Row {
+        const char* name;
+        const char* ownCounty;
+        const char* received;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"both given", "KR", "GD",
+         "QSO:  3500 PH 2026-12-21 0712 SP9TAL        59  KR     SP1ABC        59  GD     0"},
+        {"no own county", "", "GD",
+         "QSO:  3500 PH 2026-12-21 0712 SP9TAL        59  -      SP1ABC        59  GD     0"},
+        {"nothing received", "KR", "",
+         "QSO:  3500 PH 2026-12-21 0712 SP9TAL        59  KR     SP1ABC        59  -      0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        HfStation();
+        contestParams.sentReport = row.ownCounty;
+        logTable.newIndex = 1;
+        Add({"   1", "211226", "0712", "80 ", "SP1ABC", "59 ", "59 ", row.received, "S"});
+        WriteCabrillo3(100, "op@example.pl");
+        const std::vector<std::string> lines = Lines(File());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), row.line), lines.end()) << File();
+    }
 }

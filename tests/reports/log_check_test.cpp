@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "core/program_state.h"
+#include "platform/process/reason.h"
 #include "reports/log_check.h"
 #include "reports_fixture.h"
+#include "scoring/call_database.h"
+#include "scoring/master_calls.h"
 #include "scoring/multipliers.h"
 
 using reports_test::Contact;
@@ -27,6 +30,18 @@ protected:
         }
     }
 
+    // Every call of the small log but SP9WWW known: DL1ABC to the call database only, the
+    // others to the master call file (SQ2XYZ/P as SQ2XYZ).
+    void LoadKnownCalls() {
+        pc.files.WriteFile("MASTER.SCP", "# calls\r\nSP1ABC\r\nSP1ABD\r\nSQ2XYZ\r\nSQ2XY\r\n"
+                                         "SN3AAA\r\nSP4QQQ\r\nSP5EEE\r\nSP6FFF\r\nSP7GGG\r\n");
+        char reason[platform::ReasonSize];
+        ASSERT_TRUE(LoadMasterCalls("MASTER.SCP", reason, sizeof reason)) << reason;
+        AllocateCallDatabase();
+        callDatabase.lines[0] = "DL1ABC        007";
+        callDatabase.lineCount = 1;
+    }
+
     static std::vector<Suspect> Check() {
         std::vector<Suspect> found;
         CheckLog([](const Suspect& s, void* context) {
@@ -36,7 +51,7 @@ protected:
     }
 };
 
-// One contact of every kind (2, 5, 7, 8, 10, 12) among contacts that are right.
+// One contact of every kind (2, 5, 7, 8, 10, 12, 14) among contacts that are right.
 const Contact SmallLog[] = {
     {"   1", "211226", "1200", "80 ", "SP1ABC", "59 ", "59 ", "GD", "S"},
     {"   2", "211226", "1201", "80 ", "SP1ABD", "59 ", "59 ", "GD", "S"},   // SP1ABC busted
@@ -51,11 +66,13 @@ const Contact SmallLog[] = {
     {"  11", "211226", "1235", "80 ", "SP6FFF", "599", "599", "KR", "C"},
     {"  12", "211226", "1240", "80 ", "SP6FFF", "599", "599", "KR", "C"},   // scored twice
     {"  13", "211226", "1245", "40 ", "SP7GGG", "59 ", "59 ", "GD/M", "S"}, // county GD
+    {"  14", "211226", "1250", "80 ", "SP9WWW", "599", "599", "WA", "C"},  // known nowhere
 };
 
 } // namespace
 
 TEST_F(LogCheckTest, EachKindIsFoundAndNothingElse) {
+    LoadKnownCalls();
     for (const Contact& c : SmallLog) {
         Add(c);
     }
@@ -73,16 +90,17 @@ TEST_F(LogCheckTest, EachKindIsFoundAndNothingElse) {
         {5, SuspectKind::SimilarCallBand, 3, "podobny do SQ2XYZ (nr 3), inne pasmo"},
         {7, SuspectKind::ExchangeChanged, 6, "wymiana inna niz PO (nr 6)"},
         {8, SuspectKind::UnknownCounty, 0, "powiat ZZ nieznany w POWIATY.DAT"},
+        {14, SuspectKind::UnknownCall, 0, "nieznany w pliku znakow i bazie"},
         {10, SuspectKind::OutsidePeriod, 0, "poza czasem zawodow"},
         {12, SuspectKind::ScoredDuplicate, 0, "powtorzenie z punktami"},
     };
     std::vector<QsoRecord> before;
-    for (unsigned i = 1; i <= 13; ++i) {
+    for (unsigned i = 1; i <= 14; ++i) {
         before.push_back(logTable.Record(i));
     }
     const std::vector<Suspect> found = Check();
     // The check changes no contact.
-    for (unsigned i = 1; i <= 13; ++i) {
+    for (unsigned i = 1; i <= 14; ++i) {
         EXPECT_EQ(std::memcmp(&before[i - 1], &logTable.Record(i), sizeof(QsoRecord)), 0) << i;
     }
     ASSERT_EQ(found.size(), std::size(expected));
@@ -113,7 +131,9 @@ TEST_F(LogCheckTest, TheFileBesideTheCabrilloListsThemLineByLine) {
     for (const Contact& c : SmallLog) {
         Add(c);
     }
-    EXPECT_EQ(WriteLogCheck(), 5U); // no points: no scored duplicate
+    // No points: no scored duplicate; neither a master call file nor a database: no unknown
+    // call (every call would be one).
+    EXPECT_EQ(WriteLogCheck(), 5U);
     const std::vector<std::string> lines = Lines(pc.files.ReadFile("TEST.CHK"));
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "Podejrzane QSO (sprawdz przed wyslaniem logu); nic nie zmieniono",
