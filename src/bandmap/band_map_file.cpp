@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "console/text_utils.h"
 #include "bandmap/band_map.h"
 #include "platform/files/files.h"
 #include "platform/files/text_file.h"
@@ -18,21 +19,6 @@ struct BandMapFileState {
 
 BandMapFileState fileState;
 
-// A whole number of 1 to 12 digits and nothing else, or -1.
-std::int64_t DigitsValue(std::string_view text) {
-    if (text.empty() || text.size() > 12) {
-        return -1;
-    }
-    std::int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return -1;
-        }
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
 std::string_view NextField(std::string_view& line) {
     const std::size_t blank = line.find(' ');
     const std::string_view field = line.substr(0, blank);
@@ -41,10 +27,10 @@ std::string_view NextField(std::string_view& line) {
 }
 
 void TakeLine(std::string_view line, std::int64_t nowSeconds) {
-    const std::int64_t hz = DigitsValue(NextField(line));
+    const std::int64_t hz = DigitsValue(NextField(line), 12);
     const std::string_view call = NextField(line);
     const std::uint8_t mode = ModeCodeOf(NextField(line));
-    const std::int64_t heard = DigitsValue(NextField(line));
+    const std::int64_t heard = DigitsValue(NextField(line), 12);
     const std::string_view source = NextField(line);
     if (hz <= 0 || heard < 0 || heard > nowSeconds || !line.empty() ||
         (source != "W" && source != "K")) {

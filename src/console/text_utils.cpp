@@ -134,3 +134,17 @@ LenStr<255> RealToText(double value, int width, int decimals) {
     }
     return ExponentText(value, width);
 }
+
+std::int64_t DigitsValue(std::string_view text, std::size_t maxDigits) {
+    if (text.empty() || text.size() > maxDigits) {
+        return -1;
+    }
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return -1;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}

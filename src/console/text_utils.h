@@ -2,6 +2,7 @@
 // Small text helpers shared by every subsystem.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,3 +35,5 @@ int HotKeyIndex(std::string_view hotKeys, char character);
 // decimals 0: rounded whole number right-aligned in width; decimals < width: fixed point;
 // decimals >= width: exponent form.
 LenStr<255> RealToText(double value, int width, int decimals);
+// A whole number of 1 to maxDigits digits and nothing else, or -1.
+std::int64_t DigitsValue(std::string_view text, std::size_t maxDigits);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "console/text_utils.h"
 #include "platform/files/files.h"
 #include "platform/files/text_file.h"
 #include "platform/files/line_append.h"
@@ -45,21 +46,6 @@ LenStr<48> FrequencyLine(unsigned index) {
     return line;
 }
 
-// A whole number of 1 to 10 digits and nothing else, or -1.
-std::int64_t DigitsValue(std::string_view text) {
-    if (text.empty() || text.size() > 10) {
-        return -1;
-    }
-    std::int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return -1;
-        }
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
 // The line of the log file's places 1..contacts, from the place of each line.
 struct PlaceLines {
     std::uint16_t line[MaxLogRecords + 2] = {};
@@ -74,8 +60,8 @@ void TakeLine(std::string_view text, const PlaceLines& places) {
     if (second == std::string_view::npos) {
         return;
     }
-    const std::int64_t place = DigitsValue(text.substr(0, first));
-    const std::int64_t hz = DigitsValue(text.substr(first + 1, second - first - 1));
+    const std::int64_t place = DigitsValue(text.substr(0, first), 10);
+    const std::int64_t hz = DigitsValue(text.substr(first + 1, second - first - 1), 10);
     if (place < 1 || place > MaxLogRecords || hz < 0 || hz > MaxFrequencyHz) {
         return;
     }

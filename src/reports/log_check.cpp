@@ -49,24 +49,6 @@ std::string_view ExchangeKey(const QsoRecord& record) {
     return record.exchange.View();
 }
 
-// True when the two calls differ by one character changed, added or left out.
-bool OneCharacterApart(std::string_view a, std::string_view b) {
-    if (a.size() > b.size()) {
-        std::swap(a, b);
-    }
-    if (b.size() - a.size() > 1) {
-        return false;
-    }
-    std::size_t i = 0;
-    while (i < a.size() && a[i] == b[i]) {
-        ++i;
-    }
-    if (a.size() == b.size()) {
-        return i < a.size() && a.substr(i + 1) == b.substr(i + 1);
-    }
-    return a.substr(i) == b.substr(i + 1);
-}
-
 unsigned ContactsOf(const LenStr<14>& call) {
     unsigned count = 0;
     for (std::uint16_t i = 1; i <= LastContact(); ++i) {
