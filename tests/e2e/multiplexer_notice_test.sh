@@ -29,7 +29,10 @@ check() {
     local row
     row="$(screen | sed -n 25p)"
     if [[ -n "$expected" ]]; then
-        [[ "$row" == *"$expected"* ]] || fail "$name: the message line says '$row'"
+        # Beside another start notice (real-time priority refused, for an ordinary user)
+        # it stands in the window of the start's notices.
+        [[ "$row" == *"$expected"* ]] || screen | grep -qF "$expected" ||
+            fail "$name: the message line says '$row'"
     elif [[ "$row" == *"escape-time"* || "$row" == *"maptimeout"* ]]; then
         fail "$name: a multiplexer notice outside one: '$row'"
     fi

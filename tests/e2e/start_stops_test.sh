@@ -73,7 +73,9 @@ printf '%s\r\n' SP9TAL KZ JAN HOME FIELD "KF NADMOR" 10x20 JO90AB "" "" "" "" ""
     0 FALSE >"$bad/TEST.PAR"
 code="$(run_stop "$bad" TEST)"
 [[ "$code" == 106 ]] || fail "a parameter file without a number ends with exit code $code"
-[[ "$(cat "$work/err")" == $'Runtime error 106\ntalmir: TEST.PAR: line 7: not a number: "10x20"' ]] ||
+# Where the system refuses real-time priority (an ordinary user) its notice comes first.
+[[ "$(grep -v -e '^talmir: real-time priority is refused' -e '^a few ms late under load' "$work/err")" == \
+   $'Runtime error 106\ntalmir: TEST.PAR: line 7: not a number: "10x20"' ]] ||
     fail "stderr of run-time error 106: $(cat "$work/err")"
 
 # --- an unknown option, before the terminal is taken -------------------------------------
